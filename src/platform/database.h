@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace SQLite {
+class Database;
+}
+
+namespace darvela {
+
+// One row of a query result. Field names match by Unicode case folding, as in the bases'
+// original engine; the values are NULL (an invalid QVariant), qint64, double or QString.
+class Row {
+public:
+    Row(std::shared_ptr<const QStringList> columns, QVariantList values)
+        : columns_(std::move(columns)), values_(std::move(values)) {}
+
+    // The value of the field; an unknown field is an error.
+    QVariant value(const QString& field) const;
+    QVariant value(int index) const { return values_.at(index); }
+    QString text(const QString& field) const; // NULL reads as ""
+    double number(const QString& field) const; // NULL and text that is no number read as 0
+    bool isNull(const QString& field) const { return !value(field).isValid(); }
+    bool has(const QString& field) const { return indexOf(field) >= 0; }
+    int indexOf(const QString& field) const;
+    const QStringList& columns() const { return *columns_; }
+
+private:
+    std::shared_ptr<const QStringList> columns_;
+    QVariantList values_;
+};
+
+using Rows = std::vector<Row>;
+using Values = std::vector<std::pair<QString, QVariant>>;
+
+// A SQLite file under its usual name. Opening never creates a file; every value is bound and
+// every identifier quoted; a statement is finished before the call returns, so no lock outlives
+// it. Failures are darvela::Error with the numbers of error.h.
+class Database {
+public:
+    enum class Mode { ReadWrite, ReadOnly };
+
+    // hostPath is already a host path. A missing file or a file that is no database: 3001.
+    Database(const QString& hostPath, Mode mode);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    const QString& path() const { return path_; }
+    bool readOnly() const { return mode_ == Mode::ReadOnly; }
+
+    Rows query(const QString& sql, const QVariantList& params = {});
+    // Runs a statement; the number of rows it changed.
+    int exec(const QString& sql, const QVariantList& params = {});
+
+    // Appends a row without reading the table; values are converted to the declared types of
+    // their columns ("12,5" becomes 12.5 in a number column; a text that is no number is refused).
+    qint64 insert(const QString& table, const Values& values);
+    // Sets the fields of the row whose rowid is given, converted the same way.
+    void update(const QString& table, qint64 rowid, const Values& values);
+
+    bool hasTable(const QString& table);
+    // The table's name as the base writes it (matched without regard to case), or empty.
+    QString tableName(const QString& table);
+    // Column names and declared types in table order.
+    std::vector<std::pair<QString, QString>> columns(const QString& table);
+    bool hasColumn(const QString& table, const QString& column);
+
+    // Converts a value to the declared type of a column; refuses what does not fit.
+    static QVariant convert(const QVariant& v, const QString& declaredType, const QString& column);
+    static QString quote(const QString& identifier);
+
+    qint64 lastInsertRowid() const;
+    SQLite::Database& handle() { return *db_; }
+
+private:
+    QString path_;
+    Mode mode_;
+    std::unique_ptr<SQLite::Database> db_;
+};
+
+// One user action is one transaction: rolled back when the scope ends without commit().
+class Transaction {
+public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+
+private:
+    Database& db_;
+    bool done_ = false;
+};
+
+} // namespace darvela

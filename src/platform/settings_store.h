@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+namespace darvela {
+
+// The settings file: sections of keys, every value a text, names matched without regard to
+// case. Each change is written at once, atomically and under a lock, over what a second copy of
+// the program may have written meanwhile. A damaged file is moved aside, never overwritten.
+class SettingsStore {
+public:
+    explicit SettingsStore(QString filePath);
+
+    // $XDG_CONFIG_HOME/Тарвенд/settings.json
+    static QString defaultPath();
+
+    QString get(const QString& section, const QString& key, const QString& fallback = {}) const;
+    bool contains(const QString& section, const QString& key) const;
+    void set(const QString& section, const QString& key, const QString& value);
+    void remove(const QString& section, const QString& key);
+    bool sectionHasValues(const QString& section) const;
+    QStringList keys(const QString& section) const;
+
+    const QString& filePath() const { return path_; }
+    // Where a damaged file was moved when it was read; empty when it was sound.
+    const QString& damagedCopy() const { return damagedCopy_; }
+
+private:
+    QJsonObject readFile();
+    void change(const QString& section, const QString& key, const QString* value);
+
+    QString path_;
+    QString damagedCopy_;
+    QJsonObject data_;
+};
+
+} // namespace darvela

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace darvela::text {
+
+// The single-byte code of a character in the Windows Cyrillic code page, or nothing.
+std::optional<int> toCp1251(QChar c);
+// The character of a code 0..255 of that code page; a code without a character gives U+FFFD.
+QChar fromCp1251(int code);
+// Whether every character of the text has a code in that code page.
+bool fitsCp1251(const QString& s);
+
+// Unicode case folding, for names that match "without regard to case", Cyrillic too.
+QString fold(const QString& s);
+bool sameName(const QString& a, const QString& b);
+
+} // namespace darvela::text
