@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace darvela {
+
+// The dish base stores each character of a value as four decimal digits: its code in the
+// Windows Cyrillic code page plus a key of 0..999, which the base does not store. A base can
+// only be read with the key it was written with.
+class ValueCodec {
+public:
+    // Asked when a value cannot be decoded; true goes on with an empty result, false ends the
+    // program (the caller decides how).
+    using FailureHandler = std::function<bool(const QString& message)>;
+
+    explicit ValueCodec(int key, FailureHandler onFailure = {});
+
+    int key() const { return key_; }
+
+    // Code_Str. A character outside the code page is an error: it could never be read back.
+    QString encode(const QString& plain) const;
+    // Set_Str. Fewer than two characters decode to "" (an unencoded "0" means none).
+    QString decode(const QString& stored) const;
+    // Decoding without asking anybody: nothing when the text cannot be decoded.
+    std::optional<QString> tryDecode(const QString& stored) const;
+
+    static bool validKey(int key) { return key >= 0 && key <= 999; }
+
+private:
+    int key_;
+    FailureHandler onFailure_;
+};
+
+} // namespace darvela
