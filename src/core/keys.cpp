@@ -23,8 +23,9 @@ int asInt16(const QString& digits, const QString& key) {
 QString format4(int n) {
     const QString s = QString::number(n);
     if (s.size() > 4)
-        throw Error(errc::Overflow,
-                    QStringLiteral("Невозможно обработать данное число: %1\rДлина больше 4").arg(n));
+        throw Error(
+            errc::Overflow,
+            QStringLiteral("Невозможно обработать данное число: %1\rДлина больше 4").arg(n));
     return QString(4 - s.size(), QLatin1Char('0')) + s;
 }
 
@@ -58,9 +59,17 @@ int lastNum(const QString& key) {
 bool hasPrefix(const QString& key, const QString& prefix) {
     return key.size() >= 3 && key.startsWith(prefix, Qt::CaseSensitive);
 }
-bool isPfx(const QString& key) { return hasPrefix(key, SemiFinished); }
-bool isBld(const QString& key) { return hasPrefix(key, Dish); }
-bool isLst(const QString& key) { return hasPrefix(key, DishBaseList); }
-bool isProd(const QString& key) { return hasPrefix(key, Product); }
+bool isPfx(const QString& key) {
+    return hasPrefix(key, SemiFinished);
+}
+bool isBld(const QString& key) {
+    return hasPrefix(key, Dish);
+}
+bool isLst(const QString& key) {
+    return hasPrefix(key, DishBaseList);
+}
+bool isProd(const QString& key) {
+    return hasPrefix(key, Product);
+}
 
 } // namespace darvela::keys

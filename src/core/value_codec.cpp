@@ -50,8 +50,8 @@ std::optional<QString> ValueCodec::tryDecode(const QString& stored) const {
 QString ValueCodec::decode(const QString& stored) const {
     if (auto v = tryDecode(stored))
         return *v;
-    const QString message = QStringLiteral("Внутренняя ошибка\rПродолжить?\rSet_Str\r%1")
-                                .arg(errc::TypeMismatch);
+    const QString message =
+        QStringLiteral("Внутренняя ошибка\rПродолжить?\rSet_Str\r%1").arg(errc::TypeMismatch);
     if (onFailure_ && !onFailure_(message))
         throw Error(errc::TypeMismatch, QStringLiteral("Внутренняя ошибка: Set_Str"));
     return {};

@@ -27,6 +27,8 @@ public:
     std::optional<QString> tryDecode(const QString& stored) const;
 
     static bool validKey(int key) { return key >= 0 && key <= 999; }
+    // The key used when the setting Code_Key of section Bl is absent.
+    static constexpr int DefaultKey = 317;
 
 private:
     int key_;
