@@ -94,7 +94,9 @@ void MainWindow::onCommand(const QString& name, std::function<void()> action) {
 }
 
 QWidget* MainWindow::openChild(const QString& name, const std::function<QWidget*()>& factory) {
-    if (QMdiSubWindow* open = children_.value(name)) {
+    // A closed window is deleted later; until then it counts as gone.
+    QMdiSubWindow* open = children_.value(name);
+    if (open && open->widget() && !open->isHidden()) {
         mdi_->setActiveSubWindow(open);
         open->raise();
         return open->widget();
