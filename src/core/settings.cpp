@@ -1,5 +1,6 @@
 #include "core/settings.h"
 
+#include "platform/error.h"
 #include "platform/numbers.h"
 
 #include <cmath>
@@ -58,8 +59,13 @@ void Settings::Save_Reg(int section, const QString& key, bool value) {
 
 void Settings::Del_Reg(int section, const QString& key) {
     const QString name = sectionName(section);
-    if (!name.isEmpty())
+    if (name.isEmpty())
+        return;
+    try {
         store_.remove(name, key);
+    } catch (const Error&) {
+        // A key that cannot be removed is no failure to anybody who removes it.
+    }
 }
 
 QString Settings::get(const QString& section, const QString& key, const QString& fallback) const {
