@@ -35,7 +35,8 @@ public:
 
     // Checks the header: every column must be known and the required ones present. known holds
     // every column the file may have; required those it must have.
-    bool checkColumns(const QStringList& known, const QStringList& required, Problems& problems) const;
+    bool checkColumns(const QStringList& known, const QStringList& required,
+                      Problems& problems) const;
 
     // The column of a header name (without regard to case), or -1.
     int column(const QString& name) const;

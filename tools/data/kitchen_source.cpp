@@ -19,7 +19,9 @@ QString SourceFolder::file(const QString& name) const {
     return QDir(fallback).filePath(name);
 }
 
-bool SourceFolder::has(const QString& name) const { return QFileInfo::exists(file(name)); }
+bool SourceFolder::has(const QString& name) const {
+    return QFileInfo::exists(file(name));
+}
 
 const Product* ProductBase::find(int code) const {
     const auto it = products.find(code);
@@ -36,9 +38,9 @@ const QString kMethod = QStringLiteral("Обработка");
 const QString kMarkup = QStringLiteral("Наценка");
 const QString kDate = QStringLiteral("Дата");
 
-const std::array<const char16_t*, 12> kMonths = {
-    u"Январь", u"Февраль", u"Март",     u"Апрель",  u"Май",    u"Июнь",
-    u"Июль",   u"Август",  u"Сентябрь", u"Октябрь", u"Ноябрь", u"Декабрь"};
+const std::array<const char16_t*, 12> kMonths = {u"Январь",   u"Февраль", u"Март",   u"Апрель",
+                                                 u"Май",      u"Июнь",    u"Июль",   u"Август",
+                                                 u"Сентябрь", u"Октябрь", u"Ноябрь", u"Декабрь"};
 
 // One file and the problems found in it, so that every message names the file and the line.
 class Reader {
@@ -46,10 +48,13 @@ public:
     Reader(const CsvFile& f, Problems& p) : f_(f), p_(p) {}
 
     void fault(const CsvFile::Record& r, const QString& what) { p_.add(f_.path(), r.line, what); }
-    QString cell(const CsvFile::Record& r, const QString& column) const { return f_.cell(r, column); }
+    QString cell(const CsvFile::Record& r, const QString& column) const {
+        return f_.cell(r, column);
+    }
 
     // A number, or nothing when the cell is empty; a cell that is no number is reported.
-    std::optional<double> optionalNumber(const CsvFile::Record& r, const QString& column, bool& ok) {
+    std::optional<double> optionalNumber(const CsvFile::Record& r, const QString& column,
+                                         bool& ok) {
         const QString s = cell(r, column);
         if (s.isEmpty())
             return std::nullopt;
@@ -77,8 +82,9 @@ public:
                                          : QStringLiteral("не меньше %1").arg(numbers::plain(min));
             if (max != HUGE_VAL)
                 range += QStringLiteral(" и не больше %1").arg(numbers::plain(max));
-            fault(r, QStringLiteral("«%1»: %2 — должно быть %3")
-                         .arg(column, numbers::plain(*v), range));
+            fault(
+                r,
+                QStringLiteral("«%1»: %2 — должно быть %3").arg(column, numbers::plain(*v), range));
             return std::nullopt;
         }
         return v;
@@ -89,9 +95,11 @@ public:
         const QString s = cell(r, column);
         const auto v = numbers::parse(s);
         if (!v || *v != std::floor(*v) || *v < 1 || *v > 2147483647.0) {
-            fault(r, s.isEmpty() ? QStringLiteral("«%1» не заполнен").arg(column)
-                                 : QStringLiteral("«%1»: «%2» — не код (целое число больше 0)")
-                                       .arg(column, s));
+            fault(
+                r,
+                s.isEmpty()
+                    ? QStringLiteral("«%1» не заполнен").arg(column)
+                    : QStringLiteral("«%1»: «%2» — не код (целое число больше 0)").arg(column, s));
             return std::nullopt;
         }
         return int(*v);
@@ -220,8 +228,8 @@ std::optional<CsvFile> openValues(const SourceFolder& src, const QString& name,
 }
 
 // The values of one row of a nutrient or retention file, by field.
-std::optional<composition::Values> rowValues(const CsvFile& f, const CsvFile::Record& r,
-                                             Reader& in, const QStringList& keys) {
+std::optional<composition::Values> rowValues(const CsvFile& f, const CsvFile::Record& r, Reader& in,
+                                             const QStringList& keys) {
     composition::Values values;
     bool ok = true;
     for (int c = 0; c < f.header().size(); ++c) {
@@ -253,7 +261,8 @@ std::optional<composition::Values> rowValues(const CsvFile& f, const CsvFile::Re
 ProductBase readProductBase(const SourceFolder& src, Problems& p) {
     ProductBase base;
     if (auto f = open(src, QStringLiteral("products.csv"), true,
-                      {kCode, kName, QStringLiteral("Краткое наименование"), kKept}, {kCode, kName}, p)) {
+                      {kCode, kName, QStringLiteral("Краткое наименование"), kKept}, {kCode, kName},
+                      p)) {
         Reader in(*f, p);
         for (const auto& r : f->records()) {
             const auto code = in.code(r);
@@ -297,7 +306,8 @@ ProductBase readProductBase(const SourceFolder& src, Problems& p) {
                 continue;
             auto& variants = base.products[prod->code].variants;
             if (variants.size() == 12) {
-                in.fault(r, QStringLiteral("у продукта может быть не больше 12 вариантов обработки"));
+                in.fault(r,
+                         QStringLiteral("у продукта может быть не больше 12 вариантов обработки"));
                 continue;
             }
             variants.emplace_back(name, *kept);
@@ -306,8 +316,9 @@ ProductBase readProductBase(const SourceFolder& src, Problems& p) {
     QStringList monthColumns;
     for (const char16_t* m : kMonths)
         monthColumns << QString::fromUtf16(m);
-    if (auto f = open(src, QStringLiteral("seasonal.csv"), false,
-                      QStringList{kCode, kName} + monthColumns, QStringList{kCode} + monthColumns, p)) {
+    if (auto f =
+            open(src, QStringLiteral("seasonal.csv"), false,
+                 QStringList{kCode, kName} + monthColumns, QStringList{kCode} + monthColumns, p)) {
         Reader in(*f, p);
         for (const auto& r : f->records()) {
             const Product* prod = in.product(r, base);
@@ -326,9 +337,10 @@ ProductBase readProductBase(const SourceFolder& src, Problems& p) {
                 in.fault(r, QStringLiteral("продукт %1 уже есть в этом файле").arg(prod->code));
             } else if (!target.variants.empty()) {
                 // Both would be kept in the same twelve columns.
-                in.fault(r, QStringLiteral("у продукта %1 есть варианты обработки в processing.csv; "
-                                           "у сезонного продукта вместо них сохранность по месяцам")
-                                .arg(prod->code));
+                in.fault(r,
+                         QStringLiteral("у продукта %1 есть варианты обработки в processing.csv; "
+                                        "у сезонного продукта вместо них сохранность по месяцам")
+                             .arg(prod->code));
             } else {
                 target.months = months;
             }
@@ -351,7 +363,9 @@ void readNutrients(const SourceFolder& src, ProductBase& base, Problems& p) {
             continue;
         const auto [it, fresh] = seen.emplace(prod->code, r.line);
         if (!fresh) {
-            in.fault(r, QStringLiteral("продукт %1 уже есть в строке %2").arg(prod->code).arg(it->second));
+            in.fault(
+                r,
+                QStringLiteral("продукт %1 уже есть в строке %2").arg(prod->code).arg(it->second));
             continue;
         }
         base.products[prod->code].per100g = *values;
@@ -361,13 +375,14 @@ void readNutrients(const SourceFolder& src, ProductBase& base, Problems& p) {
 CostingBase readCostingBase(const SourceFolder& src, const ProductBase& products, Problems& p) {
     CostingBase base;
     QStringList supplierNames, pointNames, unitNames;
-    if (auto f = open(src, QStringLiteral("suppliers.csv"), true, {kTitle, QStringLiteral("Комментарий")},
-                      {kTitle}, p)) {
+    if (auto f = open(src, QStringLiteral("suppliers.csv"), true,
+                      {kTitle, QStringLiteral("Комментарий")}, {kTitle}, p)) {
         Reader in(*f, p);
         std::map<QString, int> seen;
         for (const auto& r : f->records())
             if (in.unique(r, kTitle, seen)) {
-                base.suppliers.push_back({in.cell(r, kTitle), in.cell(r, QStringLiteral("Комментарий"))});
+                base.suppliers.push_back(
+                    {in.cell(r, kTitle), in.cell(r, QStringLiteral("Комментарий"))});
                 supplierNames << in.cell(r, kTitle);
             }
     }
@@ -397,17 +412,20 @@ CostingBase readCostingBase(const SourceFolder& src, const ProductBase& products
             unitNames << in.cell(r, kUnit);
         }
     }
-    if (auto f = open(src, QStringLiteral("prices.csv"), true,
-                      {kCode, kName, QStringLiteral("Поставщик"), QStringLiteral("Цена"),
-                       QStringLiteral("Единица"), kMarkup, QStringLiteral("Количество"), kDate},
-                      {kCode, QStringLiteral("Поставщик"), QStringLiteral("Цена"), QStringLiteral("Единица")},
-                      p)) {
+    if (auto f = open(
+            src, QStringLiteral("prices.csv"), true,
+            {kCode, kName, QStringLiteral("Поставщик"), QStringLiteral("Цена"),
+             QStringLiteral("Единица"), kMarkup, QStringLiteral("Количество"), kDate},
+            {kCode, QStringLiteral("Поставщик"), QStringLiteral("Цена"), QStringLiteral("Единица")},
+            p)) {
         Reader in(*f, p);
         for (const auto& r : f->records()) {
             PriceRow row;
             const Product* prod = in.product(r, products);
-            const auto supplier = in.named(r, QStringLiteral("Поставщик"), supplierNames, QStringLiteral("suppliers.csv"));
-            const auto unit = in.named(r, QStringLiteral("Единица"), unitNames, QStringLiteral("units.csv"));
+            const auto supplier = in.named(r, QStringLiteral("Поставщик"), supplierNames,
+                                           QStringLiteral("suppliers.csv"));
+            const auto unit =
+                in.named(r, QStringLiteral("Единица"), unitNames, QStringLiteral("units.csv"));
             const auto price = in.number(r, QStringLiteral("Цена"), 0, false);
             bool ok = prod && supplier && unit && price;
             row.markup = in.optionalNumber(r, kMarkup, ok);
@@ -430,7 +448,8 @@ CostingBase readCostingBase(const SourceFolder& src, const ProductBase& products
         std::map<std::pair<int, int>, int> seen;
         for (const auto& r : f->records()) {
             const Product* prod = in.product(r, products);
-            const auto point = in.named(r, QStringLiteral("Точка"), pointNames, QStringLiteral("points.csv"));
+            const auto point =
+                in.named(r, QStringLiteral("Точка"), pointNames, QStringLiteral("points.csv"));
             bool ok = prod && point;
             const auto markup = in.optionalNumber(r, kMarkup, ok);
             const auto date = in.date(r);
@@ -439,8 +458,9 @@ CostingBase readCostingBase(const SourceFolder& src, const ProductBase& products
             const auto [it, fresh] = seen.emplace(std::pair(prod->code, *point + 1), r.line);
             if (!fresh) {
                 // The price rule takes the first rule it finds; a second one would be a trap.
-                in.fault(r, QStringLiteral("правило для этого продукта и точки уже есть в строке %1")
-                                .arg(it->second));
+                in.fault(r,
+                         QStringLiteral("правило для этого продукта и точки уже есть в строке %1")
+                             .arg(it->second));
                 continue;
             }
             base.markups.push_back({prod->code, *point + 1, markup, *date});
@@ -522,10 +542,12 @@ void readRecipes(const CsvFile& f, Group& g, const ProductBase& products,
         if (current.isEmpty() || skipping)
             return;
         if (productRows == 0)
-            p.add(f.path(), dishLine, QStringLiteral("в блюде «%1» нет ни одного продукта").arg(current));
+            p.add(f.path(), dishLine,
+                  QStringLiteral("в блюде «%1» нет ни одного продукта").arg(current));
         for (const Element& e : semis)
             if (e.children == 0)
-                p.add(f.path(), e.line, QStringLiteral("в полуфабрикате «%1» ничего нет").arg(e.name));
+                p.add(f.path(), e.line,
+                      QStringLiteral("в полуфабрикате «%1» ничего нет").arg(e.name));
     };
 
     // The cooking method of a dish or semi-finished row.
@@ -585,7 +607,9 @@ void readRecipes(const CsvFile& f, Group& g, const ProductBase& products,
             }
             const auto [it, fresh] = dishLines.emplace(text::fold(dish), r.line);
             if (!fresh) {
-                in.fault(r, QStringLiteral("блюдо «%1» уже описано в строке %2").arg(dish).arg(it->second));
+                in.fault(
+                    r,
+                    QStringLiteral("блюдо «%1» уже описано в строке %2").arg(dish).arg(it->second));
                 // Its rows are left out without a message of their own each.
                 current = dish;
                 skipping = true;
@@ -593,7 +617,8 @@ void readRecipes(const CsvFile& f, Group& g, const ProductBase& products,
             }
             skipping = false;
             if (!in.cell(r, kParent).isEmpty()) {
-                in.fault(r, QStringLiteral("блюдо ни во что не входит: «%1» должно быть пустым").arg(kParent));
+                in.fault(r, QStringLiteral("блюдо ни во что не входит: «%1» должно быть пустым")
+                                .arg(kParent));
                 ok = false;
             }
             const auto y = yieldText(in.cell(r, kYield));
@@ -633,7 +658,8 @@ void readRecipes(const CsvFile& f, Group& g, const ProductBase& products,
         if (skipping && (dish.isEmpty() || text::sameName(dish, current)))
             continue;
         if (current.isEmpty() || !text::sameName(dish, current)) {
-            in.fault(r, QStringLiteral("строка блюда «%1» должна стоять перед его составом").arg(dish));
+            in.fault(
+                r, QStringLiteral("строка блюда «%1» должна стоять перед его составом").arg(dish));
             continue;
         }
         row.l[0] = current;
@@ -659,11 +685,13 @@ void readRecipes(const CsvFile& f, Group& g, const ProductBase& products,
         if (kind == QStringLiteral("продукт")) {
             const Product* prod = in.product(r, products);
             if (!in.cell(r, kYield).isEmpty()) {
-                in.fault(r, QStringLiteral("у продукта выход не указывают: его масса — брутто и нетто"));
+                in.fault(
+                    r, QStringLiteral("у продукта выход не указывают: его масса — брутто и нетто"));
                 ok = false;
             }
             if (!in.cell(r, kMethod).isEmpty()) {
-                in.fault(r, QStringLiteral("обработку указывают у блюда и полуфабриката, не у продукта"));
+                in.fault(r, QStringLiteral(
+                                "обработку указывают у блюда и полуфабриката, не у продукта"));
                 ok = false;
             }
             const auto gross = in.number(r, kGross, 0, true);
@@ -704,7 +732,9 @@ void readRecipes(const CsvFile& f, Group& g, const ProductBase& products,
         bool twice = false;
         for (const Element& e : semis)
             if (text::sameName(e.name, name)) {
-                in.fault(r, QStringLiteral("полуфабрикат «%1» уже есть в строке %2").arg(name).arg(e.line));
+                in.fault(
+                    r,
+                    QStringLiteral("полуфабрикат «%1» уже есть в строке %2").arg(name).arg(e.line));
                 twice = true;
             }
         if (twice)
@@ -757,11 +787,13 @@ DishBase readDishBase(const SourceFolder& src, const ProductBase& products, Prob
         bool ok = in.unique(r, kTable, tables);
         ok = in.unique(r, kTitle, names) && ok;
         const QString table = in.cell(r, kTable);
-        if (ok && (!plain.match(table).hasMatch() || text::sameName(table, QStringLiteral("Base_ID")) ||
-                   table.startsWith(QStringLiteral("sqlite_"), Qt::CaseInsensitive))) {
-            in.fault(r, QStringLiteral("«%1»: «%2» — имя таблицы пишут латинскими буквами, цифрами и "
-                                       "«_», с буквы; Base_ID занято каталогом")
-                            .arg(kTable, table));
+        if (ok &&
+            (!plain.match(table).hasMatch() || text::sameName(table, QStringLiteral("Base_ID")) ||
+             table.startsWith(QStringLiteral("sqlite_"), Qt::CaseInsensitive))) {
+            in.fault(r,
+                     QStringLiteral("«%1»: «%2» — имя таблицы пишут латинскими буквами, цифрами и "
+                                    "«_», с буквы; Base_ID занято каталогом")
+                         .arg(kTable, table));
             ok = false;
         }
         if (!ok)
@@ -777,7 +809,8 @@ DishBase readDishBase(const SourceFolder& src, const ProductBase& products, Prob
                                   QStringLiteral("Входит в"), kCode, QStringLiteral("Выход"),
                                   QStringLiteral("Брутто"), QStringLiteral("Нетто"), kMethod},
                                  {QStringLiteral("Блюдо"), QStringLiteral("Вид"), kCode,
-                                  QStringLiteral("Выход"), QStringLiteral("Брутто"), QStringLiteral("Нетто")},
+                                  QStringLiteral("Выход"), QStringLiteral("Брутто"),
+                                  QStringLiteral("Нетто")},
                                  p))
             continue;
         Group g{table, in.cell(r, kTitle), 0, {}};

@@ -31,7 +31,7 @@ struct Product {
     double out = 100; // preservation percentage while there is no processing variant
     std::vector<std::pair<QString, double>> variants;
     std::optional<std::array<double, 12>> months; // seasonal: percentage kept per month
-    composition::Values per100g;                 // nutrients in 100 g of net mass
+    composition::Values per100g;                  // nutrients in 100 g of net mass
 };
 
 struct ProductBase {
@@ -90,7 +90,8 @@ struct DishBase {
 ProductBase readProductBase(const SourceFolder& src, Problems& problems);
 // Nutrients go with the products a dish base refers to; they are not part of a product base.
 void readNutrients(const SourceFolder& src, ProductBase& base, Problems& problems);
-CostingBase readCostingBase(const SourceFolder& src, const ProductBase& products, Problems& problems);
+CostingBase readCostingBase(const SourceFolder& src, const ProductBase& products,
+                            Problems& problems);
 DishBase readDishBase(const SourceFolder& src, const ProductBase& products, Problems& problems);
 
 } // namespace darvela::data
