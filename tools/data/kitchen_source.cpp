@@ -419,6 +419,7 @@ CostingBase readCostingBase(const SourceFolder& src, const ProductBase& products
             {kCode, QStringLiteral("Поставщик"), QStringLiteral("Цена"), QStringLiteral("Единица")},
             p)) {
         Reader in(*f, p);
+        std::map<int, int> priced;
         for (const auto& r : f->records()) {
             PriceRow row;
             const Product* prod = in.product(r, products);
@@ -433,6 +434,16 @@ CostingBase readCostingBase(const SourceFolder& src, const ProductBase& products
             const auto date = in.date(r);
             if (!ok || !date)
                 continue;
+            const auto [it, fresh] = priced.emplace(prod->code, r.line);
+            if (!fresh) {
+                // With two price rows the costing finds no single price and counts the product
+                // at 0.
+                in.fault(r, QStringLiteral("у продукта %1 уже есть цена в строке %2: у продукта "
+                                           "должна быть одна цена")
+                                .arg(prod->code)
+                                .arg(it->second));
+                continue;
+            }
             row.product = prod->code;
             row.supplier = *supplier + 1;
             row.unit = *unit + 1;
