@@ -40,10 +40,10 @@ std::vector<DishEntry> readDishList(const DishBase& base, const ValueCodec& code
     // Encoded names are digits only, so ordering by the stored text orders by the single-byte
     // codes of the plain names.
     std::vector<DishEntry> list;
-    const Rows rows = base.db.query(
-        QStringLiteral("SELECT l1, l2 FROM %1 WHERE l15 GLOB ? ORDER BY l1")
-            .arg(Database::quote(table)),
-        {QStringLiteral("*%1*").arg(codec.encode(QStringLiteral("bld")))});
+    const Rows rows =
+        base.db.query(QStringLiteral("SELECT l1, l2 FROM %1 WHERE l15 GLOB ? ORDER BY l1")
+                          .arg(Database::quote(table)),
+                      {QStringLiteral("*%1*").arg(codec.encode(QStringLiteral("bld")))});
     for (const Row& r : rows)
         list.push_back({codec.decode(r.text(QStringLiteral("l1"))),
                         codec.decode(r.text(QStringLiteral("l2")))});
