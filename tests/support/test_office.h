@@ -1,0 +1,11 @@
+#pragma once
+
+#include "platform/spreadsheet/office.h"
+
+namespace darvela::testing {
+
+// The office of the whole test program, headless, with a profile of its own that is removed
+// afterwards. Starting an office takes seconds, so every test of the program shares it.
+spreadsheet::Office& testOffice();
+
+} // namespace darvela::testing
