@@ -23,7 +23,7 @@ public:
     // The value of the field; an unknown field is an error.
     QVariant value(const QString& field) const;
     QVariant value(int index) const { return values_.at(index); }
-    QString text(const QString& field) const; // NULL reads as ""
+    QString text(const QString& field) const;  // NULL reads as ""
     double number(const QString& field) const; // NULL and text that is no number read as 0
     bool isNull(const QString& field) const { return !value(field).isValid(); }
     bool has(const QString& field) const { return indexOf(field) >= 0; }
@@ -83,6 +83,10 @@ private:
     Mode mode_;
     std::unique_ptr<SQLite::Database> db_;
 };
+
+// Whether the file is a base of the old Access engine (Jet 3 or 4, or its successor), which the
+// program cannot open but the data tool can convert.
+bool isAccessFile(const QString& hostPath);
 
 // One user action is one transaction: rolled back when the scope ends without commit().
 class Transaction {
