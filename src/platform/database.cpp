@@ -4,6 +4,7 @@
 #include "platform/numbers.h"
 #include "platform/text.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <sqlite3.h>
@@ -125,6 +126,15 @@ Affinity affinityOf(const QString& declared) {
 
 } // namespace
 
+bool looksLikeAccessFile(const QString& hostPath) {
+    QFile f(hostPath);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = f.read(19);
+    return head.size() == 19 &&
+           (head.mid(4) == "Standard Jet DB" || head.mid(4) == "Standard ACE DB");
+}
+
 int Row::indexOf(const QString& field) const {
     const QStringList& c = *columns_;
     for (int i = 0; i < c.size(); ++i)
@@ -181,6 +191,12 @@ Database::Database(const QString& hostPath, Mode mode) : path_(hostPath), mode_(
         }
     } catch (const SQLite::Exception& e) {
         db_.reset();
+        if (looksLikeAccessFile(hostPath))
+            throw Error(errc::CannotConnect,
+                        QStringLiteral("Файл является базой Access и должен быть сначала "
+                                       "преобразован командой «darvela-data convert СТАРАЯ_ПАПКА "
+                                       "НОВАЯ_ПАПКА»: ") +
+                            hostPath);
         throw Error(errc::CannotConnect,
                     QStringLiteral("Файл не является базой данных или повреждён: ") + hostPath +
                         QStringLiteral(" (") + QString::fromUtf8(e.what()) + QLatin1Char(')'));

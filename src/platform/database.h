@@ -13,6 +13,10 @@ class Database;
 
 namespace darvela {
 
+// Whether the file begins as an Access base does ("Standard Jet DB" or "Standard ACE DB" after
+// the first four bytes): such a file has to be converted with darvela-data convert first.
+bool looksLikeAccessFile(const QString& hostPath);
+
 // One row of a query result. Field names match by Unicode case folding, as in the bases'
 // original engine; the values are NULL (an invalid QVariant), qint64, double or QString.
 class Row {
@@ -45,7 +49,8 @@ class Database {
 public:
     enum class Mode { ReadWrite, ReadOnly };
 
-    // hostPath is already a host path. A missing file or a file that is no database: 3001.
+    // hostPath is already a host path. A missing file or a file that is no database: 3001;
+    // for an Access file the description says so and names the command that converts it.
     Database(const QString& hostPath, Mode mode);
     ~Database();
     Database(const Database&) = delete;
