@@ -126,15 +126,6 @@ Affinity affinityOf(const QString& declared) {
 
 } // namespace
 
-bool looksLikeAccessFile(const QString& hostPath) {
-    QFile f(hostPath);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray head = f.read(19);
-    return head.size() == 19 &&
-           (head.mid(4) == "Standard Jet DB" || head.mid(4) == "Standard ACE DB");
-}
-
 int Row::indexOf(const QString& field) const {
     const QStringList& c = *columns_;
     for (int i = 0; i < c.size(); ++i)
@@ -149,7 +140,8 @@ int Row::indexOf(const QString& field) const {
 QVariant Row::value(const QString& field) const {
     const int i = indexOf(field);
     if (i < 0)
-        throw Error(errc::NoSuchField, QStringLiteral("Элемент не найден в этой коллекции: ") + field);
+        throw Error(errc::NoSuchField,
+                    QStringLiteral("Элемент не найден в этой коллекции: ") + field);
     return values_.at(i);
 }
 
@@ -191,19 +183,25 @@ Database::Database(const QString& hostPath, Mode mode) : path_(hostPath), mode_(
         }
     } catch (const SQLite::Exception& e) {
         db_.reset();
-        if (looksLikeAccessFile(hostPath))
-            throw Error(errc::CannotConnect,
-                        QStringLiteral("Файл является базой Access и должен быть сначала "
-                                       "преобразован командой «darvela-data convert СТАРАЯ_ПАПКА "
-                                       "НОВАЯ_ПАПКА»: ") +
-                            hostPath);
-        throw Error(errc::CannotConnect,
-                    QStringLiteral("Файл не является базой данных или повреждён: ") + hostPath +
-                        QStringLiteral(" (") + QString::fromUtf8(e.what()) + QLatin1Char(')'));
+        const int code = e.getErrorCode() & 0xff;
+        if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT)
+            throw Error(errc::UnrecognizedFormat,
+                        QStringLiteral("Файл не является базой данных или повреждён: ") + hostPath);
+        throw Error(errc::CannotConnect, QStringLiteral("Невозможно открыть файл базы: ") +
+                                             hostPath + QStringLiteral(" (") +
+                                             QString::fromUtf8(e.what()) + QLatin1Char(')'));
     }
 }
 
 Database::~Database() = default;
+
+bool isAccessFile(const QString& hostPath) {
+    QFile f(hostPath);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = f.read(20);
+    return head.mid(4, 15) == "Standard Jet DB" || head.mid(4, 15) == "Standard ACE DB";
+}
 
 QString Database::quote(const QString& identifier) {
     QString q = identifier;
@@ -327,7 +325,8 @@ QVariant Database::convert(const QVariant& v, const QString& declaredType, const
 qint64 Database::insert(const QString& table, const Values& values) {
     const auto cols = columns(table);
     if (cols.empty())
-        throw Error(errc::NoSuchTable, QStringLiteral("Запрашиваемая таблица не существует! ") + table);
+        throw Error(errc::NoSuchTable,
+                    QStringLiteral("Запрашиваемая таблица не существует! ") + table);
     QStringList names, marks;
     QVariantList params;
     for (const auto& [field, value] : values) {
@@ -346,11 +345,11 @@ qint64 Database::insert(const QString& table, const Values& values) {
         marks << QStringLiteral("?");
         params << convert(value, declared, name);
     }
-    const QString sql = names.isEmpty()
-                            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quote(table))
-                            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                  .arg(quote(table), names.join(QLatin1Char(',')),
-                                       marks.join(QLatin1Char(',')));
+    const QString sql =
+        names.isEmpty()
+            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quote(table))
+            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(quote(table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
     exec(sql, params);
     return lastInsertRowid();
 }
@@ -377,12 +376,14 @@ void Database::update(const QString& table, qint64 rowid, const Values& values) 
     if (sets.isEmpty())
         return;
     params << rowid;
-    exec(QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?").arg(quote(table), sets.join(QLatin1Char(','))),
+    exec(QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?")
+             .arg(quote(table), sets.join(QLatin1Char(','))),
          params);
 }
 
 QString Database::tableName(const QString& table) {
-    const Rows rows = query(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table','view')"));
+    const Rows rows =
+        query(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table','view')"));
     for (const Row& r : rows)
         if (r.text(QStringLiteral("name")) == table)
             return table;
@@ -392,7 +393,9 @@ QString Database::tableName(const QString& table) {
     return {};
 }
 
-bool Database::hasTable(const QString& table) { return !tableName(table).isEmpty(); }
+bool Database::hasTable(const QString& table) {
+    return !tableName(table).isEmpty();
+}
 
 std::vector<std::pair<QString, QString>> Database::columns(const QString& table) {
     std::vector<std::pair<QString, QString>> out;
@@ -412,9 +415,13 @@ bool Database::hasColumn(const QString& table, const QString& column) {
     return false;
 }
 
-qint64 Database::lastInsertRowid() const { return db_->getLastInsertRowid(); }
+qint64 Database::lastInsertRowid() const {
+    return db_->getLastInsertRowid();
+}
 
-Transaction::Transaction(Database& db) : db_(db) { db_.exec(QStringLiteral("BEGIN IMMEDIATE")); }
+Transaction::Transaction(Database& db) : db_(db) {
+    db_.exec(QStringLiteral("BEGIN IMMEDIATE"));
+}
 
 Transaction::~Transaction() {
     if (!done_) {

@@ -13,10 +13,6 @@ class Database;
 
 namespace darvela {
 
-// Whether the file begins as an Access base does ("Standard Jet DB" or "Standard ACE DB" after
-// the first four bytes): such a file has to be converted with darvela-data convert first.
-bool looksLikeAccessFile(const QString& hostPath);
-
 // One row of a query result. Field names match by Unicode case folding, as in the bases'
 // original engine; the values are NULL (an invalid QVariant), qint64, double or QString.
 class Row {
@@ -27,7 +23,7 @@ public:
     // The value of the field; an unknown field is an error.
     QVariant value(const QString& field) const;
     QVariant value(int index) const { return values_.at(index); }
-    QString text(const QString& field) const; // NULL reads as ""
+    QString text(const QString& field) const;  // NULL reads as ""
     double number(const QString& field) const; // NULL and text that is no number read as 0
     bool isNull(const QString& field) const { return !value(field).isValid(); }
     bool has(const QString& field) const { return indexOf(field) >= 0; }
@@ -49,8 +45,7 @@ class Database {
 public:
     enum class Mode { ReadWrite, ReadOnly };
 
-    // hostPath is already a host path. A missing file or a file that is no database: 3001;
-    // for an Access file the description says so and names the command that converts it.
+    // hostPath is already a host path. A missing file or a file that is no database: 3001.
     Database(const QString& hostPath, Mode mode);
     ~Database();
     Database(const Database&) = delete;
@@ -88,6 +83,10 @@ private:
     Mode mode_;
     std::unique_ptr<SQLite::Database> db_;
 };
+
+// Whether the file is a base of the old Access engine (Jet 3 or 4, or its successor), which the
+// program cannot open but the data tool can convert.
+bool isAccessFile(const QString& hostPath);
 
 // One user action is one transaction: rolled back when the scope ends without commit().
 class Transaction {

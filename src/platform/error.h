@@ -12,8 +12,8 @@ namespace darvela {
 class Error : public std::exception {
 public:
     Error(int number, QString description)
-        : number_(number), description_(std::move(description)),
-          what_(description_.toStdString()) {}
+        : number_(number), description_(std::move(description)), what_(description_.toStdString()) {
+    }
 
     int number() const { return number_; }
     const QString& description() const { return description_; }
@@ -23,6 +23,13 @@ private:
     int number_;
     QString description_;
     std::string what_;
+};
+
+// Thrown where the program must end at once (a No to a question that offers to go on, a
+// missing base); caught in main() and by the guard of every event handler, so that destructors
+// still roll back open transactions.
+struct ProgramEnd {
+    int exitCode = 0;
 };
 
 namespace errc {
@@ -39,6 +46,7 @@ inline constexpr int NoSuchTable = 3078;
 inline constexpr int NoSuchField = 3265;
 inline constexpr int WriteFailed = 3022;
 inline constexpr int DiskFull = 3035;
+inline constexpr int UnrecognizedFormat = 3343; // a file that is no database of ours
 } // namespace errc
 
 } // namespace darvela

@@ -22,7 +22,8 @@ Decimal toDecimal(double v) {
     Decimal d;
     d.negative = std::signbit(v) && v != 0;
     char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 14);
+    auto res =
+        std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 14);
     std::string s(buf, res.ptr);
     const auto e = s.find('e');
     std::string mant = s.substr(0, e);
@@ -140,7 +141,9 @@ std::optional<double> parse(const QString& text) {
     return v;
 }
 
-double parseOr0(const QString& text) { return parse(text).value_or(0.0); }
+double parseOr0(const QString& text) {
+    return parse(text).value_or(0.0);
+}
 
 int toInt32(double value) {
     checked(value);
@@ -169,7 +172,9 @@ double divide(double a, double b) {
     return checked(a / b);
 }
 
-QString formatDate(const QDate& d) { return d.toString(QStringLiteral("dd.MM.yyyy")); }
+QString formatDate(const QDate& d) {
+    return d.toString(QStringLiteral("dd.MM.yyyy"));
+}
 
 std::optional<QDate> parseDate(const QString& s) {
     const QString t = s.trimmed();

@@ -29,8 +29,8 @@ QString host(const QString& stored) {
             const QDir dir(current.isEmpty() ? QStringLiteral(".") : current);
             if (!QFileInfo::exists(dir.filePath(part))) {
                 exists = false;
-                const QStringList entries =
-                    dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+                const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden |
+                                                          QDir::System | QDir::NoDotAndDotDot);
                 for (const QString& e : entries) {
                     if (text::sameName(e, part)) {
                         name = e;
@@ -61,8 +61,12 @@ bool isVisibleFile(const QString& stored) {
     return !fi.fileName().startsWith(QLatin1Char('.'));
 }
 
-bool isFolder(const QString& stored) { return QFileInfo(host(stored)).isDir(); }
+bool isFolder(const QString& stored) {
+    return QFileInfo(host(stored)).isDir();
+}
 
-QString programFolder() { return QCoreApplication::applicationDirPath(); }
+QString programFolder() {
+    return QCoreApplication::applicationDirPath();
+}
 
 } // namespace darvela::paths

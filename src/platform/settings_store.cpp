@@ -27,7 +27,9 @@ QString findName(const QJsonObject& obj, const QString& name) {
 
 } // namespace
 
-SettingsStore::SettingsStore(QString filePath) : path_(std::move(filePath)) { data_ = readFile(); }
+SettingsStore::SettingsStore(QString filePath) : path_(std::move(filePath)) {
+    data_ = readFile();
+}
 
 QString SettingsStore::defaultPath() {
     QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
@@ -63,9 +65,8 @@ QJsonObject SettingsStore::readFile() {
     if (sound)
         return doc.object();
     // Keep the damaged file for whoever wants to mend it by hand, and start afresh.
-    const QString aside =
-        path_ + QStringLiteral(".damaged-") +
-        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString aside = path_ + QStringLiteral(".damaged-") +
+                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QFile::rename(path_, aside);
     damagedCopy_ = aside;
     return {};

@@ -47,7 +47,9 @@ bool fitsCp1251(const QString& s) {
     return true;
 }
 
-QString fold(const QString& s) { return s.toCaseFolded(); }
+QString fold(const QString& s) {
+    return s.toCaseFolded();
+}
 
 bool sameName(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0 || fold(a) == fold(b);

@@ -42,8 +42,8 @@ ScriptedPrompts& ScriptedPrompts::expectFolder(const QString& contains, const QS
 
 void ScriptedPrompts::verifyDone() {
     for (const Expected& e : expected_)
-        ADD_FAILURE() << "expected " << kindName(e.kind) << " not shown: "
-                      << e.textContains.toStdString();
+        ADD_FAILURE() << "expected " << kindName(e.kind)
+                      << " not shown: " << e.textContains.toStdString();
     expected_.clear();
 }
 

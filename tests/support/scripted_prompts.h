@@ -17,9 +17,9 @@ public:
 
     struct Expected {
         Kind kind;
-        QString textContains; // the prompt must contain this
-        bool yes = true;                // answer to a question
-        std::optional<QString> answer;  // answer to an input (nothing: cancel); folder path
+        QString textContains;          // the prompt must contain this
+        bool yes = true;               // answer to a question
+        std::optional<QString> answer; // answer to an input (nothing: cancel); folder path
     };
 
     ~ScriptedPrompts() override;
@@ -41,11 +41,11 @@ public:
     void status(const QString& text) override { statuses.append(text); }
     void hourglass(bool on) override { hourglassDepth += on ? 1 : -1; }
 
-    QStringList shown;     // every prompt text, in order
-    QStringList titles;    // their titles
-    QList<Icon> icons;     // their icons
-    QStringList initials;  // initial texts of inputs
-    QStringList statuses;  // every status text
+    QStringList shown;    // every prompt text, in order
+    QStringList titles;   // their titles
+    QList<Icon> icons;    // their icons
+    QStringList initials; // initial texts of inputs
+    QStringList statuses; // every status text
     int hourglassDepth = 0;
 
 private:

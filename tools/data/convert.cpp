@@ -131,7 +131,7 @@ int Converter::run(const QString& oldArg, const QString& newArg) {
             fail(shown, QStringLiteral("файл не читается"));
             continue;
         }
-        if (looksLikeAccessFile(path))
+        if (isAccessFile(path))
             convertBase(path, target, shown);
         else if (hasAccessName(path) && !startsWith(path, "SQLite format 3"))
             fail(shown, QStringLiteral("файл повреждён: это не база Access"));

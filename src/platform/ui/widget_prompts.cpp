@@ -26,6 +26,13 @@ QMessageBox::Icon boxIcon(Prompts::Icon icon) {
     return QMessageBox::NoIcon;
 }
 
+// Lines of a message are joined by a carriage return; a label breaks lines at "\n" only.
+QString displayText(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
 QString titleOr(const QString& title) {
     return title.isEmpty() ? QStringLiteral("Дарвела") : title;
 }
@@ -37,7 +44,8 @@ WidgetPrompts::WidgetPrompts(std::function<QWidget*()> parent,
     : parent_(std::move(parent)), statusSink_(std::move(statusSink)) {}
 
 void WidgetPrompts::message(const QString& text, Icon icon, const QString& title) {
-    QMessageBox box(boxIcon(icon), titleOr(title), text, QMessageBox::NoButton, parent_());
+    QMessageBox box(boxIcon(icon), titleOr(title), displayText(text), QMessageBox::NoButton,
+                    parent_());
     box.setObjectName(QStringLiteral("messageBox"));
     box.setTextFormat(Qt::PlainText);
     box.addButton(QStringLiteral("ОК"), QMessageBox::AcceptRole);
@@ -45,7 +53,8 @@ void WidgetPrompts::message(const QString& text, Icon icon, const QString& title
 }
 
 bool WidgetPrompts::question(const QString& text, Icon icon, const QString& title) {
-    QMessageBox box(boxIcon(icon), titleOr(title), text, QMessageBox::NoButton, parent_());
+    QMessageBox box(boxIcon(icon), titleOr(title), displayText(text), QMessageBox::NoButton,
+                    parent_());
     box.setObjectName(QStringLiteral("questionBox"));
     box.setTextFormat(Qt::PlainText);
     QPushButton* yes = box.addButton(QStringLiteral("Да"), QMessageBox::YesRole);
@@ -61,7 +70,7 @@ std::optional<QString> WidgetPrompts::input(const QString& prompt, const QString
     QInputDialog dlg(parent_());
     dlg.setObjectName(QStringLiteral("inputBox"));
     dlg.setWindowTitle(titleOr(title));
-    dlg.setLabelText(prompt);
+    dlg.setLabelText(displayText(prompt));
     dlg.setTextValue(initial);
     dlg.setOkButtonText(QStringLiteral("ОК"));
     dlg.setCancelButtonText(QStringLiteral("Отмена"));

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+#include <QVariant>
+
+namespace darvela {
+
+class Settings;
+
+// Summ_Out: the value of a yield text written in parts, such as 150/50: the sum of its
+// numeric parts; an empty part counts 0 and a part that is no number resets the sum to 0.
+double Summ_Out(const QString& yield);
+
+// Month_Name: the Russian month name, "" for a number outside 1..12.
+QString Month_Name(int month, bool capital, bool genitive);
+// Week_Day_Name: 1 Monday .. 7 Sunday; "н/д" otherwise.
+QString Week_Day_Name(int day, bool capital);
+
+// Format_Rub_Kop: "12 р. 50 к."; kopecks that round to 100 carry into the roubles.
+QString Format_Rub_Kop(const Settings& settings, double amount, bool shortWords);
+
+// Key_Num_Ok: whether a typed character may enter a number box (digits, the comma, control
+// characters; with slash also "/" and "\").
+bool Key_Num_Ok(QChar c, bool slash);
+
+// Folder_Writable: whether a file can be made and removed in the folder. The folder text gets
+// a final "\" when it lacks one, as the caller then sees it.
+bool Folder_Writable(QString& folder);
+
+// Get_NOD: the greatest common divisor. Drob_Str: p/q as a reduced mixed number; "-1" for q 0.
+int Get_NOD(int a, int b);
+QString Drob_Str(int p, int q);
+
+// The piece conversion of the product statement. Nothing in the program keeps a list of
+// conversions, so no product has one and quantities stay as they are.
+bool Is_Perevod(const Settings& settings, int productCode);
+QVariant Perevod_Sht(const Settings& settings, double quantity, int productCode);
+
+} // namespace darvela

@@ -1,0 +1,87 @@
+#include "core/menu_model.h"
+
+#include "platform/error.h"
+
+namespace darvela {
+
+namespace {
+
+Error noMenu(int k) {
+    return Error(errc::IndexOutOfRange, QStringLiteral("Нет меню с номером %1").arg(k));
+}
+
+} // namespace
+
+void MenuModel::recreateMenus(const QStringList& names) {
+    menus_.clear();
+    for (const QString& n : names)
+        menus_.push_back(Menu{n, {}});
+}
+
+colBludo& MenuModel::menu(int k) {
+    if (k < 1 || k > menuCount())
+        throw noMenu(k);
+    return menus_[size_t(k - 1)].lines;
+}
+
+const colBludo& MenuModel::menu(int k) const {
+    if (k < 1 || k > menuCount())
+        throw noMenu(k);
+    return menus_[size_t(k - 1)].lines;
+}
+
+QString MenuModel::menuName(int k) const {
+    if (k < 1 || k > menuCount())
+        throw noMenu(k);
+    return menus_[size_t(k - 1)].name;
+}
+
+void MenuModel::setMenuName(int k, const QString& name) {
+    if (k < 1 || k > menuCount())
+        throw noMenu(k);
+    menus_[size_t(k - 1)].name = name;
+}
+
+bool MenuModel::anyDish() const {
+    for (const Menu& m : menus_)
+        if (m.lines.Count() > 0)
+            return true;
+    return false;
+}
+
+colBludo& MenuModel::dishProds(int n) {
+    if (n < 1)
+        throw Error(errc::IndexOutOfRange, QStringLiteral("Индекс вне диапазона"));
+    if (n > dishProdsCount())
+        dishProds_.resize(size_t(n));
+    return dishProds_[size_t(n - 1)];
+}
+
+void MenuModel::resetDishProds() {
+    dishProds_.assign(1, colBludo{});
+}
+
+int MenuModel::newDishProds() {
+    if (dishProds_.size() == 1 && dishProds_[0].empty() && !anyDish())
+        return 1;
+    dishProds_.emplace_back();
+    return dishProdsCount();
+}
+
+void MenuModel::removeDishProds(int n) {
+    if (n < 1 || n > dishProdsCount())
+        throw Error(errc::IndexOutOfRange, QStringLiteral("Индекс вне диапазона"));
+    if (dishProds_.size() == 1) {
+        resetDishProds();
+        return;
+    }
+    dishProds_.erase(dishProds_.begin() + (n - 1));
+    for (Menu& m : menus_)
+        for (clsProds& line : m.lines) {
+            const int id = line.ID.toInt();
+            if (id > n)
+                line.ID = QString::number(id - 1);
+        }
+}
+
+} // namespace darvela

@@ -1,0 +1,133 @@
+#include "core/ui/main_window.h"
+
+#include "core/ui/icons.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QStatusBar>
+
+namespace darvela {
+
+MainWindow::MainWindow() {
+    setObjectName(QStringLiteral("mdiMain"));
+    setWindowTitle(QStringLiteral("Дарвела"));
+    setWindowIcon(icons::icon(icons::Picture::Program));
+    mdi_ = new QMdiArea(this);
+    mdi_->setObjectName(QStringLiteral("mdiArea"));
+    mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(mdi_);
+
+    lblMEss_ = new QLabel(this);
+    lblMEss_->setObjectName(QStringLiteral("lblMEss"));
+    statusBar()->setObjectName(QStringLiteral("pMain"));
+    statusBar()->setSizeGripEnabled(false);
+    statusBar()->addWidget(lblMEss_, 1);
+    buildMenu();
+}
+
+void MainWindow::buildMenu() {
+    struct Item {
+        const char* name;
+        const char* text;
+        const char* shortcut;
+    };
+    auto addMenu = [this](QMenu* parent, const char* name, const char* text) {
+        QMenu* m = parent ? parent->addMenu(QString::fromUtf8(text))
+                          : menuBar()->addMenu(QString::fromUtf8(text));
+        m->setObjectName(QString::fromUtf8(name));
+        m->menuAction()->setObjectName(QString::fromUtf8(name) + QStringLiteral("Menu"));
+        return m;
+    };
+    auto add = [this](QMenu* menu, std::initializer_list<Item> items) {
+        for (const Item& i : items) {
+            QAction* a = menu->addAction(QString::fromUtf8(i.text));
+            a->setObjectName(QString::fromUtf8(i.name));
+            if (*i.shortcut)
+                a->setShortcut(QKeySequence(QString::fromLatin1(i.shortcut)));
+            a->setEnabled(false);
+            commands_.insert(a->objectName(), a);
+        }
+    };
+    menuBar()->setObjectName(QStringLiteral("menuBar"));
+
+    QMenu* base = addMenu(nullptr, "base", "&Базы");
+    add(base, {{"base_prod", "&Продукты", "F2"},
+               {"Поставщики", "Постав&щики", "F3"},
+               {"Prod_Svod", "&Сводная ведомость продуктов", ""}});
+    QMenu* dop = addMenu(base, "mDopBase", "Дополнительные базы");
+    add(dop,
+        {{"mDopBB", "Блюд", ""}, {"mDopProd", "Продуктов", ""}, {"calc_base", "Калькуляций", ""}});
+
+    QMenu* deistv = addMenu(nullptr, "deistv", "&Действия");
+    add(deistv, {{"menu", "&Меню", "F5"}, {"mnuCalcMini", "Предварительная &калькуляция", ""}});
+
+    QMenu* otch = addMenu(nullptr, "otch", "&Отчеты");
+    add(otch, {{"menu_svod", "&Меню за период", ""}});
+
+    QMenu* feat = addMenu(nullptr, "Feat", "&Настройки");
+    add(feat, {{"Feat_Sys", "&Настройки", "F6"},
+               {"Rename_Menu", "Варианты меню", ""},
+               {"real", "Точки реализации", ""}});
+
+    QMenu* service = addMenu(nullptr, "mService", "Сервис");
+    QMenu* templates = addMenu(service, "mRedTemp", "Редактирование шаблонов");
+    add(templates, {{"mEditCalc", "Калькуляционная карта", ""}, {"mEditMenu", "Меню", ""}});
+
+    QMenu* help = addMenu(nullptr, "help", "С&правка");
+    add(help, {{"about", "&О программе", ""}});
+}
+
+QAction* MainWindow::command(const QString& name) const {
+    return commands_.value(name, nullptr);
+}
+
+void MainWindow::onCommand(const QString& name, std::function<void()> action) {
+    QAction* a = command(name);
+    if (!a)
+        return;
+    connect(a, &QAction::triggered, this, [action = std::move(action)] { action(); });
+    a->setEnabled(true);
+}
+
+QWidget* MainWindow::openChild(const QString& name, const std::function<QWidget*()>& factory) {
+    // A closed window is deleted later; until then it counts as gone.
+    QMdiSubWindow* open = children_.value(name);
+    if (open && open->widget() && !open->isHidden()) {
+        mdi_->setActiveSubWindow(open);
+        open->raise();
+        return open->widget();
+    }
+    QWidget* w = factory();
+    if (!w)
+        return nullptr;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    QMdiSubWindow* sub = mdi_->addSubWindow(w);
+    sub->setObjectName(name + QStringLiteral("Frame"));
+    sub->setWindowIcon(windowIcon());
+    children_.insert(name, sub);
+    w->show();
+    return w;
+}
+
+QWidget* MainWindow::child(const QString& name) const {
+    const QMdiSubWindow* sub = children_.value(name);
+    return sub ? sub->widget() : nullptr;
+}
+
+void MainWindow::Update_Cap(const QString& dbWS) {
+    setWindowTitle(QStringLiteral("Дарвела [") + dbWS + QLatin1Char(']'));
+}
+
+void MainWindow::setStatus(const QString& text) {
+    lblMEss_->setText(text);
+}
+
+QString MainWindow::status() const {
+    return lblMEss_->text();
+}
+
+} // namespace darvela

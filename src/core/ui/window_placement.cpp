@@ -1,0 +1,73 @@
+#include "core/ui/window_placement.h"
+
+#include "core/settings.h"
+#include "platform/numbers.h"
+
+#include <QMdiSubWindow>
+#include <QWidget>
+#include <cmath>
+
+namespace darvela {
+
+namespace {
+
+QWidget* frameOf(QWidget* window) {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+        return sub;
+    return window;
+}
+
+std::optional<int> pixels(const Settings& s, const QString& section, const char* key) {
+    const auto v = numbers::parse(s.get(section, QString::fromLatin1(key)));
+    if (!v || std::abs(*v) > 1e8)
+        return std::nullopt;
+    return int(std::lround(*v / TwipsPerPixel));
+}
+
+} // namespace
+
+void Save_Form_Pos(Settings& s, QWidget* window) {
+    if (!window)
+        return;
+    QWidget* frame = frameOf(window);
+    const QString section = window->windowTitle();
+    const Qt::WindowStates st = frame->windowState();
+    const QString state = st & Qt::WindowMinimized   ? QStringLiteral("1")
+                          : st & Qt::WindowMaximized ? QStringLiteral("2")
+                                                     : QStringLiteral("0");
+    s.set(section, QStringLiteral("WindowState"), state);
+    if (state != QLatin1String("0"))
+        return;
+    const QRect g = frame->geometry();
+    s.set(section, QStringLiteral("Height"), QString::number(g.height() * TwipsPerPixel));
+    s.set(section, QStringLiteral("Width"), QString::number(g.width() * TwipsPerPixel));
+    s.set(section, QStringLiteral("Top"), QString::number(g.top() * TwipsPerPixel));
+    s.set(section, QStringLiteral("Left"), QString::number(g.left() * TwipsPerPixel));
+}
+
+void Load_Form_Pos(const Settings& s, QWidget* window) {
+    if (!window)
+        return;
+    QWidget* frame = frameOf(window);
+    const QString section = window->windowTitle();
+    const QString state = s.get(section, QStringLiteral("WindowState"));
+    if (state == QLatin1String("2")) {
+        frame->setWindowState(Qt::WindowMaximized);
+        return;
+    }
+    // A window is never restored minimised.
+    if (state == QLatin1String("1") || state == QLatin1String("0"))
+        frame->setWindowState(Qt::WindowNoState);
+    QRect g = frame->geometry();
+    if (auto h = pixels(s, section, "Height"); h && *h > 0)
+        g.setHeight(*h);
+    if (auto w = pixels(s, section, "Width"); w && *w > 0)
+        g.setWidth(*w);
+    if (auto t = pixels(s, section, "Top"))
+        g.moveTop(*t);
+    if (auto l = pixels(s, section, "Left"))
+        g.moveLeft(*l);
+    frame->setGeometry(g);
+}
+
+} // namespace darvela

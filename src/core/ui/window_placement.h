@@ -1,0 +1,17 @@
+#pragma once
+
+class QWidget;
+
+namespace darvela {
+
+class Settings;
+
+// Save_Form_Pos and Load_Form_Pos: a window's state, size and position in the section named
+// by its caption, in twips (15 to a pixel). A child window is placed by its MDI frame. A stored
+// value that is no number is left alone, as a missing one is.
+void Save_Form_Pos(Settings& settings, QWidget* window);
+void Load_Form_Pos(const Settings& settings, QWidget* window);
+
+inline constexpr int TwipsPerPixel = 15;
+
+} // namespace darvela

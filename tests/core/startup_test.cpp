@@ -1,0 +1,264 @@
+#include "core/base_paths.h"
+#include "core/context.h"
+#include "core/instance_lock.h"
+#include "core/settings.h"
+#include "core/startup.h"
+#include "platform/database.h"
+#include "platform/error.h"
+#include "support/scripted_prompts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <gtest/gtest.h>
+
+using namespace darvela;
+using darvela::testing::ScriptedPrompts;
+
+namespace {
+
+void makeBase(const QString& path, const char* sql) {
+    SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    db.exec(sql);
+}
+
+// A data folder of three minimal bases; the costing base in its old layout, without the
+// columns of the saved menus that came later and without the card register.
+struct DataFolder {
+    QTemporaryDir dir;
+    QString bases() const { return dir.filePath(QStringLiteral("TRZ_Bases/DB")); }
+    DataFolder() {
+        QDir().mkpath(bases());
+        makeBase(bases() + QStringLiteral("/db101.mdb"),
+                 "CREATE TABLE dt104(ID INTEGER PRIMARY KEY);"
+                 "CREATE TABLE \"Группы_ЕдИ\"(ID INTEGER PRIMARY KEY);"
+                 "CREATE TABLE dt103(ID INTEGER PRIMARY KEY, l1 TEXT, l2 TEXT);"
+                 "CREATE TABLE Menu(ID INTEGER PRIMARY KEY, NameMenu TEXT, Code_Dish TEXT);");
+        makeBase(bases() + QStringLiteral("/db011.mdb"), "CREATE TABLE dt010(ID INTEGER);");
+        makeBase(bases() + QStringLiteral("/bl_base.mdb"),
+                 "CREATE TABLE Base_ID(BD_Table TEXT, BD_Name TEXT);");
+    }
+};
+
+struct Start {
+    QTemporaryDir config;
+    SettingsStore store{config.filePath(QStringLiteral("settings.json"))};
+    ScriptedPrompts prompts;
+    Context context;
+    InstanceLock lock{config.filePath(QStringLiteral("lock"))};
+    explicit Start(const QString& programFolder) : context(store, prompts, programFolder) {}
+    void start(const QString& dataFolder) {
+        startUp(context, lock, {QStringLiteral("/DIR:") + dataFolder});
+    }
+};
+
+} // namespace
+
+TEST(StartUp, OpensFourConnectionsAndUpgradesAnOldCostingBase) {
+    DataFolder data;
+    Start run(data.dir.path());
+    run.start(data.dir.filePath(QStringLiteral("TRZ_Bases")));
+    run.prompts.verifyDone();
+
+    EXPECT_EQ(run.context.ProdConn, 2); // db011.MDB was found as db011.mdb
+    EXPECT_EQ(run.context.CalcConn2, 4);
+    EXPECT_EQ(&run.context.connections.db(4), &run.context.connections.db(1));
+    EXPECT_TRUE(run.context.connections.db(3).readOnly());
+    EXPECT_EQ(run.context.MenuTypeNames,
+              QStringList({QStringLiteral("Основное меню"), QStringLiteral("Диетическое меню"),
+                           QStringLiteral("Банкетное меню")}));
+
+    Database& costing = run.context.connections.db(1);
+    QStringList menuColumns;
+    for (const auto& [name, type] : costing.columns(QStringLiteral("Menu")))
+        menuColumns << name + QLatin1Char(' ') + type;
+    EXPECT_EQ(
+        menuColumns,
+        QStringList({"ID INTEGER", "NameMenu TEXT", "Code_Dish TEXT", "Реестр_Код INTEGER",
+                     "Код_Карты INTEGER", "Код_Калькуляции INTEGER", "Дата_Утв DATETIME",
+                     "Дата_Сост DATETIME", "sOut TEXT", "Хим_состав TEXT", "Кол_порц DOUBLE"}));
+    EXPECT_TRUE(costing.hasTable(QStringLiteral("Реестр_Калькуляций")));
+    // sOut refuses the empty text; Code_Dish takes it.
+    EXPECT_THROW(costing.exec("INSERT INTO Menu(sOut) VALUES ('')"), Error);
+    costing.exec("INSERT INTO Menu(Code_Dish) VALUES ('')");
+    // The register's key starts again at 1 once it is emptied.
+    costing.exec("INSERT INTO \"Реестр_Калькуляций\"(\"Код_Карты\") VALUES (1)");
+    costing.exec("DELETE FROM \"Реестр_Калькуляций\"");
+    costing.exec("INSERT INTO \"Реестр_Калькуляций\"(\"Код_Карты\") VALUES (1)");
+    EXPECT_EQ(costing.query("SELECT max(\"Код\") AS k FROM \"Реестр_Калькуляций\"")
+                  .at(0)
+                  .number(QStringLiteral("k")),
+              1);
+
+    // A second start changes nothing and shows nothing.
+    Start again(data.dir.path());
+    again.start(data.dir.filePath(QStringLiteral("TRZ_Bases")));
+    again.prompts.verifyDone();
+}
+
+TEST(StartUp, MissingBasesAreListedAndEndTheProgram) {
+    DataFolder data;
+    QFile::remove(data.bases() + QStringLiteral("/bl_base.mdb"));
+    QFile::rename(data.bases() + QStringLiteral("/db101.mdb"),
+                  data.bases() + QStringLiteral("/.db101.mdb")); // a hidden file counts as missing
+    Start run(data.dir.path());
+    run.prompts.expectMessage(
+        QStringLiteral("Нет полного комплекта баз\r\rотсутствует база "
+                       "калькуляций - ") +
+        data.bases() + QStringLiteral("/db101.mdb\rотсутствует база блюд - ") + data.bases() +
+        QStringLiteral("/bl_base.mdb\rStart_UP\rMain\rКод: 0"));
+    EXPECT_THROW(run.start(data.dir.filePath(QStringLiteral("TRZ_Bases"))), ProgramEnd);
+    run.prompts.verifyDone();
+    EXPECT_EQ(run.prompts.titles.value(0), QStringLiteral("Тарвенд"));
+}
+
+TEST(StartUp, AFileThatIsNoBaseIsNamedLeftAloneAndEndsTheProgram) {
+    DataFolder data;
+    const QString garbage = data.bases() + QStringLiteral("/db011.mdb");
+    {
+        QFile f(garbage);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray(4096, '\x5a'));
+    }
+    Start run(data.dir.path());
+    run.prompts.expectMessage(QStringLiteral("Файл не является базой данных программы: ") +
+                              garbage);
+    EXPECT_THROW(run.start(data.dir.filePath(QStringLiteral("TRZ_Bases"))), ProgramEnd);
+    run.prompts.verifyDone();
+    QFile f(garbage);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray(4096, '\x5a'));
+}
+
+TEST(StartUp, AnAccessFileNamesTheConversion) {
+    DataFolder data;
+    const QString old = data.bases() + QStringLiteral("/bl_base.mdb");
+    {
+        QFile f(old);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QByteArray head(2048, '\0');
+        head.replace(4, 15, "Standard Jet DB");
+        f.write(head);
+    }
+    Start run(data.dir.path());
+    run.prompts.expectMessage(QStringLiteral("darvela-data convert"));
+    EXPECT_THROW(run.start(data.dir.filePath(QStringLiteral("TRZ_Bases"))), ProgramEnd);
+    run.prompts.verifyDone();
+}
+
+TEST(StartUp, AMissingFirstTableIsAskedAbout) {
+    DataFolder data;
+    {
+        SQLite::Database db((data.bases() + QStringLiteral("/db101.mdb")).toStdString(),
+                            SQLite::OPEN_READWRITE);
+        db.exec("DROP TABLE dt104");
+    }
+    Start run(data.dir.path());
+    run.prompts.expectQuestion(QStringLiteral("Запрашиваемая таблица не существует!"), false);
+    EXPECT_THROW(run.start(data.dir.filePath(QStringLiteral("TRZ_Bases"))), ProgramEnd);
+    run.prompts.verifyDone();
+}
+
+TEST(StartUp, ASecondCopyIsAskedAbout) {
+    DataFolder data;
+    Start first(data.dir.path());
+    first.start(data.dir.filePath(QStringLiteral("TRZ_Bases")));
+    Start second(data.dir.path());
+    InstanceLock sameLock(first.config.filePath(QStringLiteral("lock")));
+    second.prompts.expectQuestion(
+        QStringLiteral("Программа уже запущена! Продолжить загрузку дополнительнй копии?"), false);
+    EXPECT_THROW(startUp(second.context, sameLock, {}), ProgramEnd);
+    second.prompts.verifyDone();
+}
+
+TEST(CommandLine, DataFolderSwitch) {
+    const QString program = QStringLiteral("/opt/prog");
+    const struct {
+        QStringList args;
+        const char* folder;
+    } cases[] = {
+        {{"/DIR:/srv/bases/"}, "/srv/bases"},
+        {{"/dir:x"}, "/opt/prog\\x"},
+        {{"/DIR:Bases"}, "/opt/prog\\Bases"},
+        {{"/DIR:\\\\srv\\share"}, "\\\\srv\\share"},
+        {{"/DIR:D:\\Bases\\"}, "D:\\Bases"},
+        {{"/DIR:"}, "/opt/prog\\TRZ_Bases"},                   // five characters alone: ignored
+        {{"/DIR:/a", "other", "/DIR:/my bases"}, "/my bases"}, // the last wins; blanks kept
+    };
+    for (const auto& c : cases) {
+        BasePaths p;
+        p.Dir_book = defaultDataFolder(program);
+        readCommandLine(c.args, program, p);
+        EXPECT_EQ(p.Dir_book, QString::fromUtf8(c.folder)) << c.args.join(' ').toStdString();
+    }
+}
+
+TEST(MenuTypes, GapsCloseAndAnEmptyFirstGivesTheDefaults) {
+    QTemporaryDir dir;
+    SettingsStore store(dir.filePath(QStringLiteral("settings.json")));
+    Settings s(store);
+    s.Save_Reg(Settings::Calc, QStringLiteral("Menu1"), QStringLiteral("Обед"));
+    s.Save_Reg(Settings::Calc, QStringLiteral("Menu2"), QStringLiteral("Ужин"));
+    s.Save_Reg(Settings::Calc, QStringLiteral("Menu5"), QStringLiteral("Полдник"));
+    EXPECT_EQ(loadMenuTypes(s), QStringList({"Обед", "Ужин", "Полдник"}));
+
+    s.Save_Reg(Settings::Calc, QStringLiteral("Menu1"), QString());
+    s.Del_Reg(Settings::Calc, QStringLiteral("Menu2"));
+    s.Del_Reg(Settings::Calc, QStringLiteral("Menu5"));
+    s.Save_Reg(Settings::Calc, QStringLiteral("Menu4"), QStringLiteral("Ночное"));
+    EXPECT_EQ(loadMenuTypes(s),
+              QStringList({"Основное меню", "Диетическое меню", "Банкетное меню", "Ночное"}));
+}
+
+TEST(Settings, SectionsByNumber) {
+    QTemporaryDir dir;
+    SettingsStore store(dir.filePath(QStringLiteral("settings.json")));
+    Settings s(store);
+    EXPECT_EQ(s.Get_Reg(Settings::Calc, QStringLiteral("dNDS"), QStringLiteral("18")), "18");
+    s.Save_Reg(Settings::Calc, QStringLiteral("dNDS"), 20.0);
+    EXPECT_EQ(s.Get_Reg(Settings::Calc, QStringLiteral("dnds"), QStringLiteral("18")), "20");
+    s.Save_Reg(Settings::Calc, QStringLiteral("half"), 0.5);
+    s.Save_Reg(Settings::Calc, QStringLiteral("flag"), true);
+    EXPECT_EQ(s.get(QStringLiteral("calc"), QStringLiteral("HALF")), "0,5");
+    EXPECT_EQ(s.get(QStringLiteral("Calc"), QStringLiteral("flag")), "True");
+    s.Save_Reg(Settings::Calc, QStringLiteral("empty"), QString());
+    EXPECT_EQ(s.Get_Reg(Settings::Calc, QStringLiteral("empty"), QStringLiteral("x")), "");
+    s.Del_Reg(Settings::Calc, QStringLiteral("empty"));
+    s.Del_Reg(Settings::Calc, QStringLiteral("empty")); // again: nothing happens
+    EXPECT_EQ(s.Get_Reg(Settings::Calc, QStringLiteral("empty"), QStringLiteral("x")), "x");
+    s.set(QStringLiteral("Меню"), QStringLiteral("Height"), QStringLiteral("abc"));
+    EXPECT_EQ(s.whole(QStringLiteral("меню"), QStringLiteral("height"), 4755), 4755);
+}
+
+TEST(Connections, ReConnectOpensFirstAndSecondNamesFollow) {
+    DataFolder data;
+    QDir().mkpath(data.bases() + QStringLiteral("/dop_calc"));
+    QFile::copy(data.bases() + QStringLiteral("/db101.mdb"),
+                data.bases() + QStringLiteral("/dop_calc/второй.mdb"));
+    QFile::copy(data.bases() + QStringLiteral("/db011.mdb"),
+                data.bases() + QStringLiteral("/dop_calc/товары.mdb"));
+    Start run(data.dir.path());
+    run.start(data.dir.filePath(QStringLiteral("TRZ_Bases")));
+    Connections& c = run.context.connections;
+    const QString before = c.db(1).path();
+
+    // A file that is missing, or lacks the source, leaves the connection as it was.
+    EXPECT_THROW(c.ReConnectSet(1, QStringLiteral("dop_calc\\нет.mdb"), QStringLiteral("dt104")),
+                 Error);
+    EXPECT_THROW(
+        c.ReConnectSet(1, QStringLiteral("dop_calc\\товары.mdb"), QStringLiteral("Группы_ЕдИ")),
+        Error);
+    EXPECT_EQ(c.db(1).path(), before);
+    EXPECT_EQ(c.db(4).path(), before);
+
+    c.ReConnectSet(1, QStringLiteral("dop_calc\\второй.mdb"), QStringLiteral("Группы_ЕдИ"));
+    EXPECT_EQ(c.db(1).path(), data.bases() + QStringLiteral("/dop_calc/второй.mdb"));
+    EXPECT_EQ(&c.db(4), &c.db(1));
+    EXPECT_NE(c.db(2).path(), c.db(1).path());
+
+    // The product table reference follows the product base in use.
+    c.ReConnectSet(2, QStringLiteral("dop_calc\\товары.mdb"), QStringLiteral("dt010"));
+    EXPECT_EQ(run.context.ProdTableRef().hostPath,
+              data.bases() + QStringLiteral("/dop_calc/товары.mdb"));
+}

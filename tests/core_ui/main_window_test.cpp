@@ -1,0 +1,138 @@
+#include "core/settings.h"
+#include "core/ui/grid_layout.h"
+#include "core/ui/main_window.h"
+#include "core/ui/window_placement.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace darvela;
+
+TEST(MainWindow, MenuItemsShortcutsAndUntiedCommandsDisabled) {
+    MainWindow w;
+    const struct {
+        const char* name;
+        const char* text;
+        const char* shortcut;
+    } items[] = {{"base_prod", "&Продукты", "F2"},
+                 {"Поставщики", "Постав&щики", "F3"},
+                 {"Prod_Svod", "&Сводная ведомость продуктов", ""},
+                 {"mDopBB", "Блюд", ""},
+                 {"mDopProd", "Продуктов", ""},
+                 {"calc_base", "Калькуляций", ""},
+                 {"menu", "&Меню", "F5"},
+                 {"mnuCalcMini", "Предварительная &калькуляция", ""},
+                 {"menu_svod", "&Меню за период", ""},
+                 {"Feat_Sys", "&Настройки", "F6"},
+                 {"Rename_Menu", "Варианты меню", ""},
+                 {"real", "Точки реализации", ""},
+                 {"mEditCalc", "Калькуляционная карта", ""},
+                 {"mEditMenu", "Меню", ""},
+                 {"about", "&О программе", ""}};
+    for (const auto& i : items) {
+        QAction* a = w.command(QString::fromUtf8(i.name));
+        ASSERT_NE(a, nullptr) << i.name;
+        EXPECT_EQ(a->text(), QString::fromUtf8(i.text));
+        EXPECT_EQ(a->shortcut(), QKeySequence(QString::fromLatin1(i.shortcut)));
+        EXPECT_FALSE(a->isEnabled()) << i.name;
+    }
+    QStringList menus;
+    for (QAction* a : w.menuBar()->actions())
+        menus << a->text();
+    EXPECT_EQ(menus,
+              QStringList({"&Базы", "&Действия", "&Отчеты", "&Настройки", "Сервис", "С&правка"}));
+}
+
+TEST(MainWindow, AChildWindowOpensOnceAndF5BringsItBack) {
+    MainWindow w;
+    w.resize(800, 600);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    int made = 0;
+    w.onCommand(QStringLiteral("menu"), [&] {
+        w.openChild(QStringLiteral("frmMenu"), [&] {
+            ++made;
+            auto* child = new QLabel(QStringLiteral("меню"));
+            child->setWindowTitle(QStringLiteral("Меню"));
+            return child;
+        });
+    });
+    EXPECT_TRUE(w.command(QStringLiteral("menu"))->isEnabled());
+    QTest::keyClick(&w, Qt::Key_F5);
+    QTest::keyClick(&w, Qt::Key_F5);
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(w.mdiArea()->subWindowList().size(), 1);
+    w.mdiArea()->subWindowList().at(0)->close();
+    QCoreApplication::processEvents();
+    QTest::keyClick(&w, Qt::Key_F5);
+    EXPECT_EQ(made, 2);
+
+    w.Update_Cap(QStringLiteral("dop_calc\\name.mdb"));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Дарвела [dop_calc\\name.mdb]"));
+    w.setStatus(QStringLiteral("Готово"));
+    EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("lblMEss"))->text(), QStringLiteral("Готово"));
+}
+
+TEST(WindowPlacement, SavedInTwipsAndRestored) {
+    QTemporaryDir dir;
+    SettingsStore store(dir.filePath(QStringLiteral("settings.json")));
+    Settings s(store);
+    QWidget w;
+    w.setWindowTitle(QStringLiteral("Продукты"));
+    w.setGeometry(40, 30, 500, 300);
+    Save_Form_Pos(s, &w);
+    EXPECT_EQ(s.get(QStringLiteral("Продукты"), QStringLiteral("Width")), "7500");
+    EXPECT_EQ(s.get(QStringLiteral("Продукты"), QStringLiteral("Left")), "600");
+    EXPECT_EQ(s.get(QStringLiteral("Продукты"), QStringLiteral("WindowState")), "0");
+
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("Продукты"));
+    s.set(QStringLiteral("Продукты"), QStringLiteral("Height"), QStringLiteral("не число"));
+    other.resize(200, 100);
+    Load_Form_Pos(s, &other);
+    EXPECT_EQ(other.geometry(), QRect(40, 30, 500, 100)); // the value that is no number is skipped
+}
+
+TEST(GridLayout, WidthsOrderAndSortAreKept) {
+    QTemporaryDir dir;
+    SettingsStore store(dir.filePath(QStringLiteral("settings.json")));
+    Settings s(store);
+    auto build = [&s](QTableWidget& grid, GridLayout& layout) {
+        grid.setObjectName(QStringLiteral("sCalc"));
+        layout.SGR_Add_Column(QStringLiteral("ном"), QStringLiteral("№"), 40);
+        layout.SGR_Add_Column(QStringLiteral("имя"), QStringLiteral("Продукт"), 200);
+        layout.SGR_Add_Column(QStringLiteral("сум"), QStringLiteral("Сумма"), 80);
+        layout.SGR_Load_Order();
+        layout.trackChanges();
+        Q_UNUSED(s);
+    };
+    {
+        QTableWidget grid;
+        GridLayout layout(&grid, s, QStringLiteral("fCalcMini"), QStringLiteral("Калькуляция"));
+        build(grid, layout);
+        EXPECT_EQ(grid.horizontalHeaderItem(1)->text(), QStringLiteral("Продукт"));
+        EXPECT_EQ(grid.columnWidth(2), 80);
+        grid.setColumnWidth(1, 260);
+        grid.horizontalHeader()->moveSection(2, 0);
+        int sort = 0;
+        layout.SGR_Sort(sort);
+        EXPECT_EQ(sort, 1);
+    }
+    EXPECT_EQ(s.get(QStringLiteral("fCalcMini"), QStringLiteral("sCalc@имя@Width")), "260");
+    EXPECT_EQ(s.get(QStringLiteral("fCalcMini"), QStringLiteral("sCalc@SortCol")), "1");
+    QTableWidget grid;
+    GridLayout layout(&grid, s, QStringLiteral("fCalcMini"), QStringLiteral("Калькуляция"));
+    build(grid, layout);
+    EXPECT_EQ(grid.columnWidth(1), 260);
+    EXPECT_EQ(grid.columnWidth(0), 40);
+    EXPECT_EQ(grid.horizontalHeader()->visualIndex(2), 0);
+    EXPECT_EQ(grid.horizontalHeader()->visualIndex(0), 1);
+}
