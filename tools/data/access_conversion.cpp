@@ -17,7 +17,9 @@ namespace {
 
 using T = AccessType;
 
-bool is(int type, AccessType t) { return type == int(t); }
+bool is(int type, AccessType t) {
+    return type == int(t);
+}
 
 bool isWholeNumber(int type) {
     return is(type, T::Bool) || is(type, T::Byte) || is(type, T::Int16) || is(type, T::Int32);
@@ -28,7 +30,9 @@ bool isNumber(int type) {
            is(type, T::Double) || is(type, T::Numeric);
 }
 
-bool isText(int type) { return is(type, T::Text) || is(type, T::Memo) || is(type, T::Guid); }
+bool isText(int type) {
+    return is(type, T::Text) || is(type, T::Memo) || is(type, T::Guid);
+}
 
 QString sqlText(const QString& s) {
     QString q = s;
@@ -51,12 +55,9 @@ struct Reference {
     const char* column;
 };
 constexpr Reference kReferences[] = {
-    {"dt103", "dt102", "ID_Real"},
-    {"dt103", "Menu", "ID_Real"},
-    {"dt101", "dt102", "ID_Sel"},
-    {"dt101", "Накладные_Заголовки", "Поставщик"},
-    {"dt105", "dt102", "EdI"},
-    {"Накладные_Заголовки", "Расход_Товара", "Код_Накл"},
+    {"dt103", "dt102", "ID_Real"}, {"dt103", "Menu", "ID_Real"},
+    {"dt101", "dt102", "ID_Sel"},  {"dt101", "Накладные_Заголовки", "Поставщик"},
+    {"dt105", "dt102", "EdI"},     {"Накладные_Заголовки", "Расход_Товара", "Код_Накл"},
 };
 
 std::optional<QString> dateLiteral(const QString& s) {
@@ -143,11 +144,11 @@ std::optional<QString> defaultLiteral(const QString& expression, int type) {
     }
     if (is(type, T::DateTime))
         return dateLiteral(s);
-    static const QStringList truth = {QStringLiteral("yes"), QStringLiteral("true"),
-                                      QStringLiteral("on"), QStringLiteral("да"),
+    static const QStringList truth = {QStringLiteral("yes"),    QStringLiteral("true"),
+                                      QStringLiteral("on"),     QStringLiteral("да"),
                                       QStringLiteral("истина"), QStringLiteral("вкл")};
-    static const QStringList falsity = {QStringLiteral("no"), QStringLiteral("false"),
-                                        QStringLiteral("off"), QStringLiteral("нет"),
+    static const QStringList falsity = {QStringLiteral("no"),   QStringLiteral("false"),
+                                        QStringLiteral("off"),  QStringLiteral("нет"),
                                         QStringLiteral("ложь"), QStringLiteral("выкл")};
     const QString low = text::fold(s);
     if (truth.contains(low) || falsity.contains(low)) {
@@ -246,7 +247,8 @@ QString columnDefinition(const AccessColumn& c, bool jet3, bool restarts, QStrin
     return def;
 }
 
-void convertAccessFile(const QString& source, const QString& target, const ConversionEvents& events) {
+void convertAccessFile(const QString& source, const QString& target,
+                       const ConversionEvents& events) {
     AccessReader reader(source);
     Database db(target, Database::Mode::ReadWrite);
     Transaction transaction(db);
@@ -254,7 +256,8 @@ void convertAccessFile(const QString& source, const QString& target, const Conve
     // Per table with an automatic key: its column and the highest key known so far.
     std::map<QString, std::pair<QString, qint64>> sequences;
     const auto fail = [](const QString& table, const QString& why) {
-        return Error(errc::CannotConnect, QStringLiteral("таблица ") + table + QStringLiteral(": ") + why);
+        return Error(errc::CannotConnect,
+                     QStringLiteral("таблица ") + table + QStringLiteral(": ") + why);
     };
 
     for (const QString& name : reader.tableNames()) {
@@ -266,7 +269,8 @@ void convertAccessFile(const QString& source, const QString& target, const Conve
         for (size_t i = 0; i < table.columns.size(); ++i) {
             const AccessColumn& c = table.columns[i];
             QString note;
-            const QString def = columnDefinition(c, reader.isJet3(), keyRestartsWhenEmptied(name), &note);
+            const QString def =
+                columnDefinition(c, reader.isJet3(), keyRestartsWhenEmptied(name), &note);
             if (def.isEmpty())
                 throw fail(name, QStringLiteral("столбец %1 имеет тип %2, который не переносится")
                                      .arg(c.name)
@@ -298,25 +302,26 @@ void convertAccessFile(const QString& source, const QString& target, const Conve
 
         // Access shows a table in the order of its primary key, else as stored.
         if (primary)
-            std::stable_sort(rows.begin(), rows.end(), [primary](const AccessRow& a, const AccessRow& b) {
-                for (size_t k = 0; k < primary->columns.size(); ++k) {
-                    const int c = compareValues(a[primary->columns[k]], b[primary->columns[k]]);
-                    if (c != 0)
-                        return primary->descending[k] ? c > 0 : c < 0;
-                }
-                return false;
-            });
+            std::stable_sort(
+                rows.begin(), rows.end(), [primary](const AccessRow& a, const AccessRow& b) {
+                    for (size_t k = 0; k < primary->columns.size(); ++k) {
+                        const int c = compareValues(a[primary->columns[k]], b[primary->columns[k]]);
+                        if (c != 0)
+                            return primary->descending[k] ? c > 0 : c < 0;
+                    }
+                    return false;
+                });
 
         QStringList names, marks;
         for (const AccessColumn& c : table.columns) {
             names << Database::quote(c.name);
             marks << QStringLiteral("?");
         }
-        SQLite::Statement insert(
-            db.handle(), QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                             .arg(Database::quote(name), names.join(QLatin1Char(',')),
-                                  marks.join(QLatin1Char(',')))
-                             .toStdString());
+        SQLite::Statement insert(db.handle(),
+                                 QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                     .arg(Database::quote(name), names.join(QLatin1Char(',')),
+                                          marks.join(QLatin1Char(',')))
+                                     .toStdString());
         qint64 maxKey = 0;
         bool keyInOrder = true;
         for (const AccessRow& row : rows) {
@@ -351,18 +356,23 @@ void convertAccessFile(const QString& source, const QString& target, const Conve
             return text::sameName(s.first, QString::fromUtf8(r.keyTable));
         });
         const QString table = db.tableName(QString::fromUtf8(r.table));
-        if (key == sequences.end() || table.isEmpty() || !db.hasColumn(table, QString::fromUtf8(r.column)))
+        if (key == sequences.end() || table.isEmpty() ||
+            !db.hasColumn(table, QString::fromUtf8(r.column)))
             continue;
-        const Rows m = db.query(QStringLiteral("SELECT MAX(CAST(%1 AS INTEGER)) AS m FROM %2")
-                                    .arg(Database::quote(QString::fromUtf8(r.column)), Database::quote(table)));
+        const Rows m = db.query(
+            QStringLiteral("SELECT MAX(CAST(%1 AS INTEGER)) AS m FROM %2")
+                .arg(Database::quote(QString::fromUtf8(r.column)), Database::quote(table)));
         if (!m.empty() && !m.front().isNull(QStringLiteral("m")))
-            key->second.second = std::max(key->second.second, qint64(m.front().number(QStringLiteral("m"))));
+            key->second.second =
+                std::max(key->second.second, qint64(m.front().number(QStringLiteral("m"))));
     }
     for (const auto& [table, s] : sequences) {
         if (s.second <= 0)
             continue;
-        if (db.exec(QStringLiteral("UPDATE sqlite_sequence SET seq = ? WHERE name = ?"), {s.second, table}) == 0)
-            db.exec(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"), {table, s.second});
+        if (db.exec(QStringLiteral("UPDATE sqlite_sequence SET seq = ? WHERE name = ?"),
+                    {s.second, table}) == 0)
+            db.exec(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"),
+                    {table, s.second});
     }
 
     createKnownIndexes(db);

@@ -20,7 +20,8 @@ struct ConversionEvents {
 // required flags, empty-text rules and literal defaults; rows in the order that Access shows
 // them; automatic keys that go on above every key given or still referred to; and the indexes
 // the program relies on. All in one transaction: a failure leaves no table behind.
-void convertAccessFile(const QString& source, const QString& target, const ConversionEvents& events);
+void convertAccessFile(const QString& source, const QString& target,
+                       const ConversionEvents& events);
 
 // The column's definition in a CREATE TABLE, as this conversion writes it; nothing when the
 // type is not carried over.

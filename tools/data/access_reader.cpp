@@ -4,8 +4,10 @@
 #include "platform/text.h"
 
 #include <QDate>
+#include <QFileInfo>
 #include <QTime>
 #include <QtEndian>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <mdbtools.h>
@@ -21,7 +23,9 @@ constexpr int kDeletedRow = 0x4000;
 constexpr int kPrimaryIndex = 1;
 constexpr int kRelationIndex = 2;
 
-Error failure(const QString& text) { return Error(errc::CannotConnect, text); }
+Error failure(const QString& text) {
+    return Error(errc::CannotConnect, text);
+}
 
 // libmdb hands out text it allocated with glib.
 QString takeUtf8(char* s) {
@@ -63,7 +67,8 @@ struct AccessReader::Impl {
     MdbCatalogEntry* entry(const QString& table) const {
         for (unsigned i = 0; i < mdb->num_catalog; ++i) {
             auto* e = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
-            if (e->object_type == MDB_TABLE && mdb_is_user_table(e) && name(e->object_name) == table)
+            if (e->object_type == MDB_TABLE && mdb_is_user_table(e) &&
+                name(e->object_name) == table)
                 return e;
         }
         throw failure(QStringLiteral("нет таблицы ") + table);
@@ -71,11 +76,13 @@ struct AccessReader::Impl {
 
     struct TableDef {
         MdbTableDef* t;
-        explicit TableDef(MdbCatalogEntry* e) : t(mdb_read_table(e)) {
+        TableDef(MdbCatalogEntry* e, const QString& name) : t(mdb_read_table(e)) {
             if (!t)
-                throw failure(QStringLiteral("не читается описание таблицы"));
-            if (!mdb_read_columns(t))
-                throw failure(QStringLiteral("не читаются столбцы таблицы"));
+                throw failure(QStringLiteral("не читается описание таблицы ") + name);
+            if (!mdb_read_columns(t)) {
+                mdb_free_tabledef(t);
+                throw failure(QStringLiteral("не читаются столбцы таблицы ") + name);
+            }
         }
         ~TableDef() { mdb_free_tabledef(t); }
         TableDef(const TableDef&) = delete;
@@ -93,6 +100,15 @@ AccessReader::AccessReader(const QString& path) : d(std::make_unique<Impl>()) {
     d->mdb = mdb_open(path.toLocal8Bit().constData(), MDB_NOFLAGS);
     if (!d->mdb)
         throw failure(QStringLiteral("файл не открывается как база Access"));
+    // A base is a whole number of pages; anything else lost its end.
+    const qint64 size = QFileInfo(path).size();
+    const qint64 page = d->mdb->fmt->pg_size;
+    if (size % page != 0) {
+        mdb_close(d->mdb);
+        throw failure(QStringLiteral("файл обрезан: длина %1 байт не кратна размеру страницы %2")
+                          .arg(size)
+                          .arg(page));
+    }
     if (IS_JET3(d->mdb)) {
         iconv_close(d->mdb->iconv_in);
         d->mdb->iconv_in = iconv_open("UTF-8", "ISO-8859-1");
@@ -103,9 +119,13 @@ AccessReader::AccessReader(const QString& path) : d(std::make_unique<Impl>()) {
     }
 }
 
-AccessReader::~AccessReader() { mdb_close(d->mdb); }
+AccessReader::~AccessReader() {
+    mdb_close(d->mdb);
+}
 
-bool AccessReader::isJet3() const { return IS_JET3(d->mdb); }
+bool AccessReader::isJet3() const {
+    return IS_JET3(d->mdb);
+}
 
 QStringList AccessReader::tableNames() const {
     QStringList out;
@@ -119,7 +139,7 @@ QStringList AccessReader::tableNames() const {
 
 AccessTable AccessReader::table(const QString& name) const {
     MdbCatalogEntry* e = d->entry(name);
-    Impl::TableDef def(e);
+    Impl::TableDef def(e, name);
     MdbTableDef* t = def.t;
     AccessTable out;
     out.name = name;
@@ -205,11 +225,20 @@ QVariant AccessReader::Impl::value(MdbColumn* col, const MdbField& f) const {
         need(8);
         return QVariant(double(qFromLittleEndian<qint64>(bytes)) / 10000.0);
     case MDB_FLOAT: {
+        // A single is shown by its shortest decimal form (0.1, not 0.100000001490116); the
+        // double nearest that form is what the user typed and saw.
         need(4);
         const quint32 u = qFromLittleEndian<quint32>(bytes);
         float v;
         std::memcpy(&v, &u, sizeof v);
-        return QVariant(double(v));
+        if (!std::isfinite(v))
+            throw failure(QStringLiteral("столбец ") + name(col->name) +
+                          QStringLiteral(": число не читается"));
+        char buffer[32];
+        const auto end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
+        double wide = 0;
+        std::from_chars(buffer, end, wide);
+        return QVariant(wide);
     }
     case MDB_DOUBLE:
     case MDB_DATETIME: {
@@ -229,8 +258,8 @@ QVariant AccessReader::Impl::value(MdbColumn* col, const MdbField& f) const {
     case MDB_TEXT:
         if (f.siz == 0)
             return QVariant(QString());
-        return QVariant(fromLibrary(takeUtf8(
-            mdb_col_to_string(mdb, mdb->pg_buf, f.start, MDB_TEXT, f.siz))));
+        return QVariant(
+            fromLibrary(takeUtf8(mdb_col_to_string(mdb, mdb->pg_buf, f.start, MDB_TEXT, f.siz))));
     case MDB_MEMO: {
         need(MDB_MEMO_OVERHEAD);
         const quint32 length = qFromLittleEndian<quint32>(bytes) & 0x3fffffff;
@@ -249,8 +278,8 @@ QVariant AccessReader::Impl::value(MdbColumn* col, const MdbField& f) const {
         return QVariant(takeUtf8(mdb_uuid_to_string(mdb->pg_buf, f.start)));
     case MDB_NUMERIC: {
         need(17);
-        const QString s = takeUtf8(
-            mdb_numeric_to_string(mdb, f.start, col->col_scale, col->col_prec));
+        const QString s =
+            takeUtf8(mdb_numeric_to_string(mdb, f.start, col->col_scale, col->col_prec));
         bool ok = false;
         const double v = s.toDouble(&ok);
         if (!ok)
@@ -265,7 +294,7 @@ QVariant AccessReader::Impl::value(MdbColumn* col, const MdbField& f) const {
 }
 
 std::vector<AccessRow> AccessReader::rows(const QString& name) const {
-    Impl::TableDef def(d->entry(name));
+    Impl::TableDef def(d->entry(name), name);
     MdbTableDef* t = def.t;
     MdbHandle* mdb = d->mdb;
     std::vector<AccessRow> out;
@@ -284,8 +313,13 @@ std::vector<AccessRow> AccessReader::rows(const QString& name) const {
                           QStringLiteral(": строка не разбирается"));
         AccessRow row;
         row.reserve(t->num_cols);
-        for (unsigned i = 0; i < t->num_cols; ++i)
-            row.append(d->value(def.column(i), fields[i]));
+        try {
+            for (unsigned i = 0; i < t->num_cols; ++i)
+                row.append(d->value(def.column(i), fields[i]));
+        } catch (const Error& e) {
+            throw failure(QStringLiteral("таблица ") + name + QStringLiteral(", ") +
+                          e.description());
+        }
         out.push_back(std::move(row));
     }
     if (out.size() != t->num_rows)

@@ -50,7 +50,7 @@ struct AccessTable {
     QString name;
     std::vector<AccessColumn> columns;
     std::vector<AccessIndex> indexes;
-    qint64 declaredRows = 0; // the row count the table's definition holds
+    qint64 declaredRows = 0;   // the row count the table's definition holds
     qint64 lastAutoNumber = 0; // the highest automatic key ever given, as the file keeps it
 };
 

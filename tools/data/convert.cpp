@@ -22,7 +22,8 @@ namespace {
 QByteArray reportLine(const char* kind, const QStringList& fields) {
     QStringList parts{QString::fromLatin1(kind)};
     for (QString f : fields)
-        parts << f.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        parts << f.replace(QLatin1Char('\t'), QLatin1Char(' '))
+                     .replace(QLatin1Char('\n'), QLatin1Char(' '));
     return parts.join(QLatin1Char('\t')).toUtf8() + '\n';
 }
 
@@ -107,7 +108,8 @@ int Converter::run(const QString& oldArg, const QString& newArg) {
     }
 
     QStringList entries;
-    QDirIterator it(oldFolder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+    QDirIterator it(oldFolder,
+                    QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                     QDirIterator::Subdirectories);
     while (it.hasNext())
         entries << it.next();
@@ -174,7 +176,9 @@ void Converter::convertBase(const QString& source, const QString& target, const 
                 events.table = [fd](const QString& table, qint64 rows) {
                     writeAll(fd, reportLine("table", {table, QString::number(rows)}));
                 };
-                events.note = [fd](const QString& text) { writeAll(fd, reportLine("note", {text})); };
+                events.note = [fd](const QString& text) {
+                    writeAll(fd, reportLine("note", {text}));
+                };
                 convertAccessFile(source, temp, events);
                 writeAll(fd, reportLine("done", {}));
                 return 0;
@@ -220,7 +224,8 @@ void Converter::convertBase(const QString& source, const QString& target, const 
         fail(shown, QStringLiteral("не удалось записать файл (уже существует?)"));
         return;
     }
-    out_ << shown << QStringLiteral(": база Access преобразована, таблиц: ") << tables.size() << '\n';
+    out_ << shown << QStringLiteral(": база Access преобразована, таблиц: ") << tables.size()
+         << '\n';
     for (const QString& line : tables)
         out_ << line << '\n';
     for (const QString& n : notes)
