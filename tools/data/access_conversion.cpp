@@ -267,7 +267,30 @@ void convertAccessFile(const QString& source, const QString& target,
         QStringList defs;
         int keyColumn = -1;
         for (size_t i = 0; i < table.columns.size(); ++i) {
-            const AccessColumn& c = table.columns[i];
+            AccessColumn c = table.columns[i];
+            // A rule that the stored rows already break (set after they were typed) would
+            // refuse the whole base; it is left out, and said so.
+            const auto breaks = [&](auto test) {
+                return std::any_of(rows.begin(), rows.end(),
+                                   [&](const AccessRow& r) { return test(r[int(i)]); });
+            };
+            if (c.required && !c.autoNumber &&
+                breaks([](const QVariant& v) { return !v.isValid(); })) {
+                c.required = false;
+                if (events.note)
+                    events.note(QStringLiteral("таблица %1, столбец %2: есть пустые значения, "
+                                               "обязательность не перенесена")
+                                    .arg(name, c.name));
+            }
+            if (!c.allowEmpty && breaks([](const QVariant& v) {
+                    return v.typeId() == QMetaType::QString && v.toString().isEmpty();
+                })) {
+                c.allowEmpty = true;
+                if (events.note)
+                    events.note(QStringLiteral("таблица %1, столбец %2: есть пустые строки, "
+                                               "запрет пустой строки не перенесён")
+                                    .arg(name, c.name));
+            }
             QString note;
             const QString def =
                 columnDefinition(c, reader.isJet3(), keyRestartsWhenEmptied(name), &note);
