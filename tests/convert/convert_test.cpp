@@ -2,8 +2,10 @@
 #include "core/instance_lock.h"
 #include "core/settings.h"
 #include "core/startup.h"
+#include "costing/preliminary_costing.h"
 #include "data/convert.h"
 #include "platform/database.h"
+#include "platform/numbers.h"
 #include "platform/settings_store.h"
 #include "support/scripted_prompts.h"
 
@@ -246,22 +248,37 @@ TEST(ConvertAccess, TheProgramStartsOnTheConvertedKitchenAndReadsItsMenuAndDishe
         {QStringLiteral("Ёрш жареный 2"), menu.value(QStringLiteral("date")).toString()});
     EXPECT_NEAR(sum.front().number(QStringLiteral("s")), 176.468696572, 1e-9);
 
-    // Every priced dish is found in the recipe table of its group, decoded with the key.
+    // The price rule gives the dish prices the kitchen had, at that point with default
+    // options; the clock stands at the saved menu's day. One line of the first dish by hand:
+    // flour, 239.442 a kilogram from its supplier with 5 % delivery markup, 0.001 kg a gram,
+    // the point's own 12,5 % taken as 12 %, 35.28 g gross:
+    // 239.442 * 1.05 * 0.001 * 1.12 * 35.28 = 9.93427618176, the price saved in its menu.
+    costing::PreliminaryCosting preliminary(context);
+    ASSERT_EQ(preliminary.bases().size(), 2u);
+    const QDateTime day(QDate::fromString(menu.value(QStringLiteral("date")).toString(),
+                                          QStringLiteral("dd.MM.yyyy")),
+                        QTime(12, 0));
     for (const QJsonValue& v : expected.value(QStringLiteral("dish_prices")).toArray()) {
         const QJsonObject dish = v.toObject();
         SCOPED_TRACE(dish.value(QStringLiteral("dish")).toString().toStdString());
-        const QString table = c.db(3)
-                                  .query(QStringLiteral("SELECT BD_Table FROM Base_ID WHERE "
-                                                        "BD_Name = ?"),
-                                         {dish.value(QStringLiteral("group")).toString()})
-                                  .front()
-                                  .text(QStringLiteral("BD_Table"));
-        const QString code = context.codec.encode(dish.value(QStringLiteral("dish")).toString());
-        const Rows lines = c.db(3).query(
-            QStringLiteral("SELECT COUNT(*) AS n FROM %1 WHERE l1 = ?").arg(Database::quote(table)),
-            {code});
-        EXPECT_GT(lines.front().number(QStringLiteral("n")), 1);
+        ASSERT_TRUE(preliminary.cost(dish.value(QStringLiteral("group")).toString(),
+                                     dish.value(QStringLiteral("dish")).toString(), QString(),
+                                     int(point), day));
+        std::optional<double> price;
+        for (const costing::CardRow& row : preliminary.card()) {
+            if (row.total && row.name == QStringLiteral("Продажная цена одного блюда"))
+                price = row.sum;
+            // The card shows the cost of 100 dishes: 9.93427618176 * 100.
+            if (row.name == QStringLiteral("Мука, сорт 11") &&
+                dish.value(QStringLiteral("dish")).toString() == QStringLiteral("Ёрш жареный 2")) {
+                EXPECT_NEAR(row.sum.value_or(0), 993.427618176, 1e-9);
+            }
+        }
+        ASSERT_TRUE(price.has_value());
+        EXPECT_EQ(numbers::format(*price, QStringLiteral("0.00")),
+                  dish.value(QStringLiteral("price")).toString());
     }
+    prompts.verifyDone();
 }
 
 TEST(ConvertAccess, DamagedAndTruncatedBasesFailAloneAndLeaveNothing) {
