@@ -37,4 +37,12 @@ int findMatch(const QStringList& items, const QString& search, int from, int ste
     return -1;
 }
 
+int findLowered(const QStringList& lowered, const QString& search, int from, int step) {
+    const QString needle = search.toLower();
+    for (int i = from; i >= 0 && i < lowered.size(); i += step)
+        if (!lowered[i].isEmpty() && lowered[i].contains(needle))
+            return i;
+    return -1;
+}
+
 } // namespace darvela::reference

@@ -26,5 +26,8 @@ bool editSearch(QString& search, int code, QChar typed);
 // The first matching item from `from` towards the end (step 1) or the start (step -1); -1 when
 // none matches.
 int findMatch(const QStringList& items, const QString& search, int from, int step = 1);
+// The same over items already lower-cased, as a long list keeps them, so that a key costs no
+// more than one pass over texts in memory.
+int findLowered(const QStringList& lowered, const QString& search, int from, int step = 1);
 
 } // namespace darvela::reference
