@@ -39,9 +39,8 @@ void CellEditing::setModelData(QWidget* editor, QAbstractItemModel*,
     const int row = index.row();
     const int column = index.column();
     // After the editor has closed: the window stores and refills the grid.
-    QTimer::singleShot(0, parent(), [commit = commit_, row, column, value] {
-        commit(row, column, value);
-    });
+    QTimer::singleShot(0, parent(),
+                       [commit = commit_, row, column, value] { commit(row, column, value); });
 }
 
 bool CellEditing::eventFilter(QObject* editor, QEvent* event) {
@@ -73,8 +72,8 @@ QWidget* CellEditing::numberEditor(QWidget* parent, const QString& name, const Q
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
     e->setFrame(false);
-    const QString pattern = QStringLiteral("[") + QRegularExpression::escape(admitted) +
-                            QStringLiteral("]*");
+    const QString pattern =
+        QStringLiteral("[") + QRegularExpression::escape(admitted) + QStringLiteral("]*");
     e->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), e));
     return e;
 }

@@ -43,8 +43,7 @@ ListKey listKey(QEvent* event) {
 
 // ---------------------------------------------------------------------------------------------
 
-PointsOfSaleWindow::PointsOfSaleWindow(Context& ctx, QWidget* parent)
-    : QWidget(parent), ctx_(ctx) {
+PointsOfSaleWindow::PointsOfSaleWindow(Context& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
     setObjectName(QStringLiteral("fReal"));
     setWindowTitle(QStringLiteral("Точки реализации"));
     auto* cAdd = squareButton(QStringLiteral("cAdd"), QStringLiteral("+"),
@@ -146,8 +145,9 @@ void PointsOfSaleWindow::deletePoint() {
 }
 
 void PointsOfSaleWindow::addPoint() {
-    const auto name = ctx_.prompts.input(QStringLiteral("Введите наименование:"),
-                                         QStringLiteral("Меню"), QStringLiteral("точка реализации"));
+    const auto name =
+        ctx_.prompts.input(QStringLiteral("Введите наименование:"), QStringLiteral("Меню"),
+                           QStringLiteral("точка реализации"));
     if (!name || name->isEmpty())
         return;
     int id = 0;
@@ -253,14 +253,14 @@ void MenuVariantsWindow::deleteVariant() {
 void MenuVariantsWindow::addVariant() {
     // A place beyond the last would be stored and never read back.
     if (lMenu_->count() >= MaxMenuVariants) {
-        ctx_.prompts.message(QStringLiteral("Можно задать не более %1 вариантов меню.")
-                                 .arg(MaxMenuVariants),
-                             Prompts::Icon::Information, QStringLiteral("Варианты меню"));
+        ctx_.prompts.message(
+            QStringLiteral("Можно задать не более %1 вариантов меню.").arg(MaxMenuVariants),
+            Prompts::Icon::Information, QStringLiteral("Варианты меню"));
         return;
     }
-    const auto name = ctx_.prompts.input(QStringLiteral("Введите наименование:"),
-                                         QStringLiteral("Меню"),
-                                         QStringLiteral("(наименование меню)"));
+    const auto name =
+        ctx_.prompts.input(QStringLiteral("Введите наименование:"), QStringLiteral("Меню"),
+                           QStringLiteral("(наименование меню)"));
     if (!name || name->isEmpty())
         return;
     lMenu_->addItem(*name);

@@ -269,16 +269,16 @@ PriceGrid::PriceGrid(Context& ctx, PriceTable& prices, QWidget* parent)
                 if (u.id == own)
                     box->setCurrentIndex(box->count() - 1);
             }
-            if (!std::any_of(units_.begin(), units_.end(), [own](const Unit& u) { return u.id == own; }))
+            if (!std::any_of(units_.begin(), units_.end(),
+                             [own](const Unit& u) { return u.id == own; }))
                 box->setCurrentIndex(-1);
             return box;
         },
         [this](int row, int column, const QString& value) { commit(row, column, value); }));
-    connect(this, &QTableWidget::currentCellChanged, this,
-            [this](int row, int, int previous, int) {
-                if (row != previous)
-                    emit priceRowChanged();
-            });
+    connect(this, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous, int) {
+        if (row != previous)
+            emit priceRowChanged();
+    });
 }
 
 void PriceGrid::showProduct(std::optional<int> code) {

@@ -69,20 +69,23 @@ void ProductWindow::build() {
     cmdDel_ = button(QStringLiteral("cmdDel"), QStringLiteral("-"),
                      QStringLiteral("удалить выделенный продукт из базы"));
     // The commands the popup reaches; never shown, their state mirrors the popup's items.
-    const std::pair<const char*, const char*> hidden[] = {
-        {"cmdSpis", "..."}, {"cmdFirst", "<<"}, {"cmdBack", "<"},
-        {"cmdForw", ">"},   {"cmdEnd", ">>"},   {"cmdUpdate", "#"}};
+    const std::pair<const char*, const char*> hidden[] = {{"cmdSpis", "..."}, {"cmdFirst", "<<"},
+                                                          {"cmdBack", "<"},   {"cmdForw", ">"},
+                                                          {"cmdEnd", ">>"},   {"cmdUpdate", "#"}};
     QPushButton** targets[] = {&cmdSpis_, &cmdFirst_, &cmdBack_, &cmdForw_, &cmdEnd_, &cmdUpdate_};
     for (size_t i = 0; i < 6; ++i) {
-        *targets[i] = button(QString::fromLatin1(hidden[i].first), QString::fromLatin1(hidden[i].second), {});
+        *targets[i] =
+            button(QString::fromLatin1(hidden[i].first), QString::fromLatin1(hidden[i].second), {});
         (*targets[i])->hide();
     }
     connect(cmdAdd_, &QPushButton::clicked, this, &ProductWindow::addProduct);
     connect(cmdDel_, &QPushButton::clicked, this, &ProductWindow::deleteProduct);
     connect(cmdSpis_, &QPushButton::clicked, this, &ProductWindow::openPickList);
     connect(cmdFirst_, &QPushButton::clicked, this, [this] { moveTo(0); });
-    connect(cmdBack_, &QPushButton::clicked, this, [this] { moveTo(indexOf(code_.value_or(-1)) - 1); });
-    connect(cmdForw_, &QPushButton::clicked, this, [this] { moveTo(indexOf(code_.value_or(-1)) + 1); });
+    connect(cmdBack_, &QPushButton::clicked, this,
+            [this] { moveTo(indexOf(code_.value_or(-1)) - 1); });
+    connect(cmdForw_, &QPushButton::clicked, this,
+            [this] { moveTo(indexOf(code_.value_or(-1)) + 1); });
     connect(cmdEnd_, &QPushButton::clicked, this, [this] { moveTo(int(items_.size()) - 1); });
     connect(cmdUpdate_, &QPushButton::clicked, this, &ProductWindow::storeNames);
 
@@ -103,8 +106,10 @@ void ProductWindow::build() {
     txtFN_->setObjectName(QStringLiteral("txtFN"));
     txtSN_ = new QLineEdit(this);
     txtSN_->setObjectName(QStringLiteral("txtSN"));
-    auto* lblFN = caption(QStringLiteral("lblFN"), QStringLiteral("Продукт (&полное наименование)"), this);
-    auto* lblSN = caption(QStringLiteral("lblSN"), QStringLiteral("Продукт (&сокращенное наименование)"), this);
+    auto* lblFN =
+        caption(QStringLiteral("lblFN"), QStringLiteral("Продукт (&полное наименование)"), this);
+    auto* lblSN = caption(QStringLiteral("lblSN"),
+                          QStringLiteral("Продукт (&сокращенное наименование)"), this);
     lblFN->setBuddy(txtFN_);
     lblSN->setBuddy(txtSN_);
     for (QLineEdit* box : {txtFN_, txtSN_}) {
@@ -122,11 +127,13 @@ void ProductWindow::build() {
         Button();
     });
 
-    lblCodeActProd_ = caption(QStringLiteral("lblCodeActProd"), QStringLiteral("Код текущего продукта"), this);
+    lblCodeActProd_ =
+        caption(QStringLiteral("lblCodeActProd"), QStringLiteral("Код текущего продукта"), this);
     lblCodeActProd_->hide();
 
     sgrPrice_ = new PriceGrid(ctx_, prices_, this);
-    sgrNac_ = new MarkupGrid(ctx_, prices_, [this] { return sgrPrice_->selectedSupplier(); }, this);
+    sgrNac_ = new MarkupGrid(
+        ctx_, prices_, [this] { return sgrPrice_->selectedSupplier(); }, this);
     sgrMeh_ = new ProcessingGrid(ctx_, products_, this);
     connect(sgrPrice_, &PriceGrid::priceRowChanged, this, [this] { sgrNac_->showProduct(code_); });
     sgrPrice_->setColumns({{"pro01", QStringLiteral("Поставщик"), "col1", 200, true},
@@ -199,9 +206,9 @@ void ProductWindow::buildPopup() {
     popup_ = new QMenu(this);
     popup_->setObjectName(QStringLiteral("cPMe"));
     const std::pair<const char*, QPushButton*> items[] = {
-        {"&Список", cmdSpis_}, {"В &начало", cmdFirst_}, {"&Предыдущий", cmdBack_},
-        {"С&ледующий", cmdForw_}, {"В &конец", cmdEnd_}, {"-", nullptr},
-        {"&Добавить...", cmdAdd_}, {"&Удалить", cmdDel_}, {"-", nullptr},
+        {"&Список", cmdSpis_},     {"В &начало", cmdFirst_}, {"&Предыдущий", cmdBack_},
+        {"С&ледующий", cmdForw_},  {"В &конец", cmdEnd_},    {"-", nullptr},
+        {"&Добавить...", cmdAdd_}, {"&Удалить", cmdDel_},    {"-", nullptr},
         {"&Запомнить", cmdUpdate_}};
     int n = 0;
     for (const auto& [text, target] : items) {

@@ -27,20 +27,20 @@ namespace darvela::reference {
 
 namespace {
 
-const QStringList LeftColumn = {"bShowRUB",    "bShowHSMenu",        "bShowECOnly",
-                                "bShowFullHS", "bShowDopBB",         "bShowGroupMenu",
-                                "bShowSumInTemplate", "bShowNumCardInMenu", "bBoldInDay",
-                                "bSorDateMenu"};
-const QStringList RightColumn = {"bShowPriceMenu",       "bOutInMenu",
-                                 "bShowProdsInMenu",     "bShowWeekDayName",
-                                 "bShowSumECInTemplate", "bHideNameMenuInTemplate",
-                                 "bAddStr",              "bHideNullProds"};
+const QStringList LeftColumn = {
+    "bShowRUB",       "bShowHSMenu",        "bShowECOnly",        "bShowFullHS", "bShowDopBB",
+    "bShowGroupMenu", "bShowSumInTemplate", "bShowNumCardInMenu", "bBoldInDay",  "bSorDateMenu"};
+const QStringList RightColumn = {
+    "bShowPriceMenu",   "bOutInMenu",           "bShowProdsInMenu",
+    "bShowWeekDayName", "bShowSumECInTemplate", "bHideNameMenuInTemplate",
+    "bAddStr",          "bHideNullProds"};
 
 QLineEdit* numberBox(const QString& name, QWidget* parent) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
     e->setAlignment(Qt::AlignRight);
-    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9,]*")), e));
+    e->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9,]*")), e));
     e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("00000,00")) + 16);
     return e;
 }
@@ -104,7 +104,8 @@ SettingsWindow::SettingsWindow(Context& ctx, QWidget* parent) : QWidget(parent),
     lblNac->setObjectName(QStringLiteral("lblGlobalNac"));
     GlobalNac_ = numberBox(QStringLiteral("GlobalNac"), this);
     lblNac->setBuddy(GlobalNac_);
-    GlobalNac_->setText(numbers::format(costing::Get_Global_Nac(ctx_.settings), QStringLiteral("0.00")));
+    GlobalNac_->setText(
+        numbers::format(costing::Get_Global_Nac(ctx_.settings), QStringLiteral("0.00")));
     auto* upDown = new QWidget(this);
     upDown->setObjectName(QStringLiteral("UpDown1"));
     auto* up = new QToolButton(upDown);
@@ -140,12 +141,14 @@ SettingsWindow::SettingsWindow(Context& ctx, QWidget* parent) : QWidget(parent),
 
     auto* lblOrg = new QLabel(QStringLiteral("Название организации"), this);
     lblOrg->setObjectName(QStringLiteral("lblOrgName"));
-    auto* tOrgName = new QLineEdit(ctx_.settings.Get_Reg(Settings::User, QStringLiteral("Name_Org"), {}), this);
+    auto* tOrgName =
+        new QLineEdit(ctx_.settings.Get_Reg(Settings::User, QStringLiteral("Name_Org"), {}), this);
     tOrgName->setObjectName(QStringLiteral("tOrgName"));
     lblOrg->setBuddy(tOrgName);
     auto* lblPop = new QLabel(QStringLiteral("Название предприятия"), this);
     lblPop->setObjectName(QStringLiteral("lblName_Pop"));
-    auto* txtName_Pop = new QLineEdit(ctx_.settings.Get_Reg(Settings::User, QStringLiteral("Name_Pop"), {}), this);
+    auto* txtName_Pop =
+        new QLineEdit(ctx_.settings.Get_Reg(Settings::User, QStringLiteral("Name_Pop"), {}), this);
     txtName_Pop->setObjectName(QStringLiteral("txtName_Pop"));
     lblPop->setBuddy(txtName_Pop);
     connect(tOrgName, &QLineEdit::textChanged, this, [this](const QString& t) {
@@ -158,7 +161,8 @@ SettingsWindow::SettingsWindow(Context& ctx, QWidget* parent) : QWidget(parent),
     auto* cNDS = new QCheckBox(QStringLiteral("Учитывать НДС в калькуляции"), this);
     cNDS->setToolTip(QStringLiteral("Добавлять величину НДС после калькуляции стоимости"));
     dNDS_ = numberBox(QStringLiteral("dNDS"), this);
-    const QString rate = ctx_.settings.Get_Reg(Settings::Calc, QStringLiteral("dNDS"), QStringLiteral("18"));
+    const QString rate =
+        ctx_.settings.Get_Reg(Settings::Calc, QStringLiteral("dNDS"), QStringLiteral("18"));
     dNDS_->setText(formatNumber(rate).value_or(rate));
     connect(dNDS_, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (!bLoading_)
@@ -171,8 +175,9 @@ SettingsWindow::SettingsWindow(Context& ctx, QWidget* parent) : QWidget(parent),
 
     for (const OptionBox& o : optionBoxes()) {
         QCheckBox* b = o.control == QLatin1String("chkReCalc") ? chkReCalc
-                       : o.control == QLatin1String("cNDS")    ? cNDS
-                                                               : new QCheckBox(QString::fromUtf8(o.caption), this);
+                       : o.control == QLatin1String("cNDS")
+                           ? cNDS
+                           : new QCheckBox(QString::fromUtf8(o.caption), this);
         b->setObjectName(QString::fromLatin1(o.control));
         boxes_.insert(b->objectName(), b);
         connect(b, &QCheckBox::clicked, this, [this, b] {
@@ -349,9 +354,10 @@ void SettingsWindow::stepMarkup(int delta) {
 
 void SettingsWindow::leaveNumber(QLineEdit* box) {
     if (box == dNDS_ && !numbers::parse(box->text())) {
-        Show_Err(ctx_.prompts, QStringLiteral("Укажите числовое значение!"), QString(), QString(), 0);
-        QMetaObject::invokeMethod(box, [box] { box->setFocus(Qt::OtherFocusReason); },
-                                  Qt::QueuedConnection);
+        Show_Err(ctx_.prompts, QStringLiteral("Укажите числовое значение!"), QString(), QString(),
+                 0);
+        QMetaObject::invokeMethod(
+            box, [box] { box->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
         return;
     }
     if (const auto formatted = formatNumber(box->text()); formatted && *formatted != box->text())

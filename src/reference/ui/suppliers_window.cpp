@@ -43,7 +43,8 @@ SuppliersWindow::SuppliersWindow(Context& ctx, QWidget* parent) : QWidget(parent
         int width = columns[c].width;
         if (*columns[c].widthKey) {
             bool ok = false;
-            const int stored = ctx_.settings.get(Section, QString::fromLatin1(columns[c].widthKey)).toInt(&ok);
+            const int stored =
+                ctx_.settings.get(Section, QString::fromLatin1(columns[c].widthKey)).toInt(&ok);
             if (ok && stored > 0)
                 width = stored;
         }
@@ -52,8 +53,10 @@ SuppliersWindow::SuppliersWindow(Context& ctx, QWidget* parent) : QWidget(parent
     grid_->setColumnHidden(2, true);
     // Both shown columns default to the first place; the name column then comes first.
     bool ok1 = false, ok2 = false;
-    const int order1 = ctx_.settings.get(Section, QStringLiteral("Col1Order"), QStringLiteral("1")).toInt(&ok1);
-    const int order2 = ctx_.settings.get(Section, QStringLiteral("Col2Order"), QStringLiteral("1")).toInt(&ok2);
+    const int order1 =
+        ctx_.settings.get(Section, QStringLiteral("Col1Order"), QStringLiteral("1")).toInt(&ok1);
+    const int order2 =
+        ctx_.settings.get(Section, QStringLiteral("Col2Order"), QStringLiteral("1")).toInt(&ok2);
     if (ok1 && ok2 && order2 < order1)
         grid_->horizontalHeader()->moveSection(1, 0);
     grid_->installEventFilter(this);
@@ -153,7 +156,8 @@ void SuppliersWindow::showPopup(const QPoint& global) {
 }
 
 bool SuppliersWindow::eventFilter(QObject* watched, QEvent* event) {
-    if ((watched == grid_ || watched == grid_->viewport()) && event->type() == QEvent::ContextMenu) {
+    if ((watched == grid_ || watched == grid_->viewport()) &&
+        event->type() == QEvent::ContextMenu) {
         auto* e = static_cast<QContextMenuEvent*>(event);
         // The context-menu key does nothing without a selected row.
         if (e->reason() == QContextMenuEvent::Keyboard && selectedRow() < 0)
