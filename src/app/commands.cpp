@@ -3,6 +3,7 @@
 #include "core/context.h"
 #include "core/ui/main_window.h"
 #include "costing/ui/preliminary_costing_window.h"
+#include "reference/ui/reference_commands.h"
 
 namespace darvela {
 
@@ -11,6 +12,7 @@ Commands::Commands(Context& context, MainWindow& window) : context_(context), wi
         window_.openChild(QString::fromLatin1(costing::PreliminaryCostingWindow::Name),
                           [this] { return new costing::PreliminaryCostingWindow(context_); });
     });
+    reference::tieReferenceCommands(context_, window_);
 }
 
 } // namespace darvela
