@@ -57,6 +57,12 @@ colBludo& MenuModel::dishProds(int n) {
     return dishProds_[size_t(n - 1)];
 }
 
+const colBludo& MenuModel::dishProds(int n) const {
+    if (n < 1 || n > dishProdsCount())
+        throw Error(errc::IndexOutOfRange, QStringLiteral("Индекс вне диапазона"));
+    return dishProds_[size_t(n - 1)];
+}
+
 void MenuModel::resetDishProds() {
     dishProds_.assign(1, colBludo{});
 }
