@@ -2,9 +2,15 @@
 
 #include "core/context.h"
 #include "core/ui/main_window.h"
+#include "costing/ui/preliminary_costing_window.h"
 
 namespace darvela {
 
-Commands::Commands(Context& context, MainWindow& window) : context_(context), window_(window) {}
+Commands::Commands(Context& context, MainWindow& window) : context_(context), window_(window) {
+    window_.onCommand(QStringLiteral("mnuCalcMini"), [this] {
+        window_.openChild(QString::fromLatin1(costing::PreliminaryCostingWindow::Name),
+                          [this] { return new costing::PreliminaryCostingWindow(context_); });
+    });
+}
 
 } // namespace darvela

@@ -17,17 +17,26 @@ struct SharedOffice {
         o.headless = true;
         office = std::make_unique<spreadsheet::Office>(o);
     }
-    ~SharedOffice() {
-        office->stop();
-        office.reset();
-    }
 };
+
+std::unique_ptr<SharedOffice>& shared() {
+    static std::unique_ptr<SharedOffice> s;
+    return s;
+}
 
 } // namespace
 
 spreadsheet::Office& testOffice() {
-    static SharedOffice shared;
-    return *shared.office;
+    if (!shared())
+        shared() = std::make_unique<SharedOffice>();
+    return *shared()->office;
+}
+
+void stopTestOffice() {
+    if (shared()) {
+        shared()->office->stop();
+        shared().reset();
+    }
 }
 
 } // namespace darvela::testing

@@ -18,7 +18,8 @@ public:
     QStringList sheetNames() const;
     void selectSheet(int index); // 1-based
     // A number as double, a text as QString, an empty cell as a null QVariant. Rows and
-    // columns count from 1; a cell beyond the used area is empty.
+    // columns count from 1; a cell beyond the used area is empty, and so is a formula cell,
+    // which this reader does not evaluate.
     QVariant cell(int row, int column) const;
     QVariant cell(const QString& address) const;
 

@@ -73,8 +73,8 @@ CellRange parseAddress(const QString& text) {
     }
     if (parts.size() == 1)
         return CellRange::cell(rc[0][0], rc[0][1]);
-    return {std::min(rc[0][0], rc[1][0]), std::min(rc[0][1], rc[1][1]), std::max(rc[0][0], rc[1][0]),
-            std::max(rc[0][1], rc[1][1])};
+    return {std::min(rc[0][0], rc[1][0]), std::min(rc[0][1], rc[1][1]),
+            std::max(rc[0][0], rc[1][0]), std::max(rc[0][1], rc[1][1])};
 }
 
 QString r1c1ToA1(const QString& formula, int row, int column) {
@@ -108,8 +108,8 @@ QString r1c1ToA1(const QString& formula, int row, int column) {
             const auto m = refRe.match(formula, i, QRegularExpression::NormalMatch,
                                        QRegularExpression::AnchorAtOffsetMatchOption);
             const int end = m.hasMatch() ? m.capturedEnd() : -1;
-            const bool whole = end > 0 && (end == formula.size() || (!isNamePart(formula[end]) &&
-                                                                     formula[end] != u'('));
+            const bool whole = end > 0 && (end == formula.size() ||
+                                           (!isNamePart(formula[end]) && formula[end] != u'('));
             if (whole) {
                 auto resolve = [&](const QString& part, int here, int max, bool& absolute) {
                     absolute = !part.isEmpty() && !part.startsWith(u'[');
@@ -131,8 +131,9 @@ QString r1c1ToA1(const QString& formula, int row, int column) {
             }
             // R[1] or C[2] alone would be a whole row or column, which no cell here needs.
             static const QRegularExpression lineRe(QStringLiteral("\\G[RrCc]\\[-?[0-9]+\\]"));
-            if (lineRe.match(formula, i, QRegularExpression::NormalMatch,
-                             QRegularExpression::AnchorAtOffsetMatchOption)
+            if (lineRe
+                    .match(formula, i, QRegularExpression::NormalMatch,
+                           QRegularExpression::AnchorAtOffsetMatchOption)
                     .hasMatch())
                 throw badAddress(formula);
         }

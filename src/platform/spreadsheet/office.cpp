@@ -17,16 +17,16 @@
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
 #include <com/sun/star/bridge/XUnoUrlResolver.hpp>
+#include <com/sun/star/configuration/theDefaultProvider.hpp>
 #include <com/sun/star/connection/NoConnectException.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/document/MacroExecMode.hpp>
 #include <com/sun/star/document/UpdateDocMode.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/frame/XModel.hpp>
-#include <com/sun/star/configuration/theDefaultProvider.hpp>
-#include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <cppuhelper/bootstrap.hxx>
@@ -153,7 +153,12 @@ struct Office::Impl {
 
     Reference<css::uno::XComponentContext> localContext() {
         if (!local.is()) {
-            const QString ini = QStringLiteral(DARVELA_OFFICE_PROGRAM_DIR "/fundamentalrc");
+            // The office's own bootstrap files name its type and service libraries; without
+            // URE_BOOTSTRAP the UNO runtime would look for them beside our program.
+            if (qEnvironmentVariableIsEmpty("URE_BOOTSTRAP"))
+                qputenv("URE_BOOTSTRAP",
+                        "vnd.sun.star.pathname:" DARVELA_OFFICE_PROGRAM_DIR "/fundamentalrc");
+            const QString ini = QStringLiteral(DARVELA_OFFICE_PROGRAM_DIR "/unorc");
             try {
                 local = cppu::defaultBootstrap_InitialComponentContext(
                     toUno(QUrl::fromLocalFile(ini).toString(QUrl::FullyEncoded)));
@@ -166,7 +171,8 @@ struct Office::Impl {
 
     std::shared_ptr<Connection> connect(qint64 pid) {
         auto resolver = css::bridge::UnoUrlResolver::create(localContext());
-        const OUString url = toUno(QStringLiteral("uno:pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipe));
+        const OUString url =
+            toUno(QStringLiteral("uno:pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipe));
         try {
             Reference<css::uno::XComponentContext> remote(resolver->resolve(url),
                                                           css::uno::UNO_QUERY_THROW);
@@ -194,12 +200,14 @@ struct Office::Impl {
                 QUrl::fromLocalFile(profile).toString(QUrl::FullyEncoded),
             QStringLiteral("--accept=pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipe),
         };
-        const bool noDisplay =
-            qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+        const bool noDisplay = qEnvironmentVariableIsEmpty("DISPLAY") &&
+                               qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
         if (options.headless.value_or(noDisplay))
             args << QStringLiteral("--headless");
         QProcess process;
-        process.setProgram(QStringLiteral(DARVELA_OFFICE_PROGRAM_DIR "/soffice.bin"));
+        process.setProgram(options.program.isEmpty()
+                               ? QStringLiteral(DARVELA_OFFICE_PROGRAM_DIR "/soffice.bin")
+                               : options.program);
         process.setArguments(args);
         process.setStandardOutputFile(QProcess::nullDevice());
         process.setStandardErrorFile(QProcess::nullDevice());
@@ -240,7 +248,8 @@ struct Office::Impl {
             QThread::msleep(50);
         }
         ::kill(static_cast<pid_t>(pid), SIGKILL);
-        throw cannotStart(QStringLiteral("Офис не ответил за %1 с.").arg(options.startTimeoutMs / 1000));
+        throw cannotStart(
+            QStringLiteral("Офис не ответил за %1 с.").arg(options.startTimeoutMs / 1000));
     }
 
     Workbook load(const QString& path, bool asTemplate) {
@@ -248,8 +257,8 @@ struct Office::Impl {
             throw Error(errc::FileNotFound,
                         QStringLiteral("Не найден файл: %1").arg(QDir::toNativeSeparators(path)));
         start();
-        const OUString url =
-            toUno(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded));
+        const OUString url = toUno(
+            QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded));
         const auto props = sequence<css::beans::PropertyValue>({
             property("Hidden", css::uno::Any(true)),
             property("AsTemplate", css::uno::Any(asTemplate)),
@@ -316,8 +325,8 @@ struct Office::Impl {
         });
         QElapsedTimer timer;
         timer.start();
-        const bool answered =
-            job.wait_for(std::chrono::milliseconds(options.stopTimeoutMs)) == std::future_status::ready;
+        const bool answered = job.wait_for(std::chrono::milliseconds(options.stopTimeoutMs)) ==
+                              std::future_status::ready;
         if (answered && job.get())
             return; // the user's workbooks stay on screen
         if (c->pid <= 0)
@@ -326,7 +335,8 @@ struct Office::Impl {
             QThread::msleep(20);
         if (processAlive(c->pid))
             ::kill(static_cast<pid_t>(c->pid), SIGKILL);
-        job.wait();
+        if (!answered)
+            job.wait(); // the killed office's bridge lets the hanging call return
     }
 };
 
@@ -334,10 +344,9 @@ Office::Office() : Office(Options{}) {}
 
 Office::Office(Options options) : d(std::make_unique<Impl>()) {
     d->options = std::move(options);
-    d->profile = QDir::cleanPath(QFileInfo(d->options.profileFolder.isEmpty()
-                                               ? defaultProfile()
-                                               : d->options.profileFolder)
-                                     .absoluteFilePath());
+    d->profile = QDir::cleanPath(
+        QFileInfo(d->options.profileFolder.isEmpty() ? defaultProfile() : d->options.profileFolder)
+            .absoluteFilePath());
     const QByteArray hash =
         QCryptographicHash::hash(d->profile.toUtf8(), QCryptographicHash::Sha1).toHex();
     d->pipe = QStringLiteral("darvela_") + QString::fromLatin1(hash.left(16));
@@ -386,7 +395,8 @@ Workbook Office::openForEditing(const QString& path) {
 
 Workbook Office::newWorkbook() {
     d->start();
-    const auto props = sequence<css::beans::PropertyValue>({property("Hidden", css::uno::Any(true))});
+    const auto props =
+        sequence<css::beans::PropertyValue>({property("Hidden", css::uno::Any(true))});
     return d->open("private:factory/scalc", props);
 }
 

@@ -20,6 +20,8 @@ public:
         QString profileFolder;
         // Unset: headless exactly when there is no display.
         std::optional<bool> headless;
+        // Empty: the office's own soffice.bin.
+        QString program;
         int startTimeoutMs = 60000;
         int stopTimeoutMs = 10000;
     };

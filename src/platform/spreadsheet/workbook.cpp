@@ -22,6 +22,7 @@
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
 #include <com/sun/star/sheet/XCellRangeFormula.hpp>
+#include <com/sun/star/sheet/XCellRangeMovement.hpp>
 #include <com/sun/star/sheet/XCellRangeReferrer.hpp>
 #include <com/sun/star/sheet/XNamedRange.hpp>
 #include <com/sun/star/sheet/XNamedRanges.hpp>
@@ -38,6 +39,7 @@
 #include <com/sun/star/table/XCellRange.hpp>
 #include <com/sun/star/table/XColumnRowRange.hpp>
 #include <com/sun/star/table/XTableColumns.hpp>
+#include <com/sun/star/table/XTableRows.hpp>
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XMergeable.hpp>
@@ -301,9 +303,8 @@ void Sheet::setItalic(const CellRange& range, bool italic) {
 
 void Sheet::setFontSize(const CellRange& range, double points) {
     checkRange(range);
-    guarded(*h->book->connection, [&] {
-        propertiesOf(*h, range)->setPropertyValue("CharHeight", Any(float(points)));
-    });
+    guarded(*h->book->connection,
+            [&] { propertiesOf(*h, range)->setPropertyValue("CharHeight", Any(float(points))); });
 }
 
 double Sheet::fontSize(int row, int column) const {
@@ -400,6 +401,35 @@ QString Sheet::numberFormat(int row, int column) const {
         OUString code;
         supplier->getNumberFormats()->getByKey(key)->getPropertyValue("FormatString") >>= code;
         return fromUno(code);
+    });
+}
+
+void Sheet::insertRows(int row, int count) {
+    checkPosition(row, 1);
+    if (count <= 0)
+        return;
+    guarded(*h->book->connection, [&] {
+        Reference<css::table::XColumnRowRange> cr(h->sheet, UNO_QUERY_THROW);
+        cr->getRows()->insertByIndex(row - 1, count);
+    });
+}
+
+void Sheet::copyRow(int fromRow, int toRow) {
+    checkPosition(fromRow, 1);
+    checkPosition(toRow, 1);
+    guarded(*h->book->connection, [&] {
+        const sal_Int16 index = sal_Int16(sheetIndexOf(*h->book, h->sheet) - 1);
+        css::table::CellRangeAddress source;
+        source.Sheet = index;
+        source.StartRow = source.EndRow = fromRow - 1;
+        source.StartColumn = 0;
+        source.EndColumn = 1023;
+        css::table::CellAddress target;
+        target.Sheet = index;
+        target.Row = toRow - 1;
+        target.Column = 0;
+        Reference<css::sheet::XCellRangeMovement>(h->sheet, UNO_QUERY_THROW)
+            ->copyRange(target, source);
     });
 }
 
@@ -546,8 +576,8 @@ void Workbook::addName(const QString& name, int sheetIndex, const CellRange& ran
         auto absolute = [](int row, int column) {
             return u'$' + columnLetters(column) + u'$' + QString::number(row);
         };
-        QString content = u'$' + quotedSheetName(sheetName) + u'.' +
-                          absolute(range.firstRow, range.firstColumn);
+        QString content =
+            u'$' + quotedSheetName(sheetName) + u'.' + absolute(range.firstRow, range.firstColumn);
         if (range.rows() > 1 || range.columns() > 1)
             content += u':' + absolute(range.lastRow, range.lastColumn);
         css::table::CellAddress origin;
@@ -599,9 +629,8 @@ void Workbook::saveAs(const QString& path, FileFormat format) {
 }
 
 void Workbook::save() {
-    guarded(*h->connection, [&] {
-        Reference<css::frame::XStorable>(h->document, UNO_QUERY_THROW)->store();
-    });
+    guarded(*h->connection,
+            [&] { Reference<css::frame::XStorable>(h->document, UNO_QUERY_THROW)->store(); });
 }
 
 void Workbook::show() {
@@ -655,7 +684,7 @@ void Workbook::fitToPageWidth(int sheetIndex) {
     guarded(*h->connection, [&] {
         OUString styleName;
         Reference<css::beans::XPropertySet>(s.h->sheet, UNO_QUERY_THROW)
-                ->getPropertyValue("PageStyle") >>= styleName;
+            ->getPropertyValue("PageStyle") >>= styleName;
         Reference<css::style::XStyleFamiliesSupplier> families(h->document, UNO_QUERY_THROW);
         Reference<css::container::XNameAccess> pageStyles(
             families->getStyleFamilies()->getByName("PageStyles"), UNO_QUERY_THROW);

@@ -52,9 +52,7 @@ public:
     void setTyped(int row, int column, const QString& value) {
         set(row, column, Cell::typed(value));
     }
-    void setFormula(int row, int column, const QString& a1) {
-        set(row, column, Cell::formula(a1));
-    }
+    void setFormula(int row, int column, const QString& a1) { set(row, column, Cell::formula(a1)); }
     void setFormulaR1C1(int row, int column, const QString& r1c1) {
         set(row, column, Cell::formulaR1C1(r1c1));
     }
@@ -81,6 +79,10 @@ public:
     // shows it with a decimal comma.
     void setNumberFormat(const CellRange& range, const QString& format);
     QString numberFormat(int row, int column) const;
+    // Inserts count empty rows before row; the rows below move down with their formats.
+    void insertRows(int row, int count);
+    // Copies a whole row (values, formulas, formats) onto another row.
+    void copyRow(int fromRow, int toRow);
     // Width in characters of the standard font, as column widths of .xls files are counted.
     void setColumnWidth(int column, double characters);
     double columnWidth(int column) const;
