@@ -188,7 +188,7 @@ void writePriceList(sp::Sheet& sheet, const PriceList& list) {
     sheet.setBlock(10, 1, block);
 }
 
-bool Show_All_Prod_White_Price(Context& ctx, sp::Office& office) {
+std::optional<sp::Workbook> Show_All_Prod_White_Price(Context& ctx, sp::Office& office) {
     Hourglass wait(ctx.prompts);
     ctx.prompts.status(QStringLiteral("Формирование сводной ведомости цен на продукты..."));
     const QString option =
@@ -201,7 +201,7 @@ bool Show_All_Prod_White_Price(Context& ctx, sp::Office& office) {
                  Module, Procedure, errc::TypeMismatch);
     const bool hideNull = !n || (std::abs(*n) < 1e9 && numbers::toInt32(*n) == 1);
 
-    bool shown = false;
+    std::optional<sp::Workbook> shown;
     try {
         QElapsedTimer since;
         since.start();
@@ -222,7 +222,7 @@ bool Show_All_Prod_White_Price(Context& ctx, sp::Office& office) {
                 sp::Sheet sheet = book.activeSheet();
                 writePriceList(sheet, list);
                 book.show();
-                shown = true;
+                shown = book;
             } catch (const Error&) {
                 try {
                     book.close();

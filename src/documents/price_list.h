@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/spreadsheet/workbook.h"
+
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -50,7 +52,9 @@ void writePriceList(spreadsheet::Sheet& sheet, const PriceList& list);
 
 // Show_All_Prod_White_Price: the list in a new workbook, shown at the end. No price row gives
 // "Не удалось составить таблицу!" and no workbook; a failure is reported once and ends the run.
-bool Show_All_Prod_White_Price(Context& ctx, spreadsheet::Office& office);
+// Gives the workbook it showed.
+std::optional<spreadsheet::Workbook> Show_All_Prod_White_Price(Context& ctx,
+                                                               spreadsheet::Office& office);
 
 } // namespace documents
 } // namespace darvela

@@ -105,17 +105,18 @@ void CalcVedProd(MenuModel& model) {
     }
 }
 
-bool ExportSvodVedToExcel(Context& ctx, sp::Office& office, MenuModel& model, const QDate& date) {
+std::optional<sp::Workbook> ExportSvodVedToExcel(Context& ctx, sp::Office& office, MenuModel& model,
+                                                 const QDate& date) {
     const QString path = templateFile(ctx, QStringLiteral("svod_calc.xlt"));
     if (!QFileInfo(path).isFile()) {
         ctx.prompts.message(QStringLiteral("Не найден шаблон ведомости: ") + path,
                             Prompts::Icon::Critical, Title);
-        return false;
+        return std::nullopt;
     }
     if (statementEmpty(model)) {
         ctx.prompts.message(QStringLiteral("Ведомость продуктов не заполнена!"),
                             Prompts::Icon::Critical, Title);
-        return false;
+        return std::nullopt;
     }
     // Every code must be a product code before the office is troubled with it.
     for (const VedProdRow& r : model.aVedProd)
@@ -124,7 +125,7 @@ bool ExportSvodVedToExcel(Context& ctx, sp::Office& office, MenuModel& model, co
                      QStringLiteral("Код продукта не является целым числом: ") + r.code + CR +
                          QStringLiteral("продукт: ") + r.fullName,
                      Module, QStringLiteral("ExportSvodVedToExcel"), 0);
-            return false;
+            return std::nullopt;
         }
 
     Hourglass wait(ctx.prompts);
@@ -176,7 +177,7 @@ bool ExportSvodVedToExcel(Context& ctx, sp::Office& office, MenuModel& model, co
                          sp::LineWeight::Thin);
         book->show();
         ctx.prompts.status(QStringLiteral("Ведомость продуктов сформирована"));
-        return true;
+        return book;
     } catch (const Error& e) {
         // A half-filled statement would be taken for a whole one: it goes.
         if (book)
@@ -186,12 +187,12 @@ bool ExportSvodVedToExcel(Context& ctx, sp::Office& office, MenuModel& model, co
             }
         Show_Err(ctx.prompts, e, Module, QStringLiteral("ExportSvodVedToExcel"));
         ctx.prompts.status(QString());
-        return false;
+        return std::nullopt;
     }
 }
 
-bool productStatementCommand(Context& ctx, sp::Office& office, MenuModel& model,
-                             const QDate& date) {
+std::optional<sp::Workbook> productStatementCommand(Context& ctx, sp::Office& office,
+                                                    MenuModel& model, const QDate& date) {
     CalcVedProd(model);
     return ExportSvodVedToExcel(ctx, office, model, date);
 }

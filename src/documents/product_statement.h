@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/spreadsheet/workbook.h"
+
 #include <QDate>
 #include <QString>
+#include <optional>
 
 namespace darvela {
 
@@ -27,13 +30,14 @@ bool statementEmpty(const MenuModel& model);
 
 // ExportSvodVedToExcel: writes the model's statement onto a new workbook made from
 // svod_calc.xlt and shows it. A missing template and an empty statement are reported before
-// the office is touched; any other failure is reported once. True when the workbook was shown.
-bool ExportSvodVedToExcel(Context& ctx, spreadsheet::Office& office, MenuModel& model,
-                          const QDate& date);
+// the office is touched; any other failure is reported once. Gives the workbook it showed.
+std::optional<spreadsheet::Workbook> ExportSvodVedToExcel(Context& ctx, spreadsheet::Office& office,
+                                                          MenuModel& model, const QDate& date);
 
 // The popup command "Расчет продуктов": build, then export.
-bool productStatementCommand(Context& ctx, spreadsheet::Office& office, MenuModel& model,
-                             const QDate& date);
+std::optional<spreadsheet::Workbook> productStatementCommand(Context& ctx,
+                                                             spreadsheet::Office& office,
+                                                             MenuModel& model, const QDate& date);
 
 } // namespace documents
 } // namespace darvela
