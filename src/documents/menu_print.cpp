@@ -243,7 +243,15 @@ MenuPrinter::Result MenuPrinter::Preview_Menu(MenuModel& model, const QDate& dat
         return Result::NothingToPrint;
     }
 
-    const bool append = rq.bAddToExistMenu && last_ && last_->isOpen();
+    const bool append = rq.bAddToExistMenu;
+    // Going on in a fresh workbook would leave out what the earlier calls printed.
+    if (append && !(last_ && last_->isOpen())) {
+        Show_Err(ctx_.prompts,
+                 QStringLiteral("Книга меню, которую нужно продолжить, закрыта или сеанс "
+                                "электронной таблицы завершён. Повторите печать."),
+                 Module, Procedure, sp::errc::Gone);
+        return Result::Failed;
+    }
     const QString path = templateFile(ctx_, QStringLiteral("menucalc.xlt"));
     const bool newBlank = !append || (!rq.bInOneBlank && menus.size() > 1);
     if (newBlank && !QFileInfo(path).isFile()) {
