@@ -1,5 +1,6 @@
 #include "app/commands.h"
 
+#include "app/document_commands.h"
 #include "core/context.h"
 #include "core/ui/main_window.h"
 #include "costing/ui/preliminary_costing_window.h"
@@ -18,6 +19,9 @@ Commands::Commands(Context& context, MainWindow& window) : context_(context), wi
                           [this] { return new menus::MenuWindow(context_); });
     });
     reference::tieReferenceCommands(context_, window_);
+    documents_ = std::make_unique<DocumentCommands>(context_, window_);
 }
+
+Commands::~Commands() = default;
 
 } // namespace darvela
