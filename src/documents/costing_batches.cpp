@@ -106,6 +106,7 @@ CostingCardCommands::BatchResult CostingCardCommands::Calc_Prev_All(bool bInOneB
     const bool folderMode = !sFlds.isEmpty();
     CostingCard card(context_, excel_);
     QList<Workbook> shown;
+    QHash<int, Workbook> menuBooks; // one-book mode: the workbook of each menu
     // Folder mode: the file each dish name was given, by its file name folded, so that two
     // dishes never share a file while one dish in two menus keeps its one file.
     QHash<QString, QString> dishOfFile;
@@ -131,7 +132,6 @@ CostingCardCommands::BatchResult CostingCardCommands::Calc_Prev_All(bool bInOneB
             if (k < 1 || k > context_.model.menuCount())
                 continue;
             const colBludo& menu = context_.model.menu(k);
-            std::optional<Workbook> menuBook;
             for (int i = 1; i <= menu.Count(); ++i) {
                 const clsProds& line = menu.Item(i);
                 if (keys::DishNode + keys::format4(k) + keys::format4(lineId(line)) != key)
@@ -161,8 +161,9 @@ CostingCardCommands::BatchResult CostingCardCommands::Calc_Prev_All(bool bInOneB
                     continue;
                 if (bInOneBook) {
                     // The menu's first card holds the sheets of the later ones.
-                    if (i == 1 || !menuBook) {
-                        menuBook = outcome.book;
+                    auto menuBook = menuBooks.find(k);
+                    if (i == 1 || menuBook == menuBooks.end()) {
+                        menuBooks.insert(k, *outcome.book);
                         shown << *outcome.book;
                     } else {
                         menuBook->copySheet(*outcome.book, outcome.book->activeSheet().index(), 1);
@@ -172,9 +173,6 @@ CostingCardCommands::BatchResult CostingCardCommands::Calc_Prev_All(bool bInOneB
                     shown << *outcome.book;
                 }
             }
-            // A one-book menu begins afresh at its own first line.
-            if (bInOneBook)
-                menuBook.reset();
         }
         for (Workbook& b : shown)
             if (b.isOpen())
