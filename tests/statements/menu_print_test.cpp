@@ -72,7 +72,7 @@ TEST(MenuPrint, AllMenusInOneBlankWithTitlesGroupsAndTheTemplatesLayout) {
     StatementsData data;
     MenuModel& m = data.ctx().model;
     compose(m);
-    MenuPrinter printer(data.ctx(), testOffice());
+    MenuPrinter printer(data.ctx(), data.excel);
     EXPECT_EQ(printer.Export_All_Menu_In_One_File(m, Day), MenuPrinter::Result::Printed);
     data.prompts.verifyDone();
     ASSERT_TRUE(printer.lastWorkbook());
@@ -116,7 +116,7 @@ TEST(MenuPrint, AWorkbookPerMenuEachFromTheFirstRow) {
     StatementsData data;
     MenuModel& m = data.ctx().model;
     compose(m);
-    MenuPrinter printer(data.ctx(), testOffice());
+    MenuPrinter printer(data.ctx(), data.excel);
     EXPECT_EQ(printer.Export_Menu_To_Excel(m, Day), MenuPrinter::Result::Printed);
     spreadsheet::Workbook book = *printer.lastWorkbook();
     auto xls = data.readBack(book, QStringLiteral("меню2"));
@@ -186,7 +186,7 @@ TEST(MenuPrint, OptionsOfSectionCalcShapeTheRows) {
                                          QStringLiteral("Всего по меню"));
         MenuModel& m = data.ctx().model;
         compose(m);
-        MenuPrinter printer(data.ctx(), testOffice());
+        MenuPrinter printer(data.ctx(), data.excel);
         // A dish node of menu 1 selects that menu.
         EXPECT_EQ(printer.Preview_Select_Menu(m, Day, QStringLiteral("blu00010002")),
                   MenuPrinter::Result::Printed);
@@ -260,7 +260,7 @@ TEST(MenuPrint, EachCompositionModePutsTheNutrientTextInItsPlace) {
             data.setCalc(QString::fromUtf8(key), QString::fromUtf8(value));
         MenuModel& m = data.ctx().model;
         compose(m, c.nutrients);
-        MenuPrinter printer(data.ctx(), testOffice());
+        MenuPrinter printer(data.ctx(), data.excel);
         EXPECT_EQ(printer.Preview_Select_Menu(m, Day, QStringLiteral("mmn0001")),
                   MenuPrinter::Result::Printed);
         spreadsheet::Workbook book = *printer.lastWorkbook();
@@ -280,7 +280,7 @@ TEST(MenuPrint, AnAppendingCallGoesOnBelowThePreviousAndAnEmptyOneChangesNothing
     data.setCalc(QStringLiteral("bShowGroupMenu"), QStringLiteral("0"));
     MenuModel& m = data.ctx().model;
     compose(m);
-    MenuPrinter printer(data.ctx(), testOffice());
+    MenuPrinter printer(data.ctx(), data.excel);
     MenuPrintRequest rq;
     rq.bInOneBlank = true;
     rq.bShowTitle = true;
@@ -329,7 +329,8 @@ TEST(MenuPrint, NothingToPrintStartsNoOffice) {
     o.profileFolder = data.dir.filePath(QStringLiteral("профиль"));
     o.headless = true;
     spreadsheet::Office office(o);
-    MenuPrinter printer(data.ctx(), office);
+    Excel excel(office);
+    MenuPrinter printer(data.ctx(), excel);
     // The banquet menu has no dish; a product line's node names no menu, so all would print.
     EXPECT_EQ(printer.Preview_Select_Menu(m, Day, QStringLiteral("mmn0003")),
               MenuPrinter::Result::NothingToPrint);
@@ -346,7 +347,7 @@ TEST(MenuPrint, FailuresAreSaidOnceAndLeaveTheRowAsItWas) {
 
     // No template.
     QFile::remove(data.templates() + QStringLiteral("/menucalc.xlt"));
-    MenuPrinter printer(data.ctx(), testOffice());
+    MenuPrinter printer(data.ctx(), data.excel);
     data.prompts.expectMessage(QStringLiteral("Не найден шаблон меню: "));
     EXPECT_EQ(printer.Export_Menu_To_Excel(m, Day), MenuPrinter::Result::Failed);
     data.prompts.verifyDone();
@@ -362,7 +363,8 @@ TEST(MenuPrint, FailuresAreSaidOnceAndLeaveTheRowAsItWas) {
     o.headless = true;
     o.startTimeoutMs = 5000;
     spreadsheet::Office dead(o);
-    MenuPrinter noOffice(data.ctx(), dead);
+    Excel deadExcel(dead);
+    MenuPrinter noOffice(data.ctx(), deadExcel);
     data.prompts.expectMessage(QStringLiteral("Preview_Menu"));
     EXPECT_EQ(noOffice.Export_Menu_To_Excel(m, Day), MenuPrinter::Result::Failed);
     data.prompts.verifyDone();
