@@ -57,12 +57,20 @@ colBludo& MenuModel::dishProds(int n) {
     return dishProds_[size_t(n - 1)];
 }
 
+const colBludo& MenuModel::dishProds(int n) const {
+    if (n < 1 || n > dishProdsCount())
+        throw Error(errc::IndexOutOfRange, QStringLiteral("Индекс вне диапазона"));
+    return dishProds_[size_t(n - 1)];
+}
+
 void MenuModel::resetDishProds() {
     dishProds_.assign(1, colBludo{});
 }
 
 int MenuModel::newDishProds() {
-    if (dishProds_.size() == 1 && dishProds_[0].empty() && !anyDish())
+    // The dish's menu line is already in its menu when its list is taken, so only the list
+    // itself tells whether the model is still empty.
+    if (dishProds_.size() == 1 && dishProds_[0].empty())
         return 1;
     dishProds_.emplace_back();
     return dishProdsCount();

@@ -1,16 +1,20 @@
 #pragma once
 
+#include "platform/database.h"
+
 #include <QDateTime>
 #include <QString>
 
 namespace darvela {
 
-class Database;
-
 namespace costing {
 
 // The register of costing cards, "Реестр_Калькуляций" of the costing base. All registrations
 // of one card name share a card code; each gets the next calculation number of that card.
+
+// Open_Reestr_Calc: the registrations of one card name ("" for every card), in date order when
+// ordered, else in stored order. The name is bound, so any character may occur in it.
+Rows Open_Reestr_Calc(Database& costing, const QString& name, bool ordered);
 
 // Max_Kod_Karty: the largest card code, 0 for an empty register.
 int Max_Kod_Karty(Database& costing);

@@ -1,0 +1,53 @@
+#include "costing/dish_base.h"
+
+#include "core/context.h"
+#include "core/value_codec.h"
+#include "platform/database.h"
+#include "platform/text.h"
+
+namespace darvela::costing {
+
+DishBase connectionDishBase(Context& ctx) {
+    return {ctx.connections.db(3), ctx.paths.Table_Bl_Bases};
+}
+
+std::vector<CatalogueRow> readCatalogue(const DishBase& base) {
+    std::vector<CatalogueRow> rows;
+    for (const Row& r : base.db.query(QStringLiteral("SELECT * FROM %1 ORDER BY rowid")
+                                          .arg(Database::quote(base.catalogue))))
+        rows.push_back({r.text(QStringLiteral("BD_Table")), r.text(QStringLiteral("BD_Name"))});
+    return rows;
+}
+
+std::optional<QString> tableOfGroup(const DishBase& base, const QString& displayName) {
+    // The catalogue is a handful of rows; names compare as the old engine did, without regard
+    // to case, Cyrillic too, which SQLite's NOCASE cannot do.
+    for (const CatalogueRow& r : readCatalogue(base))
+        if (text::sameName(r.BD_Name, displayName))
+            return r.BD_Table;
+    return std::nullopt;
+}
+
+QString Get_BD_Name(const DishBase& base, const QString& table) {
+    for (const CatalogueRow& r : readCatalogue(base))
+        if (r.BD_Table == table)
+            return r.BD_Name;
+    return {};
+}
+
+std::vector<DishEntry> readDishList(const DishBase& base, const ValueCodec& codec,
+                                    const QString& table) {
+    // Encoded names are digits only, so ordering by the stored text orders by the single-byte
+    // codes of the plain names.
+    std::vector<DishEntry> list;
+    const Rows rows =
+        base.db.query(QStringLiteral("SELECT l1, l2 FROM %1 WHERE l15 GLOB ? ORDER BY l1")
+                          .arg(Database::quote(table)),
+                      {QStringLiteral("*%1*").arg(codec.encode(QStringLiteral("bld")))});
+    for (const Row& r : rows)
+        list.push_back({codec.decode(r.text(QStringLiteral("l1"))),
+                        codec.decode(r.text(QStringLiteral("l2")))});
+    return list;
+}
+
+} // namespace darvela::costing

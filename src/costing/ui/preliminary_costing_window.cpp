@@ -1,0 +1,243 @@
+#include "costing/ui/preliminary_costing_window.h"
+
+#include "core/context.h"
+#include "core/error_reporter.h"
+#include "core/guard.h"
+#include "core/helpers.h"
+#include "core/keys.h"
+#include "core/ui/grid_layout.h"
+#include "platform/error.h"
+#include "platform/numbers.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+namespace darvela::costing {
+
+namespace {
+
+constexpr int KeyRole = Qt::UserRole;
+const QString Module = QStringLiteral("fCalcMini");
+
+QString keyOf(const QTreeWidgetItem* item) {
+    return item ? item->data(0, KeyRole).toString() : QString();
+}
+
+QTableWidgetItem* cell(const QString& text) {
+    auto* item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    return item;
+}
+
+QTableWidgetItem* figure(const std::optional<double>& v) {
+    QTableWidgetItem* item = cell(v ? numbers::format(*v, QStringLiteral("0.000")) : QString());
+    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return item;
+}
+
+} // namespace
+
+PreliminaryCostingWindow::PreliminaryCostingWindow(Context& ctx, QWidget* parent)
+    : QWidget(parent), ctx_(ctx), costing_(ctx) {
+    setObjectName(QString::fromLatin1(Name));
+    setWindowTitle(QStringLiteral("Предварительная калькуляция"));
+
+    lblReal_ = new QLabel(QStringLiteral("Калькуляция д&ля"), this);
+    lblReal_->setObjectName(QStringLiteral("lblReal"));
+    cboReal_ = new QComboBox(this);
+    cboReal_->setObjectName(QStringLiteral("cboReal"));
+    cboReal_->setToolTip(QStringLiteral("Для кого составляется меню"));
+    cboReal_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    cboReal_->setMinimumWidth(190); // 2895 twips
+    lblReal_->setBuddy(cboReal_);
+
+    lblBl_ = new QLabel(QStringLiteral("&База изделий (блюд) \"Тарвенд...\""), this);
+    lblBl_->setObjectName(QStringLiteral("lblBl"));
+    tvBases_ = new QTreeWidget(this);
+    tvBases_->setObjectName(QStringLiteral("tvBases"));
+    tvBases_->setHeaderHidden(true);
+    tvBases_->setColumnCount(1);
+    tvBases_->setExpandsOnDoubleClick(true);
+    lblBl_->setBuddy(tvBases_);
+
+    lOut_ = new QLabel(QStringLiteral("Выход:"), this);
+    lOut_->setObjectName(QStringLiteral("lOut"));
+    tOut_ = new QLineEdit(this);
+    tOut_->setObjectName(QStringLiteral("tOut"));
+    tOut_->setMaximumWidth(121); // 1815 twips
+    lOut_->setBuddy(tOut_);
+
+    sCalc_ = new QTableWidget(this);
+    sCalc_->setObjectName(QStringLiteral("sCalc"));
+    sCalc_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    sCalc_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    sCalc_->verticalHeader()->hide();
+    sCalc_->horizontalHeader()->setSectionsMovable(true);
+    sCalc_->setWordWrap(false);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(lblReal_);
+    top->addWidget(cboReal_);
+    top->addStretch(1);
+    auto* yield = new QHBoxLayout;
+    yield->addWidget(lOut_);
+    yield->addWidget(tOut_);
+    yield->addStretch(1);
+    auto* grid = new QGridLayout(this);
+    grid->addLayout(top, 0, 0, 1, 2);
+    grid->addWidget(lblBl_, 1, 0);
+    grid->addLayout(yield, 1, 1);
+    grid->addWidget(tvBases_, 2, 0);
+    grid->addWidget(sCalc_, 2, 1);
+    // The tree takes two fifths of the width, the card the rest.
+    grid->setColumnStretch(0, 2);
+    grid->setColumnStretch(1, 3);
+    grid->setRowStretch(2, 1);
+    setTabOrder(cboReal_, tvBases_);
+    setTabOrder(tvBases_, tOut_);
+    setTabOrder(tOut_, sCalc_);
+    resize(900, 560);
+
+    tOut_->installEventFilter(this);
+    tvBases_->installEventFilter(this);
+    connect(tvBases_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+        if (keys::isLst(keyOf(item)))
+            loadDishes(item);
+    });
+    connect(tvBases_, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem*) { costSelected(); });
+
+    fillBases();
+    formGrid();
+    guarded(ctx_.prompts, Module, QStringLiteral("Form_Load"), [this] {
+        for (const PointOfSale& p : costing_.points())
+            cboReal_->addItem(p.name, p.ID);
+        if (cboReal_->count() > 0)
+            cboReal_->setCurrentIndex(0);
+    });
+}
+
+PreliminaryCostingWindow::~PreliminaryCostingWindow() = default;
+
+bool PreliminaryCostingWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (watched == tOut_) {
+            // Digits, the comma and the two yield separators only.
+            const QString text = key->text();
+            if (!text.isEmpty() && !Key_Num_Ok(text.at(0), true))
+                return true;
+        } else if (watched == tvBases_ &&
+                   (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            costSelected();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void PreliminaryCostingWindow::fillBases() {
+    guarded(ctx_.prompts, QStringLiteral("mDi"), QStringLiteral("trShowBases"), [this] {
+        tvBases_->clear();
+        int i = 0;
+        for (const CatalogueRow& row : costing_.bases()) {
+            auto* item = new QTreeWidgetItem(tvBases_, {row.BD_Name});
+            item->setData(0, KeyRole, keys::DishBaseList + QString::number(++i));
+        }
+    });
+    if (QTreeWidgetItem* first = tvBases_->topLevelItem(0)) {
+        tvBases_->setCurrentItem(first);
+        loadDishes(first);
+    }
+}
+
+void PreliminaryCostingWindow::loadDishes(QTreeWidgetItem* base) {
+    const int n = keys::lastNum(keyOf(base));
+    try {
+        const std::vector<DishEntry> dishes = costing_.dishes(n);
+        // Loaded once, and again only when the base holds another number of dishes.
+        if (int(dishes.size()) == base->childCount())
+            return;
+        int j = 0;
+        for (const DishEntry& d : dishes) {
+            auto* item = new QTreeWidgetItem(base, {dishNodeText(d)});
+            item->setData(0, KeyRole, keys::Dish + keys::format4(n) + keys::format4(++j));
+        }
+    } catch (const Error& e) {
+        Show_Err(ctx_.prompts,
+                 QStringLiteral("Ошибка формирования списка рецептур!") + CR + e.description(),
+                 QStringLiteral("mDishes"), QStringLiteral("trShowDishes"), e.number());
+    }
+}
+
+void PreliminaryCostingWindow::formGrid() {
+    sCalc_->clear();
+    sCalc_->setRowCount(0);
+    sCalc_->setColumnCount(0);
+    layout_ = std::make_unique<GridLayout>(sCalc_, ctx_.settings, QString::fromLatin1(Name),
+                                           windowTitle());
+    layout_->SGR_Add_Column(QStringLiteral("ном"), QStringLiteral("№"), 200,
+                            Qt::AlignLeft | Qt::AlignVCenter, false);
+    layout_->SGR_Add_Column(QStringLiteral("сыр"), QStringLiteral("Сырье"), 300);
+    layout_->SGR_Add_Column(QStringLiteral("нор"), QStringLiteral("Норма"), 200);
+    layout_->SGR_Add_Column(QStringLiteral("цен"), QStringLiteral("Цена"), 200);
+    layout_->SGR_Add_Column(QStringLiteral("сум"), QStringLiteral("Сумма"), 200);
+    layout_->SGR_Load_Order();
+    if (int sort = layout_->storedSortColumn(); sort > 0)
+        layout_->SGR_Sort(sort);
+    layout_->trackChanges();
+}
+
+void PreliminaryCostingWindow::costSelected() {
+    QTreeWidgetItem* item = tvBases_->currentItem();
+    if (!keys::isBld(keyOf(item)) || !item->parent())
+        return;
+    guarded(ctx_.prompts, Module, QStringLiteral("tvBases_DblClick"), [&] {
+        const std::optional<int> entry = cboReal_->currentIndex() >= 0
+                                             ? std::optional<int>(cboReal_->currentData().toInt())
+                                             : std::nullopt;
+        if (!costing_.cost(item->parent()->text(0), item->text(0), tOut_->text(), entry))
+            return;
+        showCard();
+    });
+}
+
+void PreliminaryCostingWindow::showCard() {
+    const std::vector<CardRow> rows = costing_.card();
+    const int name = layout_->columnOf(QStringLiteral("сыр"));
+    const int number = layout_->columnOf(QStringLiteral("ном"));
+    const int norm = layout_->columnOf(QStringLiteral("нор"));
+    const int price = layout_->columnOf(QStringLiteral("цен"));
+    const int sum = layout_->columnOf(QStringLiteral("сум"));
+    sCalc_->setUpdatesEnabled(false);
+    sCalc_->setRowCount(0);
+    sCalc_->setRowCount(int(rows.size()));
+    for (int r = 0; r < int(rows.size()); ++r) {
+        const CardRow& row = rows[size_t(r)];
+        QTableWidgetItem* caption = cell(row.name);
+        if (row.total) {
+            QFont bold = caption->font();
+            bold.setBold(true);
+            caption->setFont(bold);
+        } else {
+            sCalc_->setItem(r, number, cell(QString::number(row.number)));
+            sCalc_->setItem(r, norm, figure(row.norm));
+            sCalc_->setItem(r, price, figure(row.price));
+        }
+        sCalc_->setItem(r, name, caption);
+        QTableWidgetItem* amount =
+            row.sumText.isEmpty() && row.sum ? figure(row.sum) : cell(row.sumText);
+        amount->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        sCalc_->setItem(r, sum, amount);
+    }
+    sCalc_->setUpdatesEnabled(true);
+}
+
+} // namespace darvela::costing

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "costing/preliminary_costing.h"
+
+#include <QWidget>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QTableWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace darvela {
+
+struct Context;
+class GridLayout;
+
+namespace costing {
+
+// fCalcMini: costs one dish of the dish base for a point of sale and a yield, and shows its
+// costing card. A double click on a dish, or Enter on it, costs it.
+class PreliminaryCostingWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit PreliminaryCostingWindow(Context& ctx, QWidget* parent = nullptr);
+    ~PreliminaryCostingWindow() override;
+
+    static constexpr const char* Name = "fCalcMini";
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void fillBases();
+    void loadDishes(QTreeWidgetItem* base);
+    void costSelected();
+    void formGrid();
+    void showCard();
+
+    Context& ctx_;
+    PreliminaryCosting costing_;
+    QLabel* lblReal_;
+    QComboBox* cboReal_;
+    QLabel* lblBl_;
+    QTreeWidget* tvBases_;
+    QLabel* lOut_;
+    QLineEdit* tOut_;
+    QTableWidget* sCalc_;
+    std::unique_ptr<GridLayout> layout_;
+};
+
+} // namespace costing
+} // namespace darvela
