@@ -5,6 +5,7 @@
 namespace darvela {
 
 struct Context;
+class Excel;
 class MainWindow;
 
 namespace spreadsheet {
@@ -24,11 +25,14 @@ public:
     ~DocumentCommands();
 
     documents::MenuPrinter& menuPrinter() { return *printer_; }
+    // oExcel: the office as the costing cards and template editing reach it.
+    Excel& excel() { return *excel_; }
 
 private:
     Context& context_;
     MainWindow& window_;
     std::unique_ptr<spreadsheet::Office> office_;
+    std::unique_ptr<Excel> excel_;
     std::unique_ptr<documents::MenuPrinter> printer_;
     std::unique_ptr<documents::MenuWindowDriver> menuWindow_;
 };
