@@ -1,6 +1,7 @@
 #include "core/base_paths.h"
 #include "core/context.h"
 #include "core/instance_lock.h"
+#include "core/schema_upgrade.h"
 #include "core/settings.h"
 #include "core/startup.h"
 #include "platform/database.h"
@@ -272,11 +273,14 @@ TEST(SchemaUpgrade, OnlyMissingColumnsAreAddedAndACaseTwinIsRefused) {
         db.exec("DROP TABLE Menu;"
                 "CREATE TABLE Menu(ID INTEGER PRIMARY KEY, Code_Dish TEXT, \"Реестр_Код\" "
                 "INTEGER, \"Код_Карты\" INTEGER, \"Код_Калькуляции\" INTEGER, \"Дата_Утв\" "
-                "DATETIME, \"Дата_Сост\" DATETIME, sOut TEXT, \"хим_состав\" TEXT)");
+                "DATETIME, \"Дата_Сост\" DATETIME, sOut TEXT, \"хим_состав\" TEXT);"
+                "CREATE TABLE \"реестр_калькуляций\"(\"Код\" INTEGER PRIMARY KEY)");
     }
     Start run(data.dir.path());
-    // The twin counts as missing, and adding it again is refused, at every start.
+    // A twin counts as missing, and adding it again is refused, at every start.
     run.prompts.expectMessage(QStringLiteral("Ошибка выполнения функции"));
+    run.prompts.expectMessage(
+        QStringLiteral("реестр_калькуляций\rРабота_с_БД_Новая\rCreate_Table_Reg"));
     run.start(data.dir.filePath(QStringLiteral("TRZ_Bases")));
     run.prompts.verifyDone();
     EXPECT_TRUE(run.prompts.shown.value(0).endsWith(
@@ -289,6 +293,7 @@ TEST(SchemaUpgrade, OnlyMissingColumnsAreAddedAndACaseTwinIsRefused) {
     EXPECT_EQ(columns.size(), 10);
     EXPECT_EQ(columns.value(8), QStringLiteral("хим_состав TEXT"));
     EXPECT_EQ(columns.value(9), QStringLiteral("Кол_порц DOUBLE"));
+    EXPECT_FALSE(tbExist(run.context.connections.db(1), QStringLiteral("Реестр_Калькуляций")));
 }
 
 TEST(Connections, AFailedQueryIsReportedAndReturnsNothing) {
