@@ -68,13 +68,9 @@ void MenuModel::resetDishProds() {
 }
 
 int MenuModel::newDishProds() {
-    // The caller may already have appended the dish line that is to name the list; only a line
-    // that names list 1 keeps it from being reused.
-    bool named = false;
-    for (const Menu& m : menus_)
-        for (const clsProds& line : m.lines)
-            named = named || line.ID == QLatin1String("1");
-    if (dishProds_.size() == 1 && dishProds_[0].empty() && !named)
+    // The dish's menu line is already in its menu when its list is taken, so only the list
+    // itself tells whether the model is still empty.
+    if (dishProds_.size() == 1 && dishProds_[0].empty())
         return 1;
     dishProds_.emplace_back();
     return dishProdsCount();
