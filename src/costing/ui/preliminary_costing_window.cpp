@@ -44,8 +44,8 @@ QTableWidgetItem* figure(const std::optional<double>& v) {
 
 } // namespace
 
-PreliminaryCostingWindow::PreliminaryCostingWindow(Context& ctx, QWidget* parent)
-    : QWidget(parent), ctx_(ctx), costing_(ctx) {
+PreliminaryCostingWindow::PreliminaryCostingWindow(Context& ctx, Clock clock, QWidget* parent)
+    : QWidget(parent), ctx_(ctx), clock_(std::move(clock)), costing_(ctx) {
     setObjectName(QString::fromLatin1(Name));
     setWindowTitle(QStringLiteral("Предварительная калькуляция"));
 
@@ -203,7 +203,7 @@ void PreliminaryCostingWindow::costSelected() {
         const std::optional<int> entry = cboReal_->currentIndex() >= 0
                                              ? std::optional<int>(cboReal_->currentData().toInt())
                                              : std::nullopt;
-        if (!costing_.cost(item->parent()->text(0), item->text(0), tOut_->text(), entry))
+        if (!costing_.cost(item->parent()->text(0), item->text(0), tOut_->text(), entry, clock_()))
             return;
         showCard();
     });
