@@ -19,11 +19,19 @@ function(darvela_library name folder)
     endif()
 endfunction()
 
-# darvela_test(NAME SOURCES... DEPS ...): one GoogleTest executable registered with CTest.
+# darvela_test(NAME [WHOLE] SOURCES... DEPS ...): one GoogleTest executable registered with CTest,
+# each of its tests on its own, or with WHOLE the program as one test (its tests then share what
+# is costly to start, such as the office).
 function(darvela_test name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "WHOLE" "" "SOURCES;DEPS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE darvela_testing ${ARG_DEPS} GTest::gtest GTest::gmock)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;DARVELA_SOURCE_DIR=${PROJECT_SOURCE_DIR};DARVELA_BUILD_DIR=${CMAKE_BINARY_DIR}")
+    set(environment "QT_QPA_PLATFORM=offscreen;DARVELA_SOURCE_DIR=${PROJECT_SOURCE_DIR};DARVELA_BUILD_DIR=${CMAKE_BINARY_DIR}")
+    if(ARG_WHOLE)
+        add_test(NAME ${name} COMMAND ${name})
+        set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")
+    else()
+        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "${environment}")
+    endif()
 endfunction()

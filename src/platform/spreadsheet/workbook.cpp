@@ -1,0 +1,716 @@
+#include "platform/spreadsheet/workbook.h"
+
+#include "platform/spreadsheet/uno_p.h"
+#include "platform/text.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+#include <QUuid>
+
+#include <com/sun/star/awt/XTopWindow.hpp>
+#include <com/sun/star/awt/XWindow2.hpp>
+#include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/frame/XTitle.hpp>
+#include <com/sun/star/lang/Locale.hpp>
+#include <com/sun/star/sheet/XCellRangeAddressable.hpp>
+#include <com/sun/star/sheet/XCellRangeData.hpp>
+#include <com/sun/star/sheet/XCellRangeFormula.hpp>
+#include <com/sun/star/sheet/XCellRangeMovement.hpp>
+#include <com/sun/star/sheet/XCellRangeReferrer.hpp>
+#include <com/sun/star/sheet/XNamedRange.hpp>
+#include <com/sun/star/sheet/XNamedRanges.hpp>
+#include <com/sun/star/sheet/XSelectedSheetsSupplier.hpp>
+#include <com/sun/star/sheet/XSpreadsheetView.hpp>
+#include <com/sun/star/sheet/XSpreadsheets2.hpp>
+#include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
+#include <com/sun/star/table/BorderLine2.hpp>
+#include <com/sun/star/table/BorderLineStyle.hpp>
+#include <com/sun/star/table/CellContentType.hpp>
+#include <com/sun/star/table/CellHoriJustify.hpp>
+#include <com/sun/star/table/TableBorder2.hpp>
+#include <com/sun/star/table/XCell.hpp>
+#include <com/sun/star/table/XCellRange.hpp>
+#include <com/sun/star/table/XColumnRowRange.hpp>
+#include <com/sun/star/table/XTableColumns.hpp>
+#include <com/sun/star/table/XTableRows.hpp>
+#include <com/sun/star/text/XText.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/util/XMergeable.hpp>
+#include <com/sun/star/util/XNumberFormats.hpp>
+#include <com/sun/star/util/XNumberFormatsSupplier.hpp>
+#include <com/sun/star/util/XProtectable.hpp>
+
+#include <filesystem>
+
+namespace darvela::spreadsheet {
+
+namespace {
+
+using css::uno::Any;
+using css::uno::Sequence;
+using css::uno::UNO_QUERY;
+using css::uno::UNO_QUERY_THROW;
+
+constexpr float BoldWeight = 150.0f;   // css::awt::FontWeight::BOLD
+constexpr float NormalWeight = 100.0f; // css::awt::FontWeight::NORMAL
+
+Reference<css::table::XCellRange> rangeOf(const SheetHandle& s, const CellRange& r) {
+    return s.sheet->getCellRangeByPosition(r.firstColumn - 1, r.firstRow - 1, r.lastColumn - 1,
+                                           r.lastRow - 1);
+}
+
+Reference<css::beans::XPropertySet> propertiesOf(const SheetHandle& s, const CellRange& r) {
+    return Reference<css::beans::XPropertySet>(rangeOf(s, r), UNO_QUERY_THROW);
+}
+
+Reference<css::table::XCell> cellOf(const SheetHandle& s, int row, int column) {
+    return s.sheet->getCellByPosition(column - 1, row - 1);
+}
+
+void checkPosition(int row, int column) {
+    if (row < 1 || column < 1 || row > 1048576 || column > 16384)
+        throw Error(errc::BadAddress,
+                    QStringLiteral("Неверная ячейка: строка %1, столбец %2").arg(row).arg(column));
+}
+
+void checkRange(const CellRange& r) {
+    checkPosition(r.firstRow, r.firstColumn);
+    checkPosition(r.lastRow, r.lastColumn);
+    if (r.lastRow < r.firstRow || r.lastColumn < r.firstColumn)
+        throw Error(errc::BadAddress, QStringLiteral("Неверный диапазон: %1").arg(address(r)));
+}
+
+QString a1Formula(const Cell& cell, int row, int column) {
+    return cell.kind() == Cell::Kind::FormulaR1C1 ? r1c1ToA1(cell.string(), row, column)
+                                                  : cell.string();
+}
+
+bool isFormula(const Cell& c) {
+    return c.kind() == Cell::Kind::Formula || c.kind() == Cell::Kind::FormulaR1C1;
+}
+
+Reference<css::frame::XModel> modelOf(const BookHandle& b) {
+    return Reference<css::frame::XModel>(b.document, UNO_QUERY_THROW);
+}
+
+Reference<css::sheet::XSpreadsheetView> viewOf(const BookHandle& b) {
+    return Reference<css::sheet::XSpreadsheetView>(modelOf(b)->getCurrentController(),
+                                                   UNO_QUERY_THROW);
+}
+
+Reference<css::container::XIndexAccess> sheetsOf(const BookHandle& b) {
+    return Reference<css::container::XIndexAccess>(b.document->getSheets(), UNO_QUERY_THROW);
+}
+
+Reference<css::awt::XWindow2> windowOf(const BookHandle& b) {
+    auto controller = modelOf(b)->getCurrentController();
+    if (!controller.is() || !controller->getFrame().is())
+        return {};
+    return Reference<css::awt::XWindow2>(controller->getFrame()->getContainerWindow(), UNO_QUERY);
+}
+
+int sheetIndexOf(const BookHandle& b, const Reference<css::sheet::XSpreadsheet>& sheet) {
+    Reference<css::sheet::XCellRangeAddressable> a(sheet, UNO_QUERY_THROW);
+    return a->getRangeAddress().Sheet + 1;
+    Q_UNUSED(b);
+}
+
+QString quotedSheetName(const QString& name) {
+    QString q = name;
+    q.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + q + u'\'';
+}
+
+css::lang::Locale locale(const char* language, const char* country) {
+    css::lang::Locale l;
+    l.Language = OUString::createFromAscii(language);
+    l.Country = OUString::createFromAscii(country);
+    return l;
+}
+
+// Column widths: a character of the standard font is 7 pixels at 96 dpi, and a column adds 5
+// pixels of margin, as .xls files count them.
+int widthFromCharacters(double characters) {
+    return static_cast<int>((characters * 7 + 5) * 2540 / 96 + 0.5);
+}
+
+double charactersFromWidth(int width) {
+    return (width * 96.0 / 2540 - 5) / 7;
+}
+
+} // namespace
+
+// Sheet
+
+QString Sheet::name() const {
+    return guarded(*h->book->connection, [&] {
+        Reference<css::container::XNamed> named(h->sheet, UNO_QUERY_THROW);
+        return fromUno(named->getName());
+    });
+}
+
+void Sheet::setName(const QString& name) {
+    guarded(*h->book->connection, [&] {
+        Reference<css::container::XNamed> named(h->sheet, UNO_QUERY_THROW);
+        named->setName(toUno(name));
+    });
+}
+
+int Sheet::index() const {
+    return guarded(*h->book->connection, [&] { return sheetIndexOf(*h->book, h->sheet); });
+}
+
+void Sheet::set(int row, int column, const Cell& cell) {
+    checkPosition(row, column);
+    const QString formula = isFormula(cell) ? a1Formula(cell, row, column) : QString();
+    guarded(*h->book->connection, [&] {
+        auto c = cellOf(*h, row, column);
+        switch (cell.kind()) {
+        case Cell::Kind::Empty:
+            c->setFormula(OUString());
+            break;
+        case Cell::Kind::Text:
+            Reference<css::text::XText>(c, UNO_QUERY_THROW)->setString(toUno(cell.string()));
+            break;
+        case Cell::Kind::Number:
+            c->setValue(cell.value());
+            break;
+        case Cell::Kind::Formula:
+        case Cell::Kind::FormulaR1C1:
+            c->setFormula(toUno(formula));
+            break;
+        }
+    });
+}
+
+void Sheet::setBlock(int row, int column, const CellBlock& block) {
+    if (block.isEmpty())
+        return;
+    qsizetype width = 0;
+    for (const CellRow& r : block)
+        width = std::max(width, r.size());
+    if (width == 0)
+        return;
+    const CellRange whole{row, column, row + int(block.size()) - 1, column + int(width) - 1};
+    checkRange(whole);
+
+    // Values go in one call, which never evaluates a text; formulas then go in one call for
+    // each unbroken run of formulas down a column.
+    Sequence<Sequence<Any>> data(block.size());
+    auto* rows = data.getArray();
+    struct Run {
+        int column, firstRow;
+        QStringList formulas;
+    };
+    QList<Run> runs;
+    for (qsizetype i = 0; i < block.size(); ++i) {
+        rows[i].realloc(width);
+        auto* cells = rows[i].getArray();
+        for (qsizetype j = 0; j < width; ++j) {
+            const Cell cell = j < block[i].size() ? block[i][j] : Cell();
+            if (cell.kind() == Cell::Kind::Number)
+                cells[j] <<= cell.value();
+            else if (cell.kind() == Cell::Kind::Text)
+                cells[j] <<= toUno(cell.string());
+            else
+                cells[j] <<= OUString();
+        }
+    }
+    for (qsizetype j = 0; j < width; ++j) {
+        for (qsizetype i = 0; i < block.size(); ++i) {
+            if (j >= block[i].size() || !isFormula(block[i][j]))
+                continue;
+            const int r = row + int(i);
+            const int c = column + int(j);
+            const QString f = a1Formula(block[i][j], r, c);
+            if (!runs.isEmpty() && runs.back().column == c &&
+                runs.back().firstRow + runs.back().formulas.size() == r)
+                runs.back().formulas << f;
+            else
+                runs << Run{c, r, {f}};
+        }
+    }
+    guarded(*h->book->connection, [&] {
+        Reference<css::sheet::XCellRangeData>(rangeOf(*h, whole), UNO_QUERY_THROW)
+            ->setDataArray(data);
+        for (const Run& run : runs) {
+            Sequence<Sequence<OUString>> f(run.formulas.size());
+            auto* fr = f.getArray();
+            for (qsizetype i = 0; i < run.formulas.size(); ++i)
+                fr[i] = sequence<OUString>({toUno(run.formulas[i])});
+            const CellRange r{run.firstRow, run.column, run.firstRow + int(run.formulas.size()) - 1,
+                              run.column};
+            Reference<css::sheet::XCellRangeFormula>(rangeOf(*h, r), UNO_QUERY_THROW)
+                ->setFormulaArray(f);
+        }
+    });
+}
+
+QString Sheet::text(int row, int column) const {
+    checkPosition(row, column);
+    return guarded(*h->book->connection, [&] {
+        return fromUno(
+            Reference<css::text::XText>(cellOf(*h, row, column), UNO_QUERY_THROW)->getString());
+    });
+}
+
+double Sheet::value(int row, int column) const {
+    checkPosition(row, column);
+    return guarded(*h->book->connection, [&] { return cellOf(*h, row, column)->getValue(); });
+}
+
+QString Sheet::formula(int row, int column) const {
+    checkPosition(row, column);
+    return guarded(*h->book->connection, [&] {
+        auto c = cellOf(*h, row, column);
+        if (c->getType() != css::table::CellContentType_FORMULA)
+            return QString();
+        return fromUno(c->getFormula());
+    });
+}
+
+void Sheet::setBold(const CellRange& range, bool bold) {
+    checkRange(range);
+    guarded(*h->book->connection, [&] {
+        propertiesOf(*h, range)->setPropertyValue("CharWeight",
+                                                  Any(bold ? BoldWeight : NormalWeight));
+    });
+}
+
+bool Sheet::isBold(int row, int column) const {
+    checkPosition(row, column);
+    return guarded(*h->book->connection, [&] {
+        float weight = 0;
+        propertiesOf(*h, CellRange::cell(row, column))->getPropertyValue("CharWeight") >>= weight;
+        return weight > NormalWeight;
+    });
+}
+
+void Sheet::setItalic(const CellRange& range, bool italic) {
+    checkRange(range);
+    guarded(*h->book->connection, [&] {
+        propertiesOf(*h, range)->setPropertyValue(
+            "CharPosture", Any(italic ? css::awt::FontSlant_ITALIC : css::awt::FontSlant_NONE));
+    });
+}
+
+void Sheet::setFontSize(const CellRange& range, double points) {
+    checkRange(range);
+    guarded(*h->book->connection,
+            [&] { propertiesOf(*h, range)->setPropertyValue("CharHeight", Any(float(points))); });
+}
+
+double Sheet::fontSize(int row, int column) const {
+    checkPosition(row, column);
+    return guarded(*h->book->connection, [&] {
+        float size = 0;
+        propertiesOf(*h, CellRange::cell(row, column))->getPropertyValue("CharHeight") >>= size;
+        return double(size);
+    });
+}
+
+void Sheet::merge(const CellRange& range) {
+    checkRange(range);
+    guarded(*h->book->connection, [&] {
+        Reference<css::util::XMergeable>(rangeOf(*h, range), UNO_QUERY_THROW)->merge(true);
+    });
+}
+
+void Sheet::setAlignment(const CellRange& range, Alignment alignment) {
+    checkRange(range);
+    css::table::CellHoriJustify j = css::table::CellHoriJustify_STANDARD;
+    switch (alignment) {
+    case Alignment::General:
+        break;
+    case Alignment::Left:
+        j = css::table::CellHoriJustify_LEFT;
+        break;
+    case Alignment::Center:
+        j = css::table::CellHoriJustify_CENTER;
+        break;
+    case Alignment::Right:
+        j = css::table::CellHoriJustify_RIGHT;
+        break;
+    }
+    guarded(*h->book->connection,
+            [&] { propertiesOf(*h, range)->setPropertyValue("HoriJustify", Any(j)); });
+}
+
+void Sheet::setBorders(const CellRange& range, Edges edges, LineWeight weight) {
+    checkRange(range);
+    css::table::BorderLine2 line;
+    line.Color = 0;
+    line.LineStyle = css::table::BorderLineStyle::SOLID;
+    // 0.75 pt and 1.5 pt: what the .xls format keeps as its thin and medium lines.
+    line.OuterLineWidth = weight == LineWeight::Medium ? 53 : 26;
+    line.LineWidth = line.OuterLineWidth;
+    css::table::TableBorder2 b;
+    if (edges & Edge::Left) {
+        b.LeftLine = line;
+        b.IsLeftLineValid = true;
+    }
+    if (edges & Edge::Top) {
+        b.TopLine = line;
+        b.IsTopLineValid = true;
+    }
+    if (edges & Edge::Bottom) {
+        b.BottomLine = line;
+        b.IsBottomLineValid = true;
+    }
+    if (edges & Edge::Right) {
+        b.RightLine = line;
+        b.IsRightLineValid = true;
+    }
+    if (edges & Edge::InsideHorizontal) {
+        b.HorizontalLine = line;
+        b.IsHorizontalLineValid = true;
+    }
+    if (edges & Edge::InsideVertical) {
+        b.VerticalLine = line;
+        b.IsVerticalLineValid = true;
+    }
+    guarded(*h->book->connection,
+            [&] { propertiesOf(*h, range)->setPropertyValue("TableBorder2", Any(b)); });
+}
+
+void Sheet::setNumberFormat(const CellRange& range, const QString& format) {
+    checkRange(range);
+    guarded(*h->book->connection, [&] {
+        Reference<css::util::XNumberFormatsSupplier> supplier(h->book->document, UNO_QUERY_THROW);
+        auto formats = supplier->getNumberFormats();
+        // Given in the English form; kept in the workbook's Russian one, with its decimal comma.
+        const sal_Int32 key =
+            formats->addNewConverted(toUno(format), locale("en", "US"), locale("ru", "RU"));
+        propertiesOf(*h, range)->setPropertyValue("NumberFormat", Any(key));
+    });
+}
+
+QString Sheet::numberFormat(int row, int column) const {
+    checkPosition(row, column);
+    return guarded(*h->book->connection, [&] {
+        sal_Int32 key = 0;
+        propertiesOf(*h, CellRange::cell(row, column))->getPropertyValue("NumberFormat") >>= key;
+        Reference<css::util::XNumberFormatsSupplier> supplier(h->book->document, UNO_QUERY_THROW);
+        OUString code;
+        supplier->getNumberFormats()->getByKey(key)->getPropertyValue("FormatString") >>= code;
+        return fromUno(code);
+    });
+}
+
+void Sheet::setWrap(const CellRange& range, bool wrap) {
+    checkRange(range);
+    guarded(*h->book->connection,
+            [&] { propertiesOf(*h, range)->setPropertyValue("IsTextWrapped", Any(wrap)); });
+}
+
+void Sheet::setRowHeight(int row, double points) {
+    checkPosition(row, 1);
+    guarded(*h->book->connection, [&] {
+        Reference<css::table::XColumnRowRange> cr(h->sheet, UNO_QUERY_THROW);
+        Reference<css::beans::XPropertySet> r(cr->getRows()->getByIndex(row - 1), UNO_QUERY_THROW);
+        r->setPropertyValue("Height", Any(sal_Int32(points * 2540 / 72 + 0.5)));
+    });
+}
+
+void Sheet::insertRows(int row, int count) {
+    checkPosition(row, 1);
+    if (count <= 0)
+        return;
+    guarded(*h->book->connection, [&] {
+        Reference<css::table::XColumnRowRange> cr(h->sheet, UNO_QUERY_THROW);
+        cr->getRows()->insertByIndex(row - 1, count);
+    });
+}
+
+void Sheet::copyRow(int fromRow, int toRow) {
+    checkPosition(fromRow, 1);
+    checkPosition(toRow, 1);
+    guarded(*h->book->connection, [&] {
+        const sal_Int16 index = sal_Int16(sheetIndexOf(*h->book, h->sheet) - 1);
+        css::table::CellRangeAddress source;
+        source.Sheet = index;
+        source.StartRow = source.EndRow = fromRow - 1;
+        source.StartColumn = 0;
+        source.EndColumn = 1023;
+        css::table::CellAddress target;
+        target.Sheet = index;
+        target.Row = toRow - 1;
+        target.Column = 0;
+        Reference<css::sheet::XCellRangeMovement>(h->sheet, UNO_QUERY_THROW)
+            ->copyRange(target, source);
+    });
+}
+
+void Sheet::setColumnWidth(int column, double characters) {
+    checkPosition(1, column);
+    guarded(*h->book->connection, [&] {
+        Reference<css::table::XColumnRowRange> cr(h->sheet, UNO_QUERY_THROW);
+        Reference<css::beans::XPropertySet> col(cr->getColumns()->getByIndex(column - 1),
+                                                UNO_QUERY_THROW);
+        col->setPropertyValue("Width", Any(sal_Int32(widthFromCharacters(characters))));
+    });
+}
+
+double Sheet::columnWidth(int column) const {
+    checkPosition(1, column);
+    return guarded(*h->book->connection, [&] {
+        Reference<css::table::XColumnRowRange> cr(h->sheet, UNO_QUERY_THROW);
+        Reference<css::beans::XPropertySet> col(cr->getColumns()->getByIndex(column - 1),
+                                                UNO_QUERY_THROW);
+        sal_Int32 width = 0;
+        col->getPropertyValue("Width") >>= width;
+        return charactersFromWidth(width);
+    });
+}
+
+// Workbook
+
+int Workbook::sheetCount() const {
+    return guarded(*h->connection, [&] { return int(sheetsOf(*h)->getCount()); });
+}
+
+Sheet Workbook::sheet(int index) const {
+    return guarded(*h->connection, [&] {
+        auto sheets = sheetsOf(*h);
+        if (index < 1 || index > sheets->getCount())
+            throw Error(errc::Refused, QStringLiteral("В книге нет листа %1").arg(index));
+        auto s = std::make_shared<SheetHandle>();
+        s->book = h;
+        sheets->getByIndex(index - 1) >>= s->sheet;
+        return Sheet(s);
+    });
+}
+
+Sheet Workbook::sheet(const QString& name) const {
+    return guarded(*h->connection, [&] {
+        auto sheets = h->document->getSheets();
+        if (!sheets->hasByName(toUno(name)))
+            throw Error(errc::Refused, QStringLiteral("В книге нет листа \"%1\"").arg(name));
+        auto s = std::make_shared<SheetHandle>();
+        s->book = h;
+        sheets->getByName(toUno(name)) >>= s->sheet;
+        return Sheet(s);
+    });
+}
+
+Sheet Workbook::activeSheet() const {
+    return guarded(*h->connection, [&] {
+        auto s = std::make_shared<SheetHandle>();
+        s->book = h;
+        s->sheet = viewOf(*h)->getActiveSheet();
+        return Sheet(s);
+    });
+}
+
+void Workbook::activateSheet(int index) {
+    const Sheet s = sheet(index);
+    guarded(*h->connection, [&] { viewOf(*h)->setActiveSheet(s.h->sheet); });
+}
+
+Sheet Workbook::addSheet(const QString& name, int beforeIndex) {
+    guarded(*h->connection, [&] {
+        h->document->getSheets()->insertNewByName(toUno(name), sal_Int16(beforeIndex - 1));
+    });
+    return sheet(name);
+}
+
+Sheet Workbook::copySheet(const Workbook& from, int fromIndex, int beforeIndex) {
+    const QString name = from.sheet(fromIndex).name();
+    const int index = guarded(*h->connection, [&] {
+        Reference<css::sheet::XSpreadsheets2> sheets(h->document->getSheets(), UNO_QUERY_THROW);
+        return int(sheets->importSheet(from.h->document, toUno(name), beforeIndex - 1)) + 1;
+    });
+    // The copy comes in marked together with the sheet that was active: moving to another
+    // sheet and back leaves it marked alone.
+    if (sheetCount() > 1)
+        activateSheet(index == 1 ? 2 : 1);
+    activateSheet(index);
+    return sheet(index);
+}
+
+QList<int> Workbook::selectedSheets() const {
+    return guarded(*h->connection, [&] {
+        Reference<css::sheet::XSelectedSheetsSupplier> s(modelOf(*h)->getCurrentController(),
+                                                         UNO_QUERY_THROW);
+        QList<int> out;
+        for (sal_Int32 i : s->getSelectedSheets())
+            out << int(i) + 1;
+        return out;
+    });
+}
+
+NamedRange Workbook::namedRange(const QString& name) const {
+    return guarded(*h->connection, [&] {
+        Reference<css::beans::XPropertySet> props(h->document, UNO_QUERY_THROW);
+        Reference<css::container::XNameAccess> names(props->getPropertyValue("NamedRanges"),
+                                                     UNO_QUERY_THROW);
+        // Workbook names match without regard to case.
+        OUString found;
+        for (const OUString& n : names->getElementNames())
+            if (text::sameName(fromUno(n), name))
+                found = n;
+        if (found.isEmpty())
+            throw Error(errc::NoSuchName, QStringLiteral("В книге нет имени \"%1\"").arg(name));
+        Reference<css::sheet::XCellRangeReferrer> ref(names->getByName(found), UNO_QUERY_THROW);
+        auto cells = ref->getReferredCells();
+        if (!cells.is())
+            throw Error(errc::NoSuchName,
+                        QStringLiteral("Имя \"%1\" не указывает на ячейки").arg(name));
+        const auto a =
+            Reference<css::sheet::XCellRangeAddressable>(cells, UNO_QUERY_THROW)->getRangeAddress();
+        return NamedRange{a.Sheet + 1,
+                          {a.StartRow + 1, a.StartColumn + 1, a.EndRow + 1, a.EndColumn + 1}};
+    });
+}
+
+bool Workbook::hasName(const QString& name) const {
+    try {
+        namedRange(name);
+        return true;
+    } catch (const Error& e) {
+        if (e.number() == errc::NoSuchName)
+            return false;
+        throw;
+    }
+}
+
+void Workbook::addName(const QString& name, int sheetIndex, const CellRange& range) {
+    checkRange(range);
+    const QString sheetName = sheet(sheetIndex).name();
+    guarded(*h->connection, [&] {
+        Reference<css::beans::XPropertySet> props(h->document, UNO_QUERY_THROW);
+        Reference<css::sheet::XNamedRanges> names(props->getPropertyValue("NamedRanges"),
+                                                  UNO_QUERY_THROW);
+        auto absolute = [](int row, int column) {
+            return u'$' + columnLetters(column) + u'$' + QString::number(row);
+        };
+        QString content =
+            u'$' + quotedSheetName(sheetName) + u'.' + absolute(range.firstRow, range.firstColumn);
+        if (range.rows() > 1 || range.columns() > 1)
+            content += u':' + absolute(range.lastRow, range.lastColumn);
+        css::table::CellAddress origin;
+        origin.Sheet = sal_Int16(sheetIndex - 1);
+        if (names->hasByName(toUno(name)))
+            names->removeByName(toUno(name));
+        names->addNewByName(toUno(name), toUno(content), origin, 0);
+    });
+}
+
+void Workbook::saveAs(const QString& path, FileFormat format) {
+    const QFileInfo target(path);
+    const QString folder = target.absolutePath();
+    const QString temporary = folder + QStringLiteral("/.~") +
+                              QUuid::createUuid().toString(QUuid::Id128).left(12) +
+                              QStringLiteral(".tmp");
+    const char* filter =
+        format == FileFormat::Excel97 ? "MS Excel 97" : "MS Excel 97 Vorlage/Template";
+    auto failed = [&](const QString& detail) {
+        QFile::remove(temporary);
+        QString text = QStringLiteral("Не удалось сохранить файл: %1")
+                           .arg(QDir::toNativeSeparators(target.absoluteFilePath()));
+        if (!detail.isEmpty())
+            text += u'\n' + detail;
+        return Error(errc::SaveFailed, text);
+    };
+    try {
+        guarded(*h->connection, [&] {
+            Reference<css::frame::XStorable> storable(h->document, UNO_QUERY_THROW);
+            css::beans::PropertyValue f;
+            f.Name = "FilterName";
+            f.Value <<= OUString::createFromAscii(filter);
+            css::beans::PropertyValue o;
+            o.Name = "Overwrite";
+            o.Value <<= true;
+            storable->storeToURL(toUno(QUrl::fromLocalFile(temporary).toString(QUrl::FullyEncoded)),
+                                 sequence<css::beans::PropertyValue>({f, o}));
+        });
+    } catch (const Error& e) {
+        if (e.number() == errc::Gone)
+            throw;
+        throw failed(e.description());
+    }
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(temporary.toStdU16String()),
+                            std::filesystem::path(target.absoluteFilePath().toStdU16String()), ec);
+    if (ec)
+        throw failed(QString::fromLocal8Bit(ec.message()));
+}
+
+void Workbook::save() {
+    guarded(*h->connection,
+            [&] { Reference<css::frame::XStorable>(h->document, UNO_QUERY_THROW)->store(); });
+}
+
+void Workbook::show() {
+    guarded(*h->connection, [&] {
+        auto window = windowOf(*h);
+        if (!window.is())
+            throw goneError();
+        window->setVisible(true);
+        modelOf(*h)->getCurrentController()->getFrame()->activate();
+        if (Reference<css::awt::XTopWindow> top{window, UNO_QUERY}; top.is())
+            top->toFront();
+    });
+}
+
+bool Workbook::isVisible() const {
+    return guarded(*h->connection, [&] {
+        auto window = windowOf(*h);
+        return window.is() && window->isVisible();
+    });
+}
+
+QString Workbook::title() const {
+    return guarded(*h->connection, [&] {
+        return fromUno(Reference<css::frame::XTitle>(h->document, UNO_QUERY_THROW)->getTitle());
+    });
+}
+
+void Workbook::close() {
+    if (h->closed)
+        return;
+    h->closed = true;
+    try {
+        Reference<css::util::XCloseable>(h->document, UNO_QUERY_THROW)->close(true);
+    } catch (const css::uno::Exception&) {
+        // Closed by the user already, or its office has gone: closed either way.
+    }
+}
+
+bool Workbook::isOpen() const {
+    if (h->closed)
+        return false;
+    try {
+        return h->document->getSheets().is();
+    } catch (const css::uno::Exception&) {
+        return false;
+    }
+}
+
+void Workbook::fitToPageWidth(int sheetIndex) {
+    const Sheet s = sheet(sheetIndex);
+    guarded(*h->connection, [&] {
+        OUString styleName;
+        Reference<css::beans::XPropertySet>(s.h->sheet, UNO_QUERY_THROW)
+            ->getPropertyValue("PageStyle") >>= styleName;
+        Reference<css::style::XStyleFamiliesSupplier> families(h->document, UNO_QUERY_THROW);
+        Reference<css::container::XNameAccess> pageStyles(
+            families->getStyleFamilies()->getByName("PageStyles"), UNO_QUERY_THROW);
+        Reference<css::beans::XPropertySet> style(pageStyles->getByName(styleName),
+                                                  UNO_QUERY_THROW);
+        style->setPropertyValue("IsLandscape", Any(false));
+        style->setPropertyValue("Width", Any(sal_Int32(21000)));
+        style->setPropertyValue("Height", Any(sal_Int32(29700)));
+        style->setPropertyValue("ScaleToPagesX", Any(sal_Int16(1)));
+        style->setPropertyValue("ScaleToPagesY", Any(sal_Int16(0)));
+    });
+}
+
+} // namespace darvela::spreadsheet

@@ -1,0 +1,145 @@
+#pragma once
+
+#include "platform/spreadsheet/cell.h"
+
+#include <QFlags>
+#include <QList>
+#include <QString>
+#include <memory>
+
+namespace darvela::spreadsheet {
+
+enum class Alignment { General, Left, Center, Right };
+
+enum class Edge {
+    Left = 0x01,
+    Top = 0x02,
+    Bottom = 0x04,
+    Right = 0x08,
+    InsideHorizontal = 0x10,
+    InsideVertical = 0x20,
+};
+Q_DECLARE_FLAGS(Edges, Edge)
+Q_DECLARE_OPERATORS_FOR_FLAGS(Edges)
+inline constexpr Edges OuterEdges = Edges(0x0f);
+
+enum class LineWeight { Thin, Medium };
+
+enum class FileFormat {
+    Excel97,         // .xls
+    Excel97Template, // .xlt
+};
+
+struct NamedRange {
+    int sheet = 0; // 1-based
+    CellRange range;
+};
+
+struct BookHandle;
+struct SheetHandle;
+
+// One sheet of a workbook. Rows and columns count from 1. Each call is one round trip to the
+// office (a few hundred microseconds): write runs of cells with setBlock().
+class Sheet {
+public:
+    QString name() const;
+    void setName(const QString& name);
+    int index() const; // 1-based
+
+    void set(int row, int column, const Cell& cell);
+    void setText(int row, int column, const QString& text) { set(row, column, Cell::text(text)); }
+    void setNumber(int row, int column, double value) { set(row, column, Cell::number(value)); }
+    void setTyped(int row, int column, const QString& value) {
+        set(row, column, Cell::typed(value));
+    }
+    void setFormula(int row, int column, const QString& a1) { set(row, column, Cell::formula(a1)); }
+    void setFormulaR1C1(int row, int column, const QString& r1c1) {
+        set(row, column, Cell::formulaR1C1(r1c1));
+    }
+    // Writes the rows of cells from (row, column) on, in one call for the values and one per
+    // column run of formulas. Every cell of the rectangle is written; a short row leaves the
+    // rest of its line empty.
+    void setBlock(int row, int column, const CellBlock& block);
+
+    // What the cell shows, its number and its formula ("" for none).
+    QString text(int row, int column) const;
+    double value(int row, int column) const;
+    QString formula(int row, int column) const;
+
+    void setBold(const CellRange& range, bool bold);
+    void setItalic(const CellRange& range, bool italic);
+    void setFontSize(const CellRange& range, double points);
+    double fontSize(int row, int column) const;
+    bool isBold(int row, int column) const;
+    void merge(const CellRange& range);
+    void setAlignment(const CellRange& range, Alignment alignment);
+    // Continuous lines on the chosen edges; the others keep what they had.
+    void setBorders(const CellRange& range, Edges edges, LineWeight weight);
+    // A number format in the spreadsheet's English form ("0.000", "0.00", "#,##0"); the sheet
+    // shows it with a decimal comma.
+    void setNumberFormat(const CellRange& range, const QString& format);
+    QString numberFormat(int row, int column) const;
+    void setWrap(const CellRange& range, bool wrap);
+    void setRowHeight(int row, double points);
+    // Inserts count empty rows before row; the rows below move down with their formats.
+    void insertRows(int row, int count);
+    // Copies a whole row (values, formulas, formats) onto another row.
+    void copyRow(int fromRow, int toRow);
+    // Width in characters of the standard font, as column widths of .xls files are counted.
+    void setColumnWidth(int column, double characters);
+    double columnWidth(int column) const;
+
+private:
+    friend class Workbook;
+    explicit Sheet(std::shared_ptr<SheetHandle> handle) : h(std::move(handle)) {}
+    std::shared_ptr<SheetHandle> h;
+};
+
+// A workbook open in the office. Copies share the one workbook.
+class Workbook {
+public:
+    int sheetCount() const;
+    Sheet sheet(int index) const; // 1-based
+    Sheet sheet(const QString& name) const;
+    Sheet activeSheet() const;
+    void activateSheet(int index);
+    Sheet addSheet(const QString& name, int beforeIndex);
+    // Copies a sheet of another workbook in before the sheet at beforeIndex (sheetCount() + 1
+    // appends) and leaves only the copy selected, so that what the user types goes into it alone.
+    Sheet copySheet(const Workbook& from, int fromIndex, int beforeIndex);
+    // The sheets marked in the window, 1-based.
+    QList<int> selectedSheets() const;
+
+    // A workbook name: its sheet and cells. darvela::Error (NoSuchName) when the workbook has none.
+    NamedRange namedRange(const QString& name) const;
+    bool hasName(const QString& name) const;
+    void addName(const QString& name, int sheet, const CellRange& range);
+
+    // Stores the workbook under a temporary name beside the target, then renames it over the
+    // target, so that a failure leaves an existing file as it was. The workbook stays open and
+    // keeps its own title.
+    void saveAs(const QString& path, FileFormat format = FileFormat::Excel97);
+    // Stores a workbook opened for editing into its own file.
+    void save();
+
+    // Shows the workbook's window and brings it to the front.
+    void show();
+    bool isVisible() const;
+    QString title() const;
+    // Closes without saving. A workbook the user has closed already, or whose office has gone,
+    // counts as closed.
+    void close();
+    bool isOpen() const;
+
+    // Print set-up for making templates: A4 portrait, all columns on one page wide.
+    void fitToPageWidth(int sheet);
+
+    bool sameAs(const Workbook& other) const { return h == other.h; }
+
+private:
+    friend class Office;
+    explicit Workbook(std::shared_ptr<BookHandle> handle) : h(std::move(handle)) {}
+    std::shared_ptr<BookHandle> h;
+};
+
+} // namespace darvela::spreadsheet

@@ -1,0 +1,158 @@
+#include "platform/error.h"
+#include "platform/spreadsheet/office.h"
+#include "support/test_office.h"
+#include "support/xls_reader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+using namespace darvela;
+using namespace darvela::spreadsheet;
+using darvela::testing::testOffice;
+using darvela::testing::XlsReader;
+
+TEST(Office, WritesCellsAndBlocksThatASecondReaderReadsBack) {
+    QTemporaryDir dir;
+    Workbook book = testOffice().newWorkbook();
+    Sheet s = book.activeSheet();
+    s.set(1, 1, Cell::typed(QStringLiteral("12,5")));
+    s.set(1, 2, Cell::typed(QStringLiteral("150/50")));
+    s.set(1, 3, Cell::typed(QStringLiteral("=1+1")));
+    s.setFormula(1, 4, QStringLiteral("=\"12/3\""));
+    s.setBlock(3, 1,
+               {{Cell::number(1), Cell::text(QStringLiteral("Картофель")), Cell::number(0.05)},
+                {Cell::number(2), Cell::text(QStringLiteral("=A1")),
+                 Cell::formulaR1C1(QStringLiteral("=RC[-2]*100"))}});
+    const QString path = dir.filePath(QStringLiteral("книга.xls"));
+    book.saveAs(path);
+    book.close();
+
+    XlsReader xls(path);
+    ASSERT_TRUE(xls.isOpen());
+    EXPECT_EQ(xls.cell("A1"), QVariant(12.5));
+    EXPECT_EQ(xls.cell("B1"), QVariant(QStringLiteral("150/50")));
+    EXPECT_EQ(xls.cell("C1"), QVariant(QStringLiteral("=1+1")));
+    EXPECT_EQ(xls.cell("B3"), QVariant(QString::fromUtf8("Картофель")));
+    EXPECT_EQ(xls.cell("C3"), QVariant(0.05));
+    EXPECT_EQ(xls.cell("B4"), QVariant(QStringLiteral("=A1")));
+    // Nothing of the temporary file stays beside the target.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+
+    // The second reader skips formula cells: the office reads them from the file.
+    Workbook again = testOffice().openForEditing(path);
+    EXPECT_EQ(again.activeSheet().text(1, 4), QStringLiteral("12/3"));
+    EXPECT_EQ(again.activeSheet().formula(3 + 1, 3), QStringLiteral("=A4*100"));
+    EXPECT_EQ(again.activeSheet().value(4, 3), 200.0); // 2 * 100
+    again.close();
+}
+
+TEST(Office, FormatsBordersMergeAndNamesSurviveTheXlsFile) {
+    QTemporaryDir dir;
+    Workbook book = testOffice().newWorkbook();
+    Sheet s = book.activeSheet();
+    s.setNumber(2, 2, 2.675);
+    s.setNumberFormat(CellRange::cell(2, 2), QStringLiteral("0.00"));
+    s.setBold(CellRange::cell(2, 2), true);
+    s.merge(CellRange{4, 1, 4, 3});
+    s.setBorders(CellRange{2, 1, 3, 3}, OuterEdges, LineWeight::Medium);
+    s.setColumnWidth(2, 40);
+    book.addName(QStringLiteral("Старт_Табл"), 1, CellRange::cell(8, 1));
+    const QString path = dir.filePath(QStringLiteral("f.xls"));
+    book.saveAs(path);
+    book.close();
+
+    Workbook again = testOffice().openForEditing(path);
+    Sheet t = again.activeSheet();
+    EXPECT_EQ(t.text(2, 2), QStringLiteral("2,68"));
+    EXPECT_TRUE(t.isBold(2, 2));
+    EXPECT_NEAR(t.columnWidth(2), 40, 0.5);
+    EXPECT_EQ(again.namedRange(QStringLiteral("старт_табл")).range, CellRange::cell(8, 1));
+    EXPECT_FALSE(again.hasName(QStringLiteral("Нет_Такого")));
+    again.close();
+}
+
+TEST(Office, InsertsAndCopiesRows) {
+    Workbook book = testOffice().newWorkbook();
+    Sheet s = book.activeSheet();
+    s.setText(1, 1, QStringLiteral("шапка"));
+    s.setText(2, 1, QStringLiteral("итог"));
+    s.setBold(CellRange::cell(2, 1), true);
+    s.insertRows(2, 2);
+    EXPECT_EQ(s.text(4, 1), QStringLiteral("итог"));
+    EXPECT_EQ(s.text(2, 1), QString());
+    s.copyRow(4, 6);
+    EXPECT_EQ(s.text(6, 1), QStringLiteral("итог"));
+    EXPECT_TRUE(s.isBold(6, 1));
+    book.close();
+}
+
+TEST(Office, ATemplateOpensAsANewWorkbookAndStaysUntouched) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.xlt"));
+    {
+        Workbook book = testOffice().newWorkbook();
+        book.activeSheet().setText(1, 1, QStringLiteral("шаблон"));
+        book.saveAs(path, FileFormat::Excel97Template);
+        book.close();
+    }
+    const QByteArray before = [&] {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    Workbook copy = testOffice().openTemplate(path);
+    EXPECT_EQ(copy.activeSheet().text(1, 1), QStringLiteral("шаблон"));
+    copy.activeSheet().setText(1, 1, QStringLiteral("изменено"));
+    EXPECT_THROW(copy.save(), Error); // a new workbook has no file of its own
+    copy.close();
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    EXPECT_EQ(f.readAll(), before);
+
+    EXPECT_THROW(testOffice().openTemplate(dir.filePath(QStringLiteral("нет.xlt"))), Error);
+}
+
+TEST(Office, AKilledOfficeGivesOneErrorAndStartsAgainAtTheNextUse) {
+    Office::Options o;
+    QTemporaryDir profile;
+    o.profileFolder = profile.path();
+    o.headless = true;
+    Office office(o);
+    Workbook book = office.newWorkbook();
+    const qint64 pid = office.processId();
+    ASSERT_GT(pid, 0);
+    ::kill(pid_t(pid), SIGKILL);
+    try {
+        book.activeSheet().setText(1, 1, QStringLiteral("x"));
+        FAIL() << "a dead office must not take the call";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), spreadsheet::errc::Gone);
+    }
+    EXPECT_FALSE(book.isOpen());
+    Workbook next = office.newWorkbook();
+    EXPECT_NE(office.processId(), pid);
+    next.activeSheet().setText(1, 1, QStringLiteral("снова"));
+    EXPECT_EQ(next.activeSheet().text(1, 1), QStringLiteral("снова"));
+    office.stop();
+}
+
+TEST(Office, AnOfficeThatCannotStartIsOneError) {
+    Office::Options o;
+    QTemporaryDir profile;
+    o.profileFolder = profile.path();
+    o.program = profile.filePath(QStringLiteral("нет-такой-программы"));
+    o.headless = true;
+    o.startTimeoutMs = 5000;
+    Office office(o);
+    try {
+        office.newWorkbook();
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), spreadsheet::errc::CannotStart);
+    }
+}
