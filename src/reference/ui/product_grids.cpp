@@ -287,27 +287,29 @@ void PriceGrid::showProduct(std::optional<int> code) {
 }
 
 void PriceGrid::fill(int keepRow) {
-    const QSignalBlocker block(this);
-    clearRows();
-    if (code_) {
-        run("Show_Price", [&] {
-            const auto rows = prices_.Show_Price(*code_);
-            setRowCount(int(rows.size()));
-            for (int r = 0; r < int(rows.size()); ++r) {
-                const PriceRow& p = rows[size_t(r)];
-                setCell(r, 0, p.supplierName.toString());
-                setCell(r, 1, p.kol.toString());
-                setCell(r, 2, amount(p.price));
-                setCell(r, 3, amount(p.nac));
-                setCell(r, 4, p.date.toString());
-                setCell(r, 5, QString::number(p.supplier), p.supplier);
-                setCell(r, 6, QString::number(p.id), p.id);
-                setCell(r, 7, p.unitName.toString(), p.unitId);
-            }
-        });
+    {
+        const QSignalBlocker block(this);
+        clearRows();
+        if (code_) {
+            run("Show_Price", [&] {
+                const auto rows = prices_.Show_Price(*code_);
+                setRowCount(int(rows.size()));
+                for (int r = 0; r < int(rows.size()); ++r) {
+                    const PriceRow& p = rows[size_t(r)];
+                    setCell(r, 0, p.supplierName.toString());
+                    setCell(r, 1, p.kol.toString());
+                    setCell(r, 2, amount(p.price));
+                    setCell(r, 3, amount(p.nac));
+                    setCell(r, 4, p.date.toString());
+                    setCell(r, 5, QString::number(p.supplier), p.supplier);
+                    setCell(r, 6, QString::number(p.id), p.id);
+                    setCell(r, 7, p.unitName.toString(), p.unitId);
+                }
+            });
+        }
+        if (rowCount() > 0)
+            setCurrentCell(std::clamp(keepRow, 0, rowCount() - 1), 0);
     }
-    if (rowCount() > 0)
-        setCurrentCell(std::clamp(keepRow, 0, rowCount() - 1), 0);
     emit priceRowChanged();
 }
 
@@ -441,6 +443,11 @@ void MarkupGrid::refill() {
 void MarkupGrid::commit(int row, int column, const QString& value) {
     if (!code_ || row >= rowCount())
         return;
+    // A new row without a point stores nothing and stays as it is.
+    if (column != 0 && pointOf(row) <= 0) {
+        plainMessage(QStringLiteral("Ошибка определения точки реализации"));
+        return;
+    }
     run("sgrNac_CommitEdit", [&] {
         Stored s;
         if (column == 0) {
