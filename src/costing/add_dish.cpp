@@ -143,6 +143,9 @@ void Add_Bludo_To_Menu(Context& ctx, MenuModel& model, const DishBase& dishBase,
     if (!step(ctx, [&] { model.menu(menuNumber); }))
         return;
     colBludo& menu = model.menu(menuNumber);
+    // 7. The product list, taken before the line is added: the first dish of an empty model
+    // reuses its single empty list, which the new line itself must not make look taken.
+    const int listNumber = model.newDishProds();
     {
         clsProds& line = menu.Add();
         line.FullName = dishName;
@@ -151,8 +154,6 @@ void Add_Bludo_To_Menu(Context& ctx, MenuModel& model, const DishBase& dishBase,
         line.ID_Prod = recipeTable;
     }
     const int menuLine = menu.Count();
-    // 7. The product list.
-    const int listNumber = model.newDishProds();
     menu.Item(menuLine).ID = QString::number(listNumber);
     // 8. The recipe number.
     if (!head.isNull(QStringLiteral("l3")))

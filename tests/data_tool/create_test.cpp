@@ -401,6 +401,9 @@ TEST(CreateDataFolder, TheSampleCostsAsWorkedOutByHand) {
                                QStringLiteral("napitki"), yield, 1, 2, false, september);
     EXPECT_EQ(yield, QStringLiteral("200/15/7"));
     ASSERT_EQ(ctx.model.menu(1).Count(), 1);
+    // The first dish of the empty model takes its single list.
+    EXPECT_EQ(ctx.model.menu(1).Item(1).ID, QStringLiteral("1"));
+    EXPECT_EQ(ctx.model.dishProdsCount(), 1);
     const colBludo& tea = ctx.model.dishProds(ctx.model.menu(1).Item(1).ID.toInt());
     ASSERT_EQ(tea.Count(), 3);
     EXPECT_NEAR(tea.Item(1).En, 1.2768, 1e-9);
@@ -414,6 +417,7 @@ TEST(CreateDataFolder, TheSampleCostsAsWorkedOutByHand) {
     costing::Add_Bludo_To_Menu(ctx, ctx.model, QStringLiteral("Картофельное пюре"),
                                QStringLiteral("garniry"), yield, 1, 1, false, september);
     ASSERT_EQ(ctx.model.menu(1).Count(), 2);
+    EXPECT_EQ(ctx.model.menu(1).Item(2).ID, QStringLiteral("2"));
     const colBludo& mash = ctx.model.dishProds(ctx.model.menu(1).Item(2).ID.toInt());
     ASSERT_EQ(mash.Count(), 4);
     EXPECT_NEAR(mash.Item(1).Brutto, 160, 1e-9);
