@@ -68,7 +68,9 @@ void MenuModel::resetDishProds() {
 }
 
 int MenuModel::newDishProds() {
-    if (dishProds_.size() == 1 && dishProds_[0].empty() && !anyDish())
+    // The dish's menu line is already in its menu when its list is taken, so only the list
+    // itself tells whether the model is still empty.
+    if (dishProds_.size() == 1 && dishProds_[0].empty())
         return 1;
     dishProds_.emplace_back();
     return dishProdsCount();

@@ -143,8 +143,8 @@ void Add_Bludo_To_Menu(Context& ctx, MenuModel& model, const DishBase& dishBase,
     if (!step(ctx, [&] { model.menu(menuNumber); }))
         return;
     colBludo& menu = model.menu(menuNumber);
-    // 7. The product list, taken before the line is added: the first dish of an empty model
-    // reuses its single empty list, which the new line itself must not make look taken.
+    // 7 is taken first: the single empty list of an empty model is reused, and that test must
+    // not see the line this call adds.
     const int listNumber = model.newDishProds();
     {
         clsProds& line = menu.Add();
@@ -154,6 +154,7 @@ void Add_Bludo_To_Menu(Context& ctx, MenuModel& model, const DishBase& dishBase,
         line.ID_Prod = recipeTable;
     }
     const int menuLine = menu.Count();
+    // 7. The product list.
     menu.Item(menuLine).ID = QString::number(listNumber);
     // 8. The recipe number.
     if (!head.isNull(QStringLiteral("l3")))
