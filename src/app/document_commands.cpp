@@ -8,10 +8,8 @@
 #include "documents/menu_print.h"
 #include "documents/menus_over_period.h"
 #include "documents/price_list.h"
-#include "documents/templates.h"
 #include "documents/ui/menus_over_period_window.h"
 #include "platform/error.h"
-#include "platform/spreadsheet/office.h"
 
 namespace darvela {
 
@@ -42,20 +40,15 @@ private:
 
 } // namespace
 
-DocumentCommands::DocumentCommands(Context& context, MainWindow& window)
-    : context_(context), window_(window), office_(std::make_unique<spreadsheet::Office>()),
-      excel_(std::make_unique<Excel>(*office_)),
-      printer_(std::make_unique<documents::MenuPrinter>(context, *office_)),
+DocumentCommands::DocumentCommands(Context& context, MainWindow& window, Excel& excel)
+    : context_(context), window_(window), excel_(excel),
+      printer_(std::make_unique<documents::MenuPrinter>(context, excel)),
       menuWindow_(std::make_unique<MenuWindowLink>(context)) {
     window_.onCommand(QStringLiteral("Prod_Svod"), [this] {
         guarded(context_.prompts, QStringLiteral("mPRods"),
                 QStringLiteral("Show_All_Prod_White_Price"),
-                [this] { documents::Show_All_Prod_White_Price(context_, *office_); });
+                [this] { documents::Show_All_Prod_White_Price(context_, excel_); });
     });
-    window_.onCommand(QStringLiteral("mEditCalc"),
-                      [this] { Open_Shablon(context_, *excel_, QStringLiteral("calc.xlt")); });
-    window_.onCommand(QStringLiteral("mEditMenu"),
-                      [this] { Open_Shablon(context_, *excel_, QStringLiteral("menucalc.xlt")); });
     window_.onCommand(QStringLiteral("menu_svod"), [this] {
         guarded(context_.prompts, QStringLiteral("fSvodMenu"), QStringLiteral("Form_Load"), [this] {
             window_.openChild(QStringLiteral("fSvodMenu"), [this] {

@@ -5,34 +5,27 @@
 namespace darvela {
 
 struct Context;
-class Excel;
 class MainWindow;
-
-namespace spreadsheet {
-class Office;
-}
+class Excel;
 
 namespace documents {
 class MenuPrinter;
 class MenuWindowDriver;
 } // namespace documents
 
-// The documents' commands of the main menu, and what they share for the run: the office and
-// the menu print, whose last workbook and row an appending print continues.
+// The documents' commands of the main menu, and what they share for the run: the menu print, whose
+// last workbook and row an appending print continues.
 class DocumentCommands {
 public:
-    DocumentCommands(Context& context, MainWindow& window);
+    DocumentCommands(Context& context, MainWindow& window, Excel& excel);
     ~DocumentCommands();
 
     documents::MenuPrinter& menuPrinter() { return *printer_; }
-    // oExcel: the office as the costing cards and template editing reach it.
-    Excel& excel() { return *excel_; }
 
 private:
     Context& context_;
     MainWindow& window_;
-    std::unique_ptr<spreadsheet::Office> office_;
-    std::unique_ptr<Excel> excel_;
+    Excel& excel_;
     std::unique_ptr<documents::MenuPrinter> printer_;
     std::unique_ptr<documents::MenuWindowDriver> menuWindow_;
 };

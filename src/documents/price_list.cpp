@@ -2,11 +2,11 @@
 
 #include "core/context.h"
 #include "core/error_reporter.h"
+#include "documents/excel.h"
 #include "platform/database.h"
 #include "platform/error.h"
 #include "platform/numbers.h"
 #include "platform/prompts.h"
-#include "platform/spreadsheet/office.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -188,7 +188,7 @@ void writePriceList(sp::Sheet& sheet, const PriceList& list) {
     sheet.setBlock(10, 1, block);
 }
 
-std::optional<sp::Workbook> Show_All_Prod_White_Price(Context& ctx, sp::Office& office) {
+std::optional<sp::Workbook> Show_All_Prod_White_Price(Context& ctx, Excel& excel) {
     Hourglass wait(ctx.prompts);
     ctx.prompts.status(QStringLiteral("Формирование сводной ведомости цен на продукты..."));
     const QString option =
@@ -217,7 +217,8 @@ std::optional<sp::Workbook> Show_All_Prod_White_Price(Context& ctx, sp::Office& 
                                 Prompts::Icon::None, QStringLiteral("Дарвела"));
         } else {
             ctx.prompts.status(QStringLiteral("Формирование ведомости дополнительных наценок..."));
-            sp::Workbook book = office.newWorkbook();
+            excel.Excel_Start();
+            sp::Workbook book = excel.addWorkbook();
             try {
                 sp::Sheet sheet = book.activeSheet();
                 writePriceList(sheet, list);

@@ -88,7 +88,7 @@ const Templates& sharedTemplates() {
 
 } // namespace
 
-StatementsData::StatementsData() {
+StatementsData::StatementsData() : excel(testOffice()) {
     const QString bases = folder() + QStringLiteral("/DB");
     QDir().mkpath(bases);
     QDir().mkpath(templates());
