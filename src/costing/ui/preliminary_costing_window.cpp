@@ -103,7 +103,6 @@ PreliminaryCostingWindow::PreliminaryCostingWindow(Context& ctx, Clock clock, QW
     setTabOrder(cboReal_, tvBases_);
     setTabOrder(tvBases_, tOut_);
     setTabOrder(tOut_, sCalc_);
-    resize(1100, 560);
 
     tOut_->installEventFilter(this);
     tvBases_->installEventFilter(this);

@@ -35,6 +35,9 @@ public:
 
     static constexpr const char* Name = "fCalcMini";
 
+    // Wide enough for the card's four columns beside the tree.
+    QSize sizeHint() const override { return {1100, 560}; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
