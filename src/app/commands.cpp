@@ -1,9 +1,11 @@
 #include "app/commands.h"
 
+#include "app/document_commands.h"
 #include "core/context.h"
 #include "core/ui/main_window.h"
 #include "costing/ui/preliminary_costing_window.h"
 #include "menus/ui/menu_window.h"
+#include "reference/ui/reference_commands.h"
 
 namespace darvela {
 
@@ -16,6 +18,10 @@ Commands::Commands(Context& context, MainWindow& window) : context_(context), wi
         window_.openChild(QStringLiteral("frmMenu"),
                           [this] { return new menus::MenuWindow(context_); });
     });
+    reference::tieReferenceCommands(context_, window_);
+    documents_ = std::make_unique<DocumentCommands>(context_, window_);
 }
+
+Commands::~Commands() = default;
 
 } // namespace darvela

@@ -22,6 +22,15 @@ void makeWritable(const QString& hostPath) {
         QFile::setPermissions(hostPath, perms | QFileDevice::WriteOwner | QFileDevice::WriteUser);
 }
 
+// The text of a file that is no base of ours; an Access base is told how to come across.
+QString notOurBase(const QString& hostPath) {
+    QString text = QStringLiteral("Файл не является базой данных программы: ") + hostPath;
+    if (isAccessFile(hostPath))
+        text += QStringLiteral("\rЭто база Access. Переведите папку данных командой\r"
+                               "darvela-data convert СТАРАЯ_ПАПКА НОВАЯ_ПАПКА");
+    return text;
+}
+
 } // namespace
 
 Connections::Connections(const BasePaths& paths, SettingsStore& settingsFile, Prompts& prompts)
@@ -100,11 +109,8 @@ int Connections::ConnectSet(const QString& fileName, const QString& source, bool
         switch (e.number()) {
         case errc::UnrecognizedFormat: {
             // A file that is no base of ours is left as it is; the program cannot work without it.
-            QString text = QStringLiteral("Файл не является базой данных программы: ") + hostPath;
-            if (isAccessFile(hostPath))
-                text += QStringLiteral("\rЭто база Access. Переведите папку данных командой\r"
-                                       "darvela-data convert СТАРАЯ_ПАПКА НОВАЯ_ПАПКА");
-            Show_Err(prompts_, text, Module, QStringLiteral("ConnectSet"), e.number());
+            Show_Err(prompts_, notOurBase(hostPath), Module, QStringLiteral("ConnectSet"),
+                     e.number());
             throw ProgramEnd{1};
         }
         case errc::NoSuchTable:
@@ -188,7 +194,15 @@ void Connections::ReConnectSet(int number, const QString& fileName, const QStrin
     const int slot = slotOf(number);
     const QString newPath = paths_.basePath(fileName);
     // Open first: a file that cannot be opened leaves the connection as it was.
-    auto base = std::make_shared<Database>(paths::host(newPath), modeOf(slot));
+    const QString hostPath = paths::host(newPath);
+    std::shared_ptr<Database> base;
+    try {
+        base = std::make_shared<Database>(hostPath, modeOf(slot));
+    } catch (const Error& e) {
+        if (e.number() == errc::UnrecognizedFormat)
+            throw Error(e.number(), notOurBase(hostPath));
+        throw;
+    }
     if (!base->hasTable(source))
         throw Error(errc::NoSuchTable,
                     QStringLiteral("Запрашиваемая таблица не существует! ") + source);

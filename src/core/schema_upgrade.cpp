@@ -21,6 +21,13 @@ const std::vector<UpgradeColumn>& menuUpgradeColumns() {
     return columns;
 }
 
+QString columnDefinition(const QString& field, const QString& type, bool emptyTextAllowed) {
+    QString sql = Database::quote(field) + QLatin1Char(' ') + type;
+    if (!emptyTextAllowed && type == QLatin1String("TEXT"))
+        sql += QStringLiteral(" CHECK (%1 <> '')").arg(Database::quote(field));
+    return sql;
+}
+
 QString registerTableSql() {
     return QStringLiteral("CREATE TABLE \"Реестр_Калькуляций\" ("
                           "\"Код\" INTEGER PRIMARY KEY NOT NULL, "
@@ -56,11 +63,8 @@ void Create_New_Fields(Database& db, Prompts& prompts, const QString& field, con
             if (text::sameName(name, field))
                 throw Error(errc::Generic,
                             QStringLiteral("Поле с таким именем уже существует: ") + name);
-        QString sql = QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
-                          .arg(Database::quote(table), Database::quote(field), type);
-        if (!emptyTextAllowed && type == QLatin1String("TEXT"))
-            sql += QStringLiteral(" CHECK (%1 <> '')").arg(Database::quote(field));
-        db.exec(sql);
+        db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
+                    .arg(Database::quote(table), columnDefinition(field, type, emptyTextAllowed)));
     } catch (const Error& e) {
         if (e.number() == errc::TableLocked)
             Show_Err(prompts,

@@ -17,6 +17,9 @@ struct UpgradeColumn {
     bool emptyTextAllowed;
 };
 const std::vector<UpgradeColumn>& menuUpgradeColumns();
+// The column as ALTER TABLE ... ADD COLUMN and CREATE TABLE take it: quoted name, type, and the
+// CHECK that refuses the empty text where it is not allowed.
+QString columnDefinition(const QString& field, const QString& type, bool emptyTextAllowed);
 
 // The card register. Its key is the rowid, not AUTOINCREMENT, so that it starts again at 1
 // when the register is emptied; it has no index.

@@ -262,3 +262,28 @@ TEST(Connections, ReConnectOpensFirstAndSecondNamesFollow) {
     EXPECT_EQ(run.context.ProdTableRef().hostPath,
               data.bases() + QStringLiteral("/dop_calc/товары.mdb"));
 }
+
+TEST(Connections, ReConnectToAnAccessBaseNamesTheConversion) {
+    DataFolder data;
+    QDir().mkpath(data.bases() + QStringLiteral("/dop_bb"));
+    {
+        QFile f(data.bases() + QStringLiteral("/dop_bb/старая.mdb"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        QByteArray head(4096, '\0');
+        head.replace(4, 15, "Standard Jet DB");
+        f.write(head);
+    }
+    Start run(data.dir.path());
+    run.start(data.dir.filePath(QStringLiteral("TRZ_Bases")));
+    Connections& c = run.context.connections;
+    const QString before = c.db(3).path();
+    try {
+        c.ReConnectSet(3, QStringLiteral("dop_bb\\старая.mdb"), QStringLiteral("Base_ID"));
+        ADD_FAILURE() << "an Access base was opened";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), errc::UnrecognizedFormat);
+        EXPECT_TRUE(e.description().contains(QStringLiteral("база Access")));
+        EXPECT_TRUE(e.description().contains(QStringLiteral("darvela-data convert")));
+    }
+    EXPECT_EQ(c.db(3).path(), before);
+}

@@ -1,10 +1,258 @@
 #include "data/convert.h"
 
+#include "data/access_conversion.h"
+#include "data/isolated_run.h"
+#include "platform/database.h"
+#include "platform/error.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <csignal>
+#include <cstring>
+#include <unistd.h>
+
 namespace darvela::data {
 
-int runConvert(const QStringList&, QTextStream&, QTextStream& err) {
-    err << "convert: not built yet\n";
-    return 1;
+namespace {
+
+// The report of a child, one line per event, fields separated by tabs.
+QByteArray reportLine(const char* kind, const QStringList& fields) {
+    QStringList parts{QString::fromLatin1(kind)};
+    for (QString f : fields)
+        parts << f.replace(QLatin1Char('\t'), QLatin1Char(' '))
+                     .replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return parts.join(QLatin1Char('\t')).toUtf8() + '\n';
+}
+
+bool startsWith(const QString& path, const char* magic) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const qsizetype n = qsizetype(std::strlen(magic));
+    return f.read(n) == QByteArray(magic, n);
+}
+
+bool hasAccessName(const QString& path) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix == QLatin1String("mdb") || suffix == QLatin1String("mde") ||
+           suffix == QLatin1String("accdb") || suffix == QLatin1String("accde");
+}
+
+bool inside(const QString& path, const QString& folder) {
+    return path == folder || path.startsWith(folder + QLatin1Char('/'));
+}
+
+// A damaged file may make the reading library loop; a large file is given more time.
+int timeLimitMs(const QString& path) {
+    return 60000 + int(QFileInfo(path).size() / (1024 * 1024)) * 5000;
+}
+
+QString describe(const IsolatedResult& r) {
+    switch (r.end) {
+    case IsolatedResult::End::NotStarted:
+        return QStringLiteral("не удалось запустить процесс чтения");
+    case IsolatedResult::End::TimedOut:
+        return QStringLiteral("чтение не закончилось за отведённое время");
+    case IsolatedResult::End::Crashed:
+        return QStringLiteral("библиотека чтения аварийно завершилась (%1)")
+            .arg(QString::fromLocal8Bit(strsignal(r.signal)));
+    case IsolatedResult::End::Exited:
+        break;
+    }
+    return QStringLiteral("чтение завершилось с кодом %1").arg(r.exitCode);
+}
+
+class Converter {
+public:
+    Converter(QTextStream& out, QTextStream& err) : out_(out), err_(err) {}
+
+    int run(const QString& oldFolder, const QString& newFolder);
+
+private:
+    void convertBase(const QString& source, const QString& target, const QString& shown);
+    void copyFile(const QString& source, const QString& target, const QString& shown);
+    void fail(const QString& shown, const QString& why) {
+        err_ << shown << QStringLiteral(": не преобразован: ") << why << '\n';
+        err_.flush();
+        failed_ = true;
+    }
+
+    QTextStream& out_;
+    QTextStream& err_;
+    bool failed_ = false;
+};
+
+int Converter::run(const QString& oldArg, const QString& newArg) {
+    const QFileInfo oldInfo(oldArg);
+    if (!oldInfo.isDir()) {
+        err_ << QStringLiteral("Нет папки: ") << QDir::toNativeSeparators(oldArg) << '\n';
+        return 2;
+    }
+    const QString oldFolder = oldInfo.canonicalFilePath();
+    QString newFolder = QFileInfo(newArg).absoluteFilePath();
+    if (QFileInfo(newFolder).exists())
+        newFolder = QFileInfo(newFolder).canonicalFilePath();
+    // The old folder is only read: the new one may neither lie in it nor hold it.
+    if (inside(newFolder, oldFolder) || inside(oldFolder, newFolder)) {
+        err_ << QStringLiteral("Новая папка не может совпадать со старой, лежать в ней или "
+                               "содержать её\n");
+        return 2;
+    }
+    if (!QDir().mkpath(newFolder)) {
+        err_ << QStringLiteral("Не удалось создать папку: ") << QDir::toNativeSeparators(newFolder)
+             << '\n';
+        return 2;
+    }
+
+    QStringList entries;
+    QDirIterator it(oldFolder,
+                    QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        entries << it.next();
+    entries.sort();
+    const QDir from(oldFolder);
+    for (const QString& path : entries) {
+        const QString relative = from.relativeFilePath(path);
+        const QString target = newFolder + QLatin1Char('/') + relative;
+        const QString shown = QDir::toNativeSeparators(relative);
+        const QFileInfo info(path);
+        if (info.isDir()) {
+            if (!QDir().mkpath(target))
+                fail(shown, QStringLiteral("не удалось создать папку"));
+            continue;
+        }
+        if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
+            fail(shown, QStringLiteral("такой файл уже есть в новой папке, он не перезаписан"));
+            continue;
+        }
+        if (!info.isReadable()) {
+            fail(shown, QStringLiteral("файл не читается"));
+            continue;
+        }
+        if (isAccessFile(path))
+            convertBase(path, target, shown);
+        else if (hasAccessName(path) && !startsWith(path, "SQLite format 3"))
+            fail(shown, QStringLiteral("файл повреждён: это не база Access"));
+        else
+            copyFile(path, target, shown);
+    }
+    out_.flush();
+    return failed_ ? 1 : 0;
+}
+
+void Converter::convertBase(const QString& source, const QString& target, const QString& shown) {
+    // Written under a temporary name beside the target and renamed once complete, so that a
+    // failure leaves nothing that could pass for a converted base.
+    const QFileInfo t(target);
+    QString temp;
+    for (int i = 0; temp.isEmpty() && i < 100; ++i) {
+        const QString name = t.absolutePath() + QStringLiteral("/.%1.%2-%3.part")
+                                                    .arg(t.fileName())
+                                                    .arg(QCoreApplication::applicationPid())
+                                                    .arg(i);
+        QFile f(name);
+        if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            temp = name;
+    }
+    if (temp.isEmpty()) {
+        fail(shown, QStringLiteral("не удалось создать файл в новой папке"));
+        return;
+    }
+    const auto removeTemp = [&] {
+        QFile::remove(temp);
+        QFile::remove(temp + QStringLiteral("-journal"));
+    };
+
+    out_.flush();
+    err_.flush();
+    const IsolatedResult r = runIsolated(
+        [&](int fd) {
+            try {
+                ConversionEvents events;
+                events.table = [fd](const QString& table, qint64 rows) {
+                    writeAll(fd, reportLine("table", {table, QString::number(rows)}));
+                };
+                events.note = [fd](const QString& text) {
+                    writeAll(fd, reportLine("note", {text}));
+                };
+                convertAccessFile(source, temp, events);
+                writeAll(fd, reportLine("done", {}));
+                return 0;
+            } catch (const Error& e) {
+                writeAll(fd, reportLine("error", {e.description()}));
+            } catch (const std::exception& e) {
+                writeAll(fd, reportLine("error", {QString::fromLocal8Bit(e.what())}));
+            }
+            return 1;
+        },
+        timeLimitMs(source));
+
+    QStringList tables, notes;
+    QString error;
+    bool done = false;
+    for (const QByteArray& line : r.report.split('\n')) {
+        const QStringList f = QString::fromUtf8(line).split(QLatin1Char('\t'));
+        if (f.value(0) == QLatin1String("table") && f.size() == 3)
+            tables << QStringLiteral("    %1: %2").arg(f[1], f[2]);
+        else if (f.value(0) == QLatin1String("note"))
+            notes << f.value(1);
+        else if (f.value(0) == QLatin1String("error"))
+            error = f.value(1);
+        else if (f.value(0) == QLatin1String("done"))
+            done = true;
+    }
+    // libmdb says on its standard error what it could not read; a base read with such
+    // complaints may lack rows or texts, so it does not count as converted.
+    const QString complaints = QString::fromLocal8Bit(r.errors).trimmed();
+    if (error.isEmpty() && !complaints.isEmpty())
+        error = QStringLiteral("библиотека чтения сообщила: ") +
+                complaints.split(QLatin1Char('\n')).mid(0, 5).join(QStringLiteral("; "));
+    if (error.isEmpty() && !(done && r.end == IsolatedResult::End::Exited && r.exitCode == 0))
+        error = describe(r);
+    if (!error.isEmpty()) {
+        removeTemp();
+        fail(shown, error);
+        return;
+    }
+    // rename() never replaces an existing file.
+    if (!QFile::rename(temp, target)) {
+        removeTemp();
+        fail(shown, QStringLiteral("не удалось записать файл (уже существует?)"));
+        return;
+    }
+    out_ << shown << QStringLiteral(": база Access преобразована, таблиц: ") << tables.size()
+         << '\n';
+    for (const QString& line : tables)
+        out_ << line << '\n';
+    for (const QString& n : notes)
+        out_ << QStringLiteral("    примечание: ") << n << '\n';
+    out_.flush();
+}
+
+void Converter::copyFile(const QString& source, const QString& target, const QString& shown) {
+    // QFile::copy writes to a temporary file and never replaces an existing one.
+    if (!QFile::copy(source, target)) {
+        fail(shown, QStringLiteral("не удалось скопировать"));
+        return;
+    }
+    // A copy of a read-only file stays usable in the new folder.
+    QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner);
+    out_ << shown << QStringLiteral(": скопирован\n");
+}
+
+} // namespace
+
+int runConvert(const QStringList& args, QTextStream& out, QTextStream& err) {
+    if (args.size() != 2) {
+        err << "Использование: darvela-data convert СТАРАЯ_ПАПКА НОВАЯ_ПАПКА\n";
+        return 2;
+    }
+    Converter c(out, err);
+    return c.run(args[0], args[1]);
 }
 
 } // namespace darvela::data

@@ -404,6 +404,21 @@ QString Sheet::numberFormat(int row, int column) const {
     });
 }
 
+void Sheet::setWrap(const CellRange& range, bool wrap) {
+    checkRange(range);
+    guarded(*h->book->connection,
+            [&] { propertiesOf(*h, range)->setPropertyValue("IsTextWrapped", Any(wrap)); });
+}
+
+void Sheet::setRowHeight(int row, double points) {
+    checkPosition(row, 1);
+    guarded(*h->book->connection, [&] {
+        Reference<css::table::XColumnRowRange> cr(h->sheet, UNO_QUERY_THROW);
+        Reference<css::beans::XPropertySet> r(cr->getRows()->getByIndex(row - 1), UNO_QUERY_THROW);
+        r->setPropertyValue("Height", Any(sal_Int32(points * 2540 / 72 + 0.5)));
+    });
+}
+
 void Sheet::insertRows(int row, int count) {
     checkPosition(row, 1);
     if (count <= 0)

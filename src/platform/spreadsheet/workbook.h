@@ -79,6 +79,8 @@ public:
     // shows it with a decimal comma.
     void setNumberFormat(const CellRange& range, const QString& format);
     QString numberFormat(int row, int column) const;
+    void setWrap(const CellRange& range, bool wrap);
+    void setRowHeight(int row, double points);
     // Inserts count empty rows before row; the rows below move down with their formats.
     void insertRows(int row, int count);
     // Copies a whole row (values, formulas, formats) onto another row.

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <memory>
+
+namespace darvela {
+
+struct Context;
+class MainWindow;
+
+namespace spreadsheet {
+class Office;
+}
+
+namespace documents {
+class MenuPrinter;
+class MenuWindowDriver;
+} // namespace documents
+
+// The documents' commands of the main menu, and what they share for the run: the office and
+// the menu print, whose last workbook and row an appending print continues.
+class DocumentCommands {
+public:
+    DocumentCommands(Context& context, MainWindow& window);
+    ~DocumentCommands();
+
+    documents::MenuPrinter& menuPrinter() { return *printer_; }
+
+private:
+    Context& context_;
+    MainWindow& window_;
+    std::unique_ptr<spreadsheet::Office> office_;
+    std::unique_ptr<documents::MenuPrinter> printer_;
+    std::unique_ptr<documents::MenuWindowDriver> menuWindow_;
+};
+
+} // namespace darvela

@@ -1,0 +1,444 @@
+#include "reference/ui/product_window.h"
+
+#include "core/context.h"
+#include "core/guard.h"
+#include "core/ui/window_placement.h"
+#include "platform/error.h"
+#include "platform/prompts.h"
+#include "reference/processing.h"
+#include "reference/ui/pick_list.h"
+#include "reference/ui/product_grids.h"
+#include "reference/ui/type_ahead_list.h"
+
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace darvela::reference {
+
+namespace {
+
+const QString Module = QStringLiteral("frmProdNew");
+
+QLabel* caption(const QString& name, const QString& text, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    return l;
+}
+
+} // namespace
+
+ProductWindow::ProductWindow(Context& ctx, QWidget* parent)
+    : QWidget(parent), ctx_(ctx), products_(ctx), prices_(ctx) {
+    setObjectName(QStringLiteral("frmProdNew"));
+    setWindowTitle(QStringLiteral("Продукты"));
+    build();
+    buildPopup();
+    LoadProds();
+    if (!items_.empty())
+        lProds_->setCurrentRow(0); // shows the first product
+    else
+        Show_Act_Prod();
+    Button();
+}
+
+ProductWindow::~ProductWindow() = default;
+
+bool ProductWindow::run(const char* procedure, const std::function<void()>& work) {
+    return guarded(ctx_.prompts, Module, QString::fromLatin1(procedure), work);
+}
+
+void ProductWindow::build() {
+    resize(9885 / TwipsPerPixel, 6555 / TwipsPerPixel);
+    auto button = [this](const QString& name, const QString& text, const QString& tip) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(name);
+        b->setToolTip(tip);
+        b->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("MMM")) + 12);
+        return b;
+    };
+    cmdAdd_ = button(QStringLiteral("cmdAdd"), QStringLiteral("+"),
+                     QStringLiteral("добавить новый продукт"));
+    cmdDel_ = button(QStringLiteral("cmdDel"), QStringLiteral("-"),
+                     QStringLiteral("удалить выделенный продукт из базы"));
+    // The commands the popup reaches; never shown, their state mirrors the popup's items.
+    const std::pair<const char*, const char*> hidden[] = {{"cmdSpis", "..."}, {"cmdFirst", "<<"},
+                                                          {"cmdBack", "<"},   {"cmdForw", ">"},
+                                                          {"cmdEnd", ">>"},   {"cmdUpdate", "#"}};
+    QPushButton** targets[] = {&cmdSpis_, &cmdFirst_, &cmdBack_, &cmdForw_, &cmdEnd_, &cmdUpdate_};
+    for (size_t i = 0; i < 6; ++i) {
+        *targets[i] =
+            button(QString::fromLatin1(hidden[i].first), QString::fromLatin1(hidden[i].second), {});
+        (*targets[i])->hide();
+    }
+    connect(cmdAdd_, &QPushButton::clicked, this, &ProductWindow::addProduct);
+    connect(cmdDel_, &QPushButton::clicked, this, &ProductWindow::deleteProduct);
+    connect(cmdSpis_, &QPushButton::clicked, this, &ProductWindow::openPickList);
+    connect(cmdFirst_, &QPushButton::clicked, this, [this] { moveTo(0); });
+    connect(cmdBack_, &QPushButton::clicked, this,
+            [this] { moveTo(indexOf(code_.value_or(-1)) - 1); });
+    connect(cmdForw_, &QPushButton::clicked, this,
+            [this] { moveTo(indexOf(code_.value_or(-1)) + 1); });
+    connect(cmdEnd_, &QPushButton::clicked, this, [this] { moveTo(int(items_.size()) - 1); });
+    connect(cmdUpdate_, &QPushButton::clicked, this, &ProductWindow::storeNames);
+
+    lProds_ = new TypeAheadList(TypeAheadList::Kind::ProductList, this);
+    lProds_->setObjectName(QStringLiteral("lProds"));
+    lProds_->setToolTip(QStringLiteral("Список продуктов, имеющихся в системе"));
+    lFind_ = new QLabel(this);
+    lFind_->setObjectName(QStringLiteral("lFind"));
+    lProds_->setLabel(lFind_);
+    connect(lProds_, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0)
+            showAt(row);
+    });
+    connect(lProds_, &TypeAheadList::deletePressed, this, &ProductWindow::deleteProduct);
+    connect(lProds_, &TypeAheadList::insertPressed, this, &ProductWindow::addProduct);
+
+    txtFN_ = new QLineEdit(this);
+    txtFN_->setObjectName(QStringLiteral("txtFN"));
+    txtSN_ = new QLineEdit(this);
+    txtSN_->setObjectName(QStringLiteral("txtSN"));
+    auto* lblFN =
+        caption(QStringLiteral("lblFN"), QStringLiteral("Продукт (&полное наименование)"), this);
+    auto* lblSN = caption(QStringLiteral("lblSN"),
+                          QStringLiteral("Продукт (&сокращенное наименование)"), this);
+    lblFN->setBuddy(txtFN_);
+    lblSN->setBuddy(txtSN_);
+    for (QLineEdit* box : {txtFN_, txtSN_}) {
+        box->installEventFilter(this);
+        connect(box, &QLineEdit::textEdited, this, [this] { setStoreEnabled(true); });
+    }
+
+    chkSez_ = new QCheckBox(QStringLiteral("Се&зонный продукт"), this);
+    chkSez_->setObjectName(QStringLiteral("chkSez"));
+    connect(chkSez_, &QCheckBox::clicked, this, [this](bool ticked) {
+        if (!code_)
+            return;
+        run("chkSez_Click", [&] { products_.setSeasonal(*code_, ticked); });
+        Show_Act_Prod(); // the box and the grid show what the base holds
+        Button();
+    });
+
+    lblCodeActProd_ =
+        caption(QStringLiteral("lblCodeActProd"), QStringLiteral("Код текущего продукта"), this);
+    lblCodeActProd_->hide();
+
+    sgrPrice_ = new PriceGrid(ctx_, prices_, this);
+    sgrNac_ = new MarkupGrid(
+        ctx_, prices_, [this] { return sgrPrice_->selectedSupplier(); }, this);
+    sgrMeh_ = new ProcessingGrid(ctx_, products_, this);
+    connect(sgrPrice_, &PriceGrid::priceRowChanged, this, [this] { sgrNac_->showProduct(code_); });
+    sgrPrice_->setColumns({{"pro01", QStringLiteral("Поставщик"), "col1", 200, true},
+                           {"kol01", QStringLiteral("Количество"), "col2", 50, true},
+                           {"prc01", QStringLiteral("Цена за 1 ед."), "col3", 50, true},
+                           {"nac01", QStringLiteral("Наценка, %"), "col4", 50, true},
+                           {"dat01", QStringLiteral("Дата поступления"), "col5", 50, true},
+                           {"kod01", QStringLiteral("Код продукта"), "col6", 50, false},
+                           {"idd01", QStringLiteral("Код строки"), "col7", 50, false},
+                           {"edi01", QStringLiteral("Ед.изм."), "col8", 50, true}});
+    sgrMeh_->setColumns({{"nam01", QStringLiteral("Обработка"), "pcl1", 150, true},
+                         {"pot01", valueCaption(ctx_.settings), "pcl2", 50, true}});
+    sgrNac_->setColumns({{"nam01", QStringLiteral("Место реализации"), "ncl1", 150, true},
+                         {"nac01", QStringLiteral("Наценка, %"), "ncl2", 50, true},
+                         {"prc01", QStringLiteral("Цена"), "ncl3", 50, true}});
+    auto* lblPrice = caption(QStringLiteral("lblPrice"), QStringLiteral("&Цены"), this);
+    auto* lblNac = caption(QStringLiteral("lblNac"), QStringLiteral("Правила &наценки"), this);
+    auto* lblMeh = caption(QStringLiteral("lblMeh"), QStringLiteral("&Мех. обработка"), this);
+    lblNac->setToolTip(sgrNac_->toolTip());
+    lblMeh->setToolTip(sgrMeh_->toolTip());
+    lblPrice->setBuddy(sgrPrice_);
+    lblNac->setBuddy(sgrNac_);
+    lblMeh->setBuddy(sgrMeh_);
+
+    auto* left = new QVBoxLayout;
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cmdAdd_);
+    buttons->addWidget(cmdDel_);
+    buttons->addStretch();
+    left->addLayout(buttons);
+    left->addWidget(lProds_, 1);
+    left->addWidget(lFind_);
+
+    auto* names = new QGridLayout;
+    names->addWidget(lblFN, 0, 0);
+    names->addWidget(lblSN, 0, 1);
+    names->addWidget(txtFN_, 1, 0);
+    names->addWidget(txtSN_, 1, 1);
+
+    auto* pricesColumn = new QVBoxLayout;
+    pricesColumn->addWidget(lblPrice);
+    pricesColumn->addWidget(sgrPrice_, 1);
+    pricesColumn->addWidget(lblNac);
+    pricesColumn->addWidget(sgrNac_, 1);
+    auto* mehColumn = new QVBoxLayout;
+    mehColumn->addWidget(chkSez_);
+    mehColumn->addWidget(lblMeh);
+    mehColumn->addWidget(sgrMeh_, 1);
+    auto* grids = new QHBoxLayout;
+    grids->addLayout(pricesColumn, 2);
+    grids->addLayout(mehColumn, 1);
+
+    auto* right = new QVBoxLayout;
+    right->addLayout(names);
+    right->addLayout(grids, 1);
+
+    auto* top = new QHBoxLayout(this);
+    top->addLayout(left, 1);
+    top->addLayout(right, 2);
+
+    setTabOrder(lProds_, txtFN_);
+    setTabOrder(txtFN_, txtSN_);
+    setTabOrder(txtSN_, sgrPrice_);
+    setTabOrder(sgrPrice_, sgrNac_);
+    setTabOrder(sgrNac_, chkSez_);
+    setTabOrder(chkSez_, sgrMeh_);
+}
+
+void ProductWindow::buildPopup() {
+    popup_ = new QMenu(this);
+    popup_->setObjectName(QStringLiteral("cPMe"));
+    const std::pair<const char*, QPushButton*> items[] = {
+        {"&Список", cmdSpis_},     {"В &начало", cmdFirst_}, {"&Предыдущий", cmdBack_},
+        {"С&ледующий", cmdForw_},  {"В &конец", cmdEnd_},    {"-", nullptr},
+        {"&Добавить...", cmdAdd_}, {"&Удалить", cmdDel_},    {"-", nullptr},
+        {"&Запомнить", cmdUpdate_}};
+    int n = 0;
+    for (const auto& [text, target] : items) {
+        ++n;
+        QAction* a = target ? popup_->addAction(QString::fromUtf8(text)) : popup_->addSeparator();
+        a->setObjectName(QStringLiteral("cPMe_%1").arg(n));
+        if (target)
+            connect(a, &QAction::triggered, target, &QPushButton::click);
+        items10_ << a;
+    }
+}
+
+void ProductWindow::contextMenuEvent(QContextMenuEvent* event) {
+    // Over the window's free area; the grids show their own.
+    popup_->popup(event->globalPos());
+}
+
+void ProductWindow::LoadProds() {
+    run("LoadProds", [&] {
+        items_ = products_.list();
+        QStringList texts;
+        texts.reserve(qsizetype(items_.size()));
+        for (const ProductItem& i : items_)
+            texts << i.text;
+        const QSignalBlocker block(lProds_);
+        lProds_->setItems(texts);
+    });
+}
+
+int ProductWindow::indexOf(int code) const {
+    for (size_t i = 0; i < items_.size(); ++i)
+        if (items_[i].code == code)
+            return int(i);
+    return -1;
+}
+
+void ProductWindow::showAt(int index) {
+    if (index < 0 || index >= int(items_.size()))
+        return;
+    code_ = items_[size_t(index)].code;
+    Show_Act_Prod();
+    Button();
+}
+
+void ProductWindow::moveTo(int index) {
+    // The list's selection stays where it was.
+    showAt(std::clamp(index, 0, int(items_.size()) - 1));
+}
+
+void ProductWindow::Show_Act_Prod() {
+    sgrPrice_->clearRows();
+    sgrNac_->clearRows();
+    sgrMeh_->clearRows();
+    std::optional<ProductRecord> p;
+    if (code_) {
+        run("Show_Act_Prod", [&] {
+            if (!products_.sameBase())
+                throw Error(BaseSwitched, QStringLiteral("База продуктов была переключена: окно "
+                                                         "показывает продукты прежней базы."));
+            p = products_.read(*code_);
+        });
+    }
+    if (!p) {
+        if (code_)
+            ctx_.prompts.message(QStringLiteral("Продукт не обнаружен"), Prompts::Icon::None,
+                                 QStringLiteral("Дарвела"));
+        code_.reset();
+        txtFN_->clear();
+        txtSN_->clear();
+        const QSignalBlocker block(chkSez_);
+        chkSez_->setChecked(false);
+        lblCodeActProd_->clear();
+        sgrMeh_->showProduct(std::nullopt);
+        sgrPrice_->showProduct(std::nullopt);
+        sgrNac_->showProduct(std::nullopt);
+        return;
+    }
+    txtFN_->setText(p->fullName);
+    txtSN_->setText(p->shortName);
+    {
+        const QSignalBlocker block(chkSez_);
+        chkSez_->setChecked(p->seasonal);
+    }
+    sgrMeh_->showProduct(p->code);
+    lblCodeActProd_->setText(QString::number(p->code));
+    sgrPrice_->showProduct(p->code);
+}
+
+void ProductWindow::setStoreEnabled(bool on) {
+    cmdUpdate_->setEnabled(on);
+    items10_[9]->setEnabled(on);
+}
+
+void ProductWindow::Button() {
+    const bool shown = code_.has_value();
+    const int n = shown ? indexOf(*code_) + 1 : 0;
+    const int count = int(items_.size());
+    const bool back = shown && n != 1;
+    const bool forward = shown && n != count;
+    for (QWidget* w : {static_cast<QWidget*>(sgrPrice_), static_cast<QWidget*>(sgrNac_),
+                       static_cast<QWidget*>(sgrMeh_), static_cast<QWidget*>(chkSez_),
+                       static_cast<QWidget*>(txtFN_), static_cast<QWidget*>(txtSN_)})
+        w->setEnabled(shown);
+    cmdFirst_->setEnabled(back);
+    cmdBack_->setEnabled(back);
+    items10_[1]->setEnabled(back);
+    items10_[2]->setEnabled(back);
+    cmdForw_->setEnabled(forward);
+    cmdEnd_->setEnabled(forward);
+    items10_[3]->setEnabled(forward);
+    items10_[4]->setEnabled(forward);
+    setStoreEnabled(false);
+    // With no product on show only adding is left.
+    cmdDel_->setEnabled(shown);
+    items10_[7]->setEnabled(shown);
+    cmdSpis_->setEnabled(count > 0);
+    items10_[0]->setEnabled(count > 0);
+}
+
+void ProductWindow::storeNames() {
+    if (!code_)
+        return;
+    run("cmdUpdate_Click", [&] { products_.storeNames(*code_, txtSN_->text(), txtFN_->text()); });
+    setStoreEnabled(false);
+}
+
+bool ProductWindow::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == txtFN_ || watched == txtSN_) && event->type() == QEvent::FocusIn) {
+        auto* box = static_cast<QLineEdit*>(watched);
+        QMetaObject::invokeMethod(box, &QLineEdit::selectAll, Qt::QueuedConnection);
+    }
+    if ((watched == txtFN_ || watched == txtSN_) && event->type() == QEvent::FocusOut && code_) {
+        // Leaving a name box for another control of the window stores both names, before
+        // that control acts on the click.
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            const bool ok = [&] {
+                bool stored = false;
+                run("txtFN_Validate", [&] {
+                    products_.storeNames(*code_, txtSN_->text(), txtFN_->text());
+                    stored = true;
+                });
+                return stored;
+            }();
+            if (ok && watched == txtFN_) {
+                const int row = indexOf(*code_);
+                if (row >= 0) {
+                    items_[size_t(row)].text = txtFN_->text();
+                    lProds_->renameItem(row, txtFN_->text());
+                }
+            }
+            setStoreEnabled(false);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ProductWindow::addProduct() {
+    int code = 0;
+    if (!run("cmdAdd_Click", [&] { code = products_.add(); }))
+        return;
+    LoadProds();
+    const int row = indexOf(code);
+    lProds_->setCurrentRow(row); // shows the new product and gives it its first price row
+    txtFN_->setFocus(Qt::OtherFocusReason);
+    txtFN_->selectAll();
+}
+
+void ProductWindow::deleteProduct() {
+    if (!code_)
+        return;
+    std::optional<ProductRecord> p;
+    run("cmdDel_Click", [&] { p = products_.read(*code_); });
+    if (!p)
+        return;
+    if (!ctx_.prompts.question(QStringLiteral("Удалить продукт - '") + p->fullName +
+                                   QStringLiteral("' ?"),
+                               Prompts::Icon::Question, QStringLiteral("Дарвела")))
+        return;
+    if (!run("cmdDel_Click", [&] { products_.remove(*code_); }))
+        return;
+    const int row = indexOf(*code_);
+    if (row >= 0) {
+        items_.erase(items_.begin() + row);
+        const QSignalBlocker block(lProds_);
+        lProds_->removeItemAt(row);
+    }
+    code_.reset();
+    if (!items_.empty()) {
+        const QSignalBlocker block(lProds_);
+        lProds_->setCurrentRow(0);
+        showAt(0);
+    } else {
+        Show_Act_Prod();
+        Button();
+    }
+}
+
+void ProductWindow::openPickList() {
+    if (items_.empty())
+        return;
+    auto* pick = new PickList(items_, this);
+    connect(pick, &PickList::chosenCode, this, [this](int code) {
+        const int row = indexOf(code);
+        if (row >= 0)
+            showAt(row);
+    });
+    pick->move(mapToGlobal(QPoint(cmdAdd_->x() + 50 / TwipsPerPixel,
+                                  2 * cmdAdd_->height() + cmdAdd_->y() + 50 / TwipsPerPixel)));
+    pick->show();
+    pick->activateWindow();
+}
+
+void ProductWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!placed_) {
+        Load_Form_Pos(ctx_.settings, this);
+        placed_ = true;
+    }
+}
+
+void ProductWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The resize that restoring the placement causes stores nothing.
+    if (placed_ && isVisible())
+        Save_Form_Pos(ctx_.settings, this);
+}
+
+void ProductWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+}
+
+} // namespace darvela::reference

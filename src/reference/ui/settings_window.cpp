@@ -1,0 +1,381 @@
+#include "reference/ui/settings_window.h"
+
+#include "core/context.h"
+#include "core/error_reporter.h"
+#include "core/guard.h"
+#include "costing/price_rule.h"
+#include "platform/error.h"
+#include "platform/numbers.h"
+#include "platform/prompts.h"
+#include "reference/options.h"
+#include "reference/prices.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpressionValidator>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace darvela::reference {
+
+namespace {
+
+const QStringList LeftColumn = {
+    "bShowRUB",       "bShowHSMenu",        "bShowECOnly",        "bShowFullHS", "bShowDopBB",
+    "bShowGroupMenu", "bShowSumInTemplate", "bShowNumCardInMenu", "bBoldInDay",  "bSorDateMenu"};
+const QStringList RightColumn = {
+    "bShowPriceMenu",   "bOutInMenu",           "bShowProdsInMenu",
+    "bShowWeekDayName", "bShowSumECInTemplate", "bHideNameMenuInTemplate",
+    "bAddStr",          "bHideNullProds"};
+
+QLineEdit* numberBox(const QString& name, QWidget* parent) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setAlignment(Qt::AlignRight);
+    e->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9,]*")), e));
+    e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("00000,00")) + 16);
+    return e;
+}
+
+Qt::CheckState toState(int v) {
+    return v == 2 ? Qt::PartiallyChecked : v == 1 ? Qt::Checked : Qt::Unchecked;
+}
+
+int stateNumber(const QCheckBox* box) {
+    switch (box->checkState()) {
+    case Qt::Checked:
+        return 1;
+    case Qt::PartiallyChecked:
+        return 2;
+    case Qt::Unchecked:
+        break;
+    }
+    return 0;
+}
+
+} // namespace
+
+SettingsWindow::SettingsWindow(Context& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
+    setObjectName(QStringLiteral("frmFeat"));
+    setWindowTitle(QStringLiteral("Настройки"));
+    bLoading_ = true;
+
+    chkBrutto_ = new QCheckBox(
+        QStringLiteral("Использовать вместо сохранности массу &брутто в базе продуктов"), this);
+    chkBrutto_->setObjectName(QStringLiteral("chkBrutto"));
+    connect(chkBrutto_, &QCheckBox::clicked, this, [this] {
+        ctx_.settings.Save_Reg(Settings::Calc, QStringLiteral("boolProcUseInBase"),
+                               chkBrutto_->isChecked() ? QStringLiteral("False")
+                                                       : QStringLiteral("True"));
+    });
+
+    auto* frame = new QGroupBox(QStringLiteral("Шаблон калькуляции"), this);
+    frame->setObjectName(QStringLiteral("fraTemplate"));
+    auto* frameLayout = new QVBoxLayout(frame);
+    for (const CaptionSetting& c : captionSettings()) {
+        auto* label = new QLabel(QString::fromUtf8(c.label), frame);
+        label->setObjectName(QStringLiteral("lbl") + QString::fromLatin1(c.key));
+        auto* edit = new QPlainTextEdit(frame);
+        edit->setObjectName(QString::fromLatin1(c.key));
+        edit->setTabChangesFocus(true);
+        edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        edit->setFixedHeight(edit->fontMetrics().lineSpacing() + 12);
+        edit->setPlainText(ctx_.settings.Get_Reg(Settings::Calc, QString::fromLatin1(c.key),
+                                                 QString::fromUtf8(c.fallback)));
+        label->setBuddy(edit);
+        const QString key = QString::fromLatin1(c.key);
+        connect(edit, &QPlainTextEdit::textChanged, this, [this, edit, key] {
+            if (!bLoading_)
+                ctx_.settings.Save_Reg(Settings::Calc, key, edit->toPlainText());
+        });
+        frameLayout->addWidget(label);
+        frameLayout->addWidget(edit);
+    }
+
+    auto* lblNac = new QLabel(QStringLiteral("Общая на&ценка"), this);
+    lblNac->setObjectName(QStringLiteral("lblGlobalNac"));
+    GlobalNac_ = numberBox(QStringLiteral("GlobalNac"), this);
+    lblNac->setBuddy(GlobalNac_);
+    GlobalNac_->setText(
+        numbers::format(costing::Get_Global_Nac(ctx_.settings), QStringLiteral("0.00")));
+    auto* upDown = new QWidget(this);
+    upDown->setObjectName(QStringLiteral("UpDown1"));
+    auto* up = new QToolButton(upDown);
+    up->setObjectName(QStringLiteral("UpDown1Up"));
+    up->setArrowType(Qt::UpArrow);
+    auto* down = new QToolButton(upDown);
+    down->setObjectName(QStringLiteral("UpDown1Down"));
+    down->setArrowType(Qt::DownArrow);
+    for (QToolButton* b : {up, down}) {
+        b->setAutoRepeat(true);
+        b->setFixedSize(18, 11);
+        b->setFocusPolicy(Qt::NoFocus);
+    }
+    auto* upDownLayout = new QVBoxLayout(upDown);
+    upDownLayout->setContentsMargins(0, 0, 0, 0);
+    upDownLayout->setSpacing(0);
+    upDownLayout->addWidget(up);
+    upDownLayout->addWidget(down);
+    connect(up, &QToolButton::clicked, this, [this] { stepMarkup(1); });
+    connect(down, &QToolButton::clicked, this, [this] { stepMarkup(-1); });
+    connect(GlobalNac_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (!bLoading_)
+            storeNumberSetting(ctx_.settings, QStringLiteral("GlobalNac"), text);
+    });
+
+    auto* chkReCalc = new QCheckBox(QStringLiteral("Пересчитывать стоимость на"), this);
+    chkReCalc->setToolTip(QStringLiteral("Пересчитывать стоимость за 1 ед. в калькуляции из "
+                                         "базовых единиц"));
+    cEDI_ = new QComboBox(this);
+    cEDI_->setObjectName(QStringLiteral("cEDI"));
+    cEDI_->setEnabled(false);
+    connect(cEDI_, &QComboBox::activated, this, &SettingsWindow::unitChosen);
+
+    auto* lblOrg = new QLabel(QStringLiteral("Название организации"), this);
+    lblOrg->setObjectName(QStringLiteral("lblOrgName"));
+    auto* tOrgName =
+        new QLineEdit(ctx_.settings.Get_Reg(Settings::User, QStringLiteral("Name_Org"), {}), this);
+    tOrgName->setObjectName(QStringLiteral("tOrgName"));
+    lblOrg->setBuddy(tOrgName);
+    auto* lblPop = new QLabel(QStringLiteral("Название предприятия"), this);
+    lblPop->setObjectName(QStringLiteral("lblName_Pop"));
+    auto* txtName_Pop =
+        new QLineEdit(ctx_.settings.Get_Reg(Settings::User, QStringLiteral("Name_Pop"), {}), this);
+    txtName_Pop->setObjectName(QStringLiteral("txtName_Pop"));
+    lblPop->setBuddy(txtName_Pop);
+    connect(tOrgName, &QLineEdit::textChanged, this, [this](const QString& t) {
+        ctx_.settings.Save_Reg(Settings::User, QStringLiteral("Name_Org"), t);
+    });
+    connect(txtName_Pop, &QLineEdit::textChanged, this, [this](const QString& t) {
+        ctx_.settings.Save_Reg(Settings::User, QStringLiteral("Name_Pop"), t);
+    });
+
+    auto* cNDS = new QCheckBox(QStringLiteral("Учитывать НДС в калькуляции"), this);
+    cNDS->setToolTip(QStringLiteral("Добавлять величину НДС после калькуляции стоимости"));
+    dNDS_ = numberBox(QStringLiteral("dNDS"), this);
+    const QString rate =
+        ctx_.settings.Get_Reg(Settings::Calc, QStringLiteral("dNDS"), QStringLiteral("18"));
+    dNDS_->setText(formatNumber(rate).value_or(rate));
+    connect(dNDS_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (!bLoading_)
+            storeNumberSetting(ctx_.settings, QStringLiteral("dNDS"), text);
+    });
+    lblNDS_ = new QLabel(QStringLiteral("%"), this);
+    lblNDS_->setObjectName(QStringLiteral("lblNDS"));
+    GlobalNac_->installEventFilter(this);
+    dNDS_->installEventFilter(this);
+
+    for (const OptionBox& o : optionBoxes()) {
+        QCheckBox* b = o.control == QLatin1String("chkReCalc") ? chkReCalc
+                       : o.control == QLatin1String("cNDS")
+                           ? cNDS
+                           : new QCheckBox(QString::fromUtf8(o.caption), this);
+        b->setObjectName(QString::fromLatin1(o.control));
+        boxes_.insert(b->objectName(), b);
+        connect(b, &QCheckBox::clicked, this, [this, b] {
+            if (b->isTristate() && b->checkState() != Qt::PartiallyChecked)
+                b->setTristate(false); // a grayed box came from the settings only
+            clicked(b);
+        });
+    }
+
+    auto* markupRow = new QHBoxLayout;
+    markupRow->addWidget(lblNac);
+    markupRow->addWidget(GlobalNac_);
+    markupRow->addWidget(upDown);
+    markupRow->addWidget(new QLabel(QStringLiteral("%"), this));
+    markupRow->addStretch();
+    auto* side = new QVBoxLayout;
+    side->addLayout(markupRow);
+    side->addSpacing(8);
+    side->addWidget(chkReCalc);
+    side->addWidget(cEDI_);
+    side->addSpacing(8);
+    side->addWidget(lblOrg);
+    side->addWidget(tOrgName);
+    side->addWidget(lblPop);
+    side->addWidget(txtName_Pop);
+    side->addStretch();
+    auto* upper = new QHBoxLayout;
+    upper->addWidget(frame, 3);
+    upper->addLayout(side, 2);
+    auto* vatRow = new QHBoxLayout;
+    vatRow->addWidget(cNDS);
+    vatRow->addWidget(dNDS_);
+    vatRow->addWidget(lblNDS_);
+    vatRow->addStretch();
+    auto* options = new QGridLayout;
+    for (int i = 0; i < LeftColumn.size(); ++i)
+        options->addWidget(boxes_.value(LeftColumn[i]), i, 0);
+    for (int i = 0; i < RightColumn.size(); ++i)
+        options->addWidget(boxes_.value(RightColumn[i]), i, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(chkBrutto_);
+    layout->addLayout(upper);
+    layout->addLayout(vatRow);
+    layout->addLayout(options);
+
+    bLoading_ = false;
+    // Ticked unless the setting is exactly "True"; a ticked box stores "False" at once.
+    if (ctx_.settings.Get_Reg(Settings::Calc, QStringLiteral("boolProcUseInBase"),
+                              QStringLiteral("True")) != QLatin1String("True")) {
+        chkBrutto_->setChecked(true);
+        ctx_.settings.Save_Reg(Settings::Calc, QStringLiteral("boolProcUseInBase"),
+                               QStringLiteral("False"));
+    }
+    activate();
+    setFixedSize(sizeHint().expandedTo(QSize(8715 / 15, 8415 / 15)));
+}
+
+void SettingsWindow::activate() {
+    for (const OptionBox& o : optionBoxes()) {
+        QCheckBox* b = boxes_.value(QString::fromLatin1(o.control));
+        const auto state = storedState(ctx_.settings.Get_Reg(
+            Settings::Calc, QString::fromLatin1(o.key), QString::fromLatin1(o.fallback)));
+        const bool isVat = b->objectName() == QLatin1String("cNDS");
+        if (state && toState(*state) != b->checkState()) {
+            const QSignalBlocker block(b);
+            b->setTristate(*state == 2);
+            b->setCheckState(toState(*state));
+            if (!isVat)
+                clicked(b);
+        }
+        // The VAT box runs its behaviour every time, so the rate box follows it.
+        if (isVat)
+            clicked(b);
+    }
+}
+
+void SettingsWindow::store(QCheckBox* box) {
+    for (const OptionBox& o : optionBoxes())
+        if (box->objectName() == QLatin1String(o.control))
+            ctx_.settings.Save_Reg(Settings::Calc, QString::fromLatin1(o.key),
+                                   QString::number(stateNumber(box)));
+}
+
+void SettingsWindow::clicked(QCheckBox* box) {
+    const QString name = box->objectName();
+    if (CompositionModes.contains(name)) {
+        compositionClicked(box);
+        return;
+    }
+    store(box);
+    if (name == QLatin1String("cNDS")) {
+        const bool on = box->checkState() != Qt::Unchecked;
+        dNDS_->setEnabled(on);
+        lblNDS_->setEnabled(on);
+    } else if (name == QLatin1String("chkReCalc")) {
+        const bool on = box->checkState() != Qt::Unchecked;
+        cEDI_->setEnabled(on);
+        if (on) {
+            remembered_ = ctx_.settings.Get_Reg(Settings::Calc, QStringLiteral("lCodeReCalc"),
+                                                QStringLiteral("0"));
+            Show_EDI(true);
+        }
+    }
+}
+
+void SettingsWindow::compositionClicked(QCheckBox* box) {
+    if (box->isChecked()) {
+        const ModeRule rule = compositionRule(box->objectName());
+        bool other = false;
+        for (const QString& n : rule.untick)
+            other = other || boxes_.value(n)->isChecked();
+        if (other) {
+            ctx_.prompts.message(rule.message, Prompts::Icon::Warning, QStringLiteral("Дарвела"));
+            for (const QString& n : rule.untick) {
+                QCheckBox* b = boxes_.value(n);
+                const QSignalBlocker block(b);
+                b->setChecked(false);
+                store(b);
+            }
+        }
+    }
+    store(box);
+}
+
+void SettingsWindow::Show_EDI(bool selectRemembered) {
+    guarded(ctx_.prompts, QStringLiteral("frmFeat"), QStringLiteral("Show_EDI"), [&] {
+        const auto units = PriceTable(ctx_).units();
+        const QSignalBlocker block(cEDI_);
+        cEDI_->clear();
+        for (const Unit& u : units) {
+            cEDI_->addItem(u.name.isEmpty() ? QStringLiteral("(без обозначения)") : u.name, u.id);
+            if (selectRemembered && remembered_.toInt() == u.id && !remembered_.isEmpty())
+                cEDI_->setCurrentIndex(cEDI_->count() - 1);
+        }
+        if (!selectRemembered || cEDI_->findData(remembered_.toInt()) < 0)
+            cEDI_->setCurrentIndex(-1);
+    });
+}
+
+void SettingsWindow::unitChosen(int index) {
+    if (bLoading_ || index < 0)
+        return;
+    guarded(ctx_.prompts, QStringLiteral("frmFeat"), QStringLiteral("cEDI_Click"), [&] {
+        const auto units = PriceTable(ctx_).units();
+        if (units.empty())
+            return;
+        if (int(units.size()) != cEDI_->count()) {
+            Show_Err(ctx_.prompts,
+                     QStringLiteral("База ед. измерений была модифицирована!\nПовторите "
+                                    "действие\n%1-%2")
+                         .arg(units.size())
+                         .arg(cEDI_->count()),
+                     QString(), QString(), 0);
+            Show_EDI(true);
+            return;
+        }
+        ctx_.settings.Save_Reg(Settings::Calc, QStringLiteral("lCodeReCalc"),
+                               QString::number(units[size_t(index)].id));
+    });
+}
+
+void SettingsWindow::stepMarkup(int delta) {
+    const double now = numbers::parseOr0(GlobalNac_->text());
+    int whole = 0;
+    try {
+        whole = numbers::toInt32(now);
+    } catch (const Error&) {
+    }
+    whole = std::clamp(whole + delta, 0, 10000);
+    GlobalNac_->setFocus(Qt::OtherFocusReason);
+    GlobalNac_->setText(QString::number(whole));
+    GlobalNac_->selectAll();
+}
+
+void SettingsWindow::leaveNumber(QLineEdit* box) {
+    if (box == dNDS_ && !numbers::parse(box->text())) {
+        Show_Err(ctx_.prompts, QStringLiteral("Укажите числовое значение!"), QString(), QString(),
+                 0);
+        QMetaObject::invokeMethod(
+            box, [box] { box->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
+        return;
+    }
+    if (const auto formatted = formatNumber(box->text()); formatted && *formatted != box->text())
+        box->setText(*formatted);
+}
+
+bool SettingsWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == GlobalNac_ || watched == dNDS_) {
+        auto* box = static_cast<QLineEdit*>(watched);
+        if (event->type() == QEvent::FocusIn)
+            QMetaObject::invokeMethod(box, &QLineEdit::selectAll, Qt::QueuedConnection);
+        if (event->type() == QEvent::FocusOut) {
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                leaveNumber(box);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace darvela::reference

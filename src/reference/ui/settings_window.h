@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QHash>
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace darvela {
+
+struct Context;
+
+namespace reference {
+
+// frmFeat, "Настройки": every control stores its setting as it changes; there is no OK.
+class SettingsWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit SettingsWindow(Context& ctx, QWidget* parent = nullptr);
+
+    // The activation steps: the check boxes from their settings.
+    void activate();
+    // A step of the up-down beside the global markup.
+    void stepMarkup(int delta);
+
+    QCheckBox* box(const QString& name) const { return boxes_.value(name); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void clicked(QCheckBox* box);
+    void compositionClicked(QCheckBox* box);
+    void store(QCheckBox* box);
+    void Show_EDI(bool selectRemembered);
+    void unitChosen(int index);
+    void leaveNumber(QLineEdit* box);
+
+    Context& ctx_;
+    bool bLoading_ = false;
+    QHash<QString, QCheckBox*> boxes_;
+    QCheckBox* chkBrutto_;
+    QComboBox* cEDI_;
+    QLineEdit* GlobalNac_;
+    QLineEdit* dNDS_;
+    QLabel* lblNDS_;
+    QString remembered_; // cEDI's tag
+};
+
+} // namespace reference
+} // namespace darvela

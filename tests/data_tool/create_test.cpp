@@ -1,0 +1,375 @@
+#include "core/context.h"
+#include "core/instance_lock.h"
+#include "core/schema_upgrade.h"
+#include "core/settings.h"
+#include "core/startup.h"
+#include "core/value_codec.h"
+#include "data/composition_list.h"
+#include "data/create.h"
+#include "platform/database.h"
+#include "support/scripted_prompts.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <map>
+
+using namespace darvela;
+using darvela::testing::ScriptedPrompts;
+
+namespace {
+
+const QString kSample = QStringLiteral(DARVELA_SOURCE_DIR "/data/sample");
+
+struct Result {
+    int rc = 0;
+    QString out, err;
+};
+
+Result create(const QStringList& args) {
+    Result r;
+    QTextStream out(&r.out), err(&r.err);
+    r.rc = data::runCreate(args, out, err);
+    return r;
+}
+
+void copyTree(const QString& from, const QString& to) {
+    QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(file));
+        QDir().mkpath(QFileInfo(target).path());
+        ASSERT_TRUE(QFile::copy(file, target)) << target.toStdString();
+    }
+}
+
+// Every file under a folder, relative path → modification time and content hash.
+std::map<QString, QString> snapshot(const QString& folder) {
+    std::map<QString, QString> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        files[QDir(folder).relativeFilePath(path)] =
+            QString::number(QFileInfo(path).lastModified().toMSecsSinceEpoch()) + QLatin1Char(' ') +
+            QString::fromLatin1(
+                QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex());
+    }
+    return files;
+}
+
+QStringList names(const std::map<QString, QString>& files) {
+    QStringList list;
+    for (const auto& [name, stamp] : files)
+        list << name;
+    return list;
+}
+
+qint64 count(Database& db, const QString& sql, const QVariantList& params = {}) {
+    return db.query(sql, params).at(0).value(0).toLongLong();
+}
+
+// The rows of one recipe, decoded, in stored order; l25 as stored.
+std::vector<QStringList> recipe(Database& db, const QString& table, const QString& name,
+                                const ValueCodec& codec) {
+    std::vector<QStringList> rows;
+    for (const Row& r : db.query(QStringLiteral("SELECT * FROM %1 WHERE l1 = ? ORDER BY rowid")
+                                     .arg(Database::quote(table)),
+                                 {codec.encode(name)})) {
+        QStringList l;
+        for (int i = 0; i < 28; ++i) {
+            const QString v = r.value(i).toString();
+            l << (i == 24 ? v : codec.decode(v));
+        }
+        rows.push_back(l);
+    }
+    return rows;
+}
+
+const QStringList kBaseFiles = {
+    QStringLiteral("DB/bl_base.mdb"),        QStringLiteral("DB/db011.MDB"),
+    QStringLiteral("DB/db101.mdb"),          QStringLiteral("DB/dop_bb/banket.mdb"),
+    QStringLiteral("DB/dop_bp/detskoe.mdb"), QStringLiteral("DB/dop_calc/filial.mdb")};
+
+QStringList sampleTemplates() {
+    QStringList list;
+    for (const QString& f : QDir(kSample + QStringLiteral("/Шаблоны")).entryList(QDir::Files))
+        list << QStringLiteral("Шаблоны/") + f;
+    return list;
+}
+
+} // namespace
+
+TEST(CreateDataFolder, MakesTheSampleKitchenThatTheProgramStartsOn) {
+    QTemporaryDir tmp;
+    const QString target = tmp.filePath(QStringLiteral("TRZ_Bases"));
+    const Result r = create({kSample, target});
+    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.isEmpty());
+
+    // The bases and the templates and nothing else: no temporary file is left behind.
+    QStringList expected = kBaseFiles + sampleTemplates();
+    expected.sort();
+    QStringList made = names(snapshot(target));
+    made.sort();
+    EXPECT_EQ(made, expected);
+    EXPECT_TRUE(QFileInfo(target + QStringLiteral("/Шаблоны")).isDir());
+
+    {
+        Database costing(target + QStringLiteral("/DB/db101.mdb"), Database::Mode::ReadOnly);
+        for (const char* t : {"dt101", "dt102", "dt103", "dt104", "dt105", "Группы_ЕдИ", "Menu",
+                              "Реестр_Калькуляций", "Накладные_Заголовки", "Расход_Товара"})
+            EXPECT_TRUE(tbExist(costing, QString::fromUtf8(t))) << t;
+        EXPECT_EQ(count(costing, QStringLiteral("SELECT COUNT(*) FROM dt101")), 3);
+        EXPECT_EQ(count(costing, QStringLiteral("SELECT COUNT(*) FROM dt103")), 3);
+        EXPECT_EQ(count(costing, QStringLiteral("SELECT COUNT(*) FROM dt105")), 7);
+        // One price row per product of products.csv, and the seven rules of markups.csv, which
+        // name no supplier and keep the unit's default.
+        EXPECT_EQ(count(costing, QStringLiteral("SELECT COUNT(*) FROM dt102 WHERE ID_Sel > 0")),
+                  62);
+        EXPECT_EQ(
+            count(costing, QStringLiteral("SELECT COUNT(*) FROM dt102 WHERE ID_Real IS NOT NULL "
+                                          "AND ID_Sel IS NULL AND EdI = 1")),
+            7);
+        // The egg is priced per piece of 50 g: 11,5 per piece.
+        const Row egg =
+            costing
+                .query(QStringLiteral("SELECT Price, Pref, Koef FROM dt102 JOIN dt105 ON "
+                                      "dt105.ID = dt102.EdI WHERE KodProd = 28"))
+                .at(0);
+        EXPECT_DOUBLE_EQ(egg.number(QStringLiteral("Price")), 11.5);
+        EXPECT_EQ(egg.text(QStringLiteral("Pref")), QStringLiteral("шт. (яйцо 50 г)"));
+        EXPECT_DOUBLE_EQ(egg.number(QStringLiteral("Koef")), 0.02);
+        // The buffet's markup is kept as typed.
+        EXPECT_EQ(costing.query(QStringLiteral("SELECT l2 FROM dt103 WHERE ID = 2"))
+                      .at(0)
+                      .text(QStringLiteral("l2")),
+                  QStringLiteral("12,5"));
+    }
+    {
+        Database products(target + QStringLiteral("/DB/db011.MDB"), Database::Mode::ReadOnly);
+        EXPECT_EQ(count(products, QStringLiteral("SELECT COUNT(*) FROM dt010")), 62);
+        const Row potato =
+            products.query(QStringLiteral("SELECT * FROM dt010 WHERE Код = 1")).at(0);
+        EXPECT_EQ(potato.number(QStringLiteral("l72")), 1);
+        EXPECT_EQ(potato.number(QStringLiteral("Потери1")), 70); // January
+        EXPECT_EQ(potato.number(QStringLiteral("Потери9")), 80); // September
+        EXPECT_TRUE(potato.isNull(QStringLiteral("Список1")));
+        const Row cucumber =
+            products.query(QStringLiteral("SELECT * FROM dt010 WHERE Код = 7")).at(0);
+        EXPECT_EQ(cucumber.number(QStringLiteral("l72")), 0);
+        EXPECT_EQ(cucumber.text(QStringLiteral("Список2")), QStringLiteral("с очисткой кожицы"));
+        EXPECT_EQ(cucumber.number(QStringLiteral("Потери2")), 80);
+        EXPECT_TRUE(cucumber.isNull(QStringLiteral("Список3")));
+        EXPECT_EQ(cucumber.number(QStringLiteral("Out")), 95);
+    }
+    {
+        Database dishes(target + QStringLiteral("/DB/bl_base.mdb"), Database::Mode::ReadOnly);
+        const ValueCodec codec(ValueCodec::DefaultKey);
+        QStringList groups;
+        for (const Row& g :
+             dishes.query(QStringLiteral("SELECT BD_Table FROM Base_ID ORDER BY rowid")))
+            groups << g.text(QStringLiteral("BD_Table"));
+        EXPECT_EQ(groups,
+                  QStringList({"zakuski", "supy", "vtorye", "garniry", "molochnye", "napitki"}));
+        for (const QString& g : groups)
+            EXPECT_EQ(count(dishes,
+                            QStringLiteral("SELECT COUNT(*) FROM %1 WHERE l15 LIKE ?").arg(g),
+                            {codec.encode(QStringLiteral("bld")) + QLatin1Char('%')}),
+                      5)
+                << g.toStdString();
+
+        // "Б" is 193 in code page 1251; with the key 317 it is stored as 0510.
+        EXPECT_TRUE(dishes.query(QStringLiteral("SELECT l1 FROM supy ORDER BY rowid LIMIT 1"))
+                        .at(0)
+                        .text(QStringLiteral("l1"))
+                        .startsWith(QStringLiteral("0510")));
+
+        const auto borsch =
+            recipe(dishes, QStringLiteral("supy"), QStringLiteral("Борщ со сметаной"), codec);
+        ASSERT_EQ(borsch.size(), 10u);
+        const QStringList& head = borsch[0];
+        EXPECT_EQ(head[1], QStringLiteral("250/10"));
+        EXPECT_EQ(head[2], QStringLiteral("110"));
+        EXPECT_EQ(head[12], QStringLiteral("0"));
+        EXPECT_EQ(head[14], QStringLiteral("bld0001"));
+        EXPECT_EQ(head[20], QStringLiteral("Борщ с капустой и картофелем, со сметаной"));
+        const QStringList& beet = borsch[1];
+        EXPECT_EQ(beet[12], QStringLiteral("bld0001"));
+        EXPECT_EQ(beet[13], QStringLiteral("3"));
+        EXPECT_EQ(beet[14], QStringLiteral("pro0003"));
+        EXPECT_EQ(beet[16], QStringLiteral("50"));
+        EXPECT_EQ(beet[17], QStringLiteral("40"));
+        EXPECT_EQ(beet[19], QStringLiteral("Свёкла"));
+        EXPECT_EQ(beet[24], QStringLiteral("0"));
+        // The beet line's own nutrients for its 40 g net: protein 1,5 × 40 / 100 = 0,6, starch
+        // 0,1 × 0,4 = 0,04, energy 42 × 0,4 = 16,8; position 16 feeds nothing.
+        const QStringList beetValues = beet[22].split(QStringLiteral("<Str>"));
+        ASSERT_EQ(beetValues.size(), data::composition::Positions);
+        EXPECT_EQ(beetValues[1], QStringLiteral("0.6"));
+        EXPECT_EQ(beetValues[8], QStringLiteral("0.04"));
+        EXPECT_EQ(beetValues[38], QStringLiteral("16.8"));
+        EXPECT_EQ(beetValues[16], QString());
+        // The dish row keeps the percentages of boiling, 100 where the method says nothing
+        // (position 26, sodium).
+        const QStringList kept = head[22].split(QStringLiteral("<Str>"));
+        ASSERT_EQ(kept.size(), data::composition::Positions);
+        EXPECT_EQ(kept[1], QStringLiteral("94"));
+        EXPECT_EQ(kept[38], QStringLiteral("90"));
+        EXPECT_EQ(kept[26], QStringLiteral("100"));
+
+        // Two levels of semi-finished products: the mince inside the cutlet mass inside the dish.
+        const auto meatballs = recipe(dishes, QStringLiteral("vtorye"),
+                                      QStringLiteral("Тефтели в томатном соусе"), codec);
+        ASSERT_GE(meatballs.size(), 5u);
+        EXPECT_EQ(meatballs[1][14], QStringLiteral("pfx0001"));
+        EXPECT_EQ(meatballs[1][12], QStringLiteral("bld0001"));
+        EXPECT_EQ(meatballs[2][14], QStringLiteral("pfx0002"));
+        EXPECT_EQ(meatballs[2][12], QStringLiteral("pfx0001"));
+        EXPECT_EQ(meatballs[2][1], QStringLiteral("72"));
+        EXPECT_EQ(meatballs[3][14], QStringLiteral("pro0029"));
+        EXPECT_EQ(meatballs[3][12], QStringLiteral("pfx0002"));
+    }
+    {
+        Database extra(target + QStringLiteral("/DB/dop_bb/banket.mdb"), Database::Mode::ReadOnly);
+        EXPECT_EQ(count(extra, QStringLiteral("SELECT COUNT(*) FROM Base_ID")), 1);
+    }
+
+    // The program starts on it without a single question, and its upgrade finds nothing to add.
+    Database before(target + QStringLiteral("/DB/db101.mdb"), Database::Mode::ReadOnly);
+    const auto menuColumns = before.columns(QStringLiteral("Menu"));
+    QTemporaryDir config;
+    SettingsStore store(config.filePath(QStringLiteral("settings.json")));
+    ScriptedPrompts prompts;
+    Context context(store, prompts, tmp.path());
+    InstanceLock lock(config.filePath(QStringLiteral("lock")));
+    startUp(context, lock, {QStringLiteral("/DIR:") + target});
+    prompts.verifyDone();
+    EXPECT_TRUE(prompts.shown.isEmpty());
+    EXPECT_EQ(context.ProdConn, 2);
+    EXPECT_EQ(context.CalcConn2, 4);
+    EXPECT_EQ(context.connections.db(1).columns(QStringLiteral("Menu")), menuColumns);
+}
+
+TEST(CreateDataFolder, TouchesNoFileThatExists) {
+    QTemporaryDir tmp;
+    const QString target = tmp.filePath(QStringLiteral("data"));
+    ASSERT_EQ(create({kSample, target}).rc, 0);
+    const auto first = snapshot(target);
+
+    const Result again = create({kSample, target});
+    EXPECT_EQ(again.rc, 0) << again.err.toStdString();
+    EXPECT_EQ(snapshot(target), first);
+    EXPECT_EQ(again.out.count(QStringLiteral("есть, не тронут")), int(first.size()));
+    EXPECT_FALSE(again.out.contains(QStringLiteral("создан")));
+
+    // A base taken away is made anew; the others stay as they were, even when the source
+    // changed meanwhile.
+    QTemporaryDir source;
+    copyTree(kSample, source.path());
+    QFile::remove(source.filePath(QStringLiteral("markups.csv")));
+    ASSERT_TRUE(QFile::remove(target + QStringLiteral("/DB/dop_bp/detskoe.mdb")));
+    const Result third = create({source.path(), target});
+    EXPECT_EQ(third.rc, 0) << third.err.toStdString();
+    EXPECT_EQ(snapshot(target).size(), first.size());
+    for (const auto& [name, stamp] : snapshot(target))
+        if (name != QStringLiteral("DB/dop_bp/detskoe.mdb")) {
+            EXPECT_EQ(stamp, first.at(name)) << name.toStdString();
+        }
+    EXPECT_EQ(third.out.count(QStringLiteral("создан")), 1);
+    Database costing(target + QStringLiteral("/DB/db101.mdb"), Database::Mode::ReadOnly);
+    EXPECT_EQ(
+        count(costing, QStringLiteral("SELECT COUNT(*) FROM dt102 WHERE ID_Real IS NOT NULL")), 7);
+}
+
+TEST(CreateDataFolder, ABadRowIsReportedWithFileAndLineAndNothingIsWritten) {
+    struct Case {
+        const char* file;
+        int line;
+        const char* text; // the line's new content
+        const char* says;
+    };
+    const Case cases[] = {
+        {"dishes/supy.csv", 3, ";продукт;;;777;;50;40;", "неизвестный продукт: кода 777"},
+        {"prices.csv", 2, "999;;ООО «Овощная база №3»;38;кг;;500;01.09.2025",
+         "неизвестный продукт: кода 999"},
+        {"prices.csv", 2, "1;Картофель;ООО «Неизвестный»;38;кг;;500;01.09.2025",
+         "«Поставщик»: «ООО «Неизвестный»» нет в suppliers.csv"},
+        {"prices.csv", 3, "1;Картофель;ООО «Овощная база №3»;40;кг;;500;01.09.2025",
+         "у продукта 1 уже есть цена в строке 2"},
+        {"dishes/vtorye.csv", 5, ";продукт;Говядина;Фарш рыбный;29;;54;50;",
+         "неизвестный полуфабрикат «Фарш рыбный»"},
+        {"dishes/supy.csv", 2, "Борщ со сметаной;блюдо;;;110;250/десять;;;варка",
+         "«Выход»: «250/десять» — не выход"},
+        {"dishes/garniry.csv", 3, ";продукт;Картофель;;1;;сто;128;", "«Брутто»: «сто» — не число"},
+        {"dishes/garniry.csv", 3, ";продукт;Картофель;;1;;171;12,8,5;",
+         "«Нетто»: «12,8,5» — не число"},
+        {"products.csv", 2, "1;Картофель α;Картофель;",
+         "символ «α» (U+03b1) не входит в кодовую страницу 1251"},
+        {"dop_bb/banket/dishes/banket.csv", 3, ";продукт;;;500;;41;40;",
+         "неизвестный продукт: кода 500"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + ":" + std::to_string(c.line));
+        QTemporaryDir source, tmp;
+        copyTree(kSample, source.path());
+        const QString path = source.filePath(QString::fromUtf8(c.file));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+        f.close();
+        lines[c.line - 1] = QString::fromUtf8(c.text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(lines.join(QLatin1Char('\n')).toUtf8());
+        f.close();
+
+        // A folder where one base exists already: the others must not appear either.
+        const QString target = tmp.filePath(QStringLiteral("data"));
+        QDir().mkpath(target + QStringLiteral("/DB"));
+        QFile::copy(kSample + QStringLiteral("/suppliers.csv"),
+                    target + QStringLiteral("/DB/db101.mdb"));
+        const auto before = snapshot(target);
+
+        const Result r = create({source.path(), target});
+        EXPECT_EQ(r.rc, 1);
+        EXPECT_TRUE(r.err.contains(QStringLiteral("%1:%2: ").arg(path).arg(c.line) +
+                                   QString::fromUtf8(c.says)))
+            << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("Ничего не записано")));
+        EXPECT_TRUE(r.out.isEmpty());
+        EXPECT_EQ(snapshot(target), before);
+        EXPECT_EQ(QDir(target + QStringLiteral("/DB"))
+                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList({QStringLiteral("db101.mdb")}));
+    }
+}
+
+TEST(CreateDataFolder, EncodesWithTheKeyGivenAndRefusesOneOutsideItsRange) {
+    QTemporaryDir tmp;
+    const QString target = tmp.filePath(QStringLiteral("data"));
+    const Result r = create({QStringLiteral("--key"), QStringLiteral("5"), kSample, target});
+    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Code_Key")));
+    Database dishes(target + QStringLiteral("/DB/bl_base.mdb"), Database::Mode::ReadOnly);
+    // "Б", 193, plus 5.
+    const QString stored =
+        dishes.query(QStringLiteral("SELECT l1 FROM supy ORDER BY rowid LIMIT 1"))
+            .at(0)
+            .text(QStringLiteral("l1"));
+    EXPECT_TRUE(stored.startsWith(QStringLiteral("0198")));
+    EXPECT_EQ(ValueCodec(5).decode(stored), QStringLiteral("Борщ со сметаной"));
+
+    for (const char* key : {"1000", "-1", "ключ"}) {
+        const QString other = tmp.filePath(QStringLiteral("other"));
+        const Result bad =
+            create({QStringLiteral("--key=") + QString::fromUtf8(key), kSample, other});
+        EXPECT_NE(bad.rc, 0) << key;
+        EXPECT_TRUE(bad.err.contains(QStringLiteral("от 0 до 999"))) << key;
+        EXPECT_FALSE(QFileInfo::exists(other)) << key;
+    }
+}

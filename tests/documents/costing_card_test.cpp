@@ -1,0 +1,450 @@
+#include "core/context.h"
+#include "documents/costing_batches.h"
+#include "documents/costing_card.h"
+#include "documents/excel.h"
+#include "documents/templates.h"
+#include "platform/error.h"
+#include "platform/settings_store.h"
+#include "support/scripted_prompts.h"
+#include "support/test_office.h"
+#include "support/xls_reader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+
+using namespace darvela;
+using darvela::testing::ScriptedPrompts;
+using darvela::testing::testOffice;
+using darvela::testing::XlsReader;
+
+namespace {
+
+QString u(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+struct Product {
+    const char* name;
+    double brutto;
+    double en; // the line's cost for one portion
+};
+
+// The user, who may also do something while the status line speaks.
+struct Prompts : ScriptedPrompts {
+    std::function<void(const QString&)> onStatus;
+    void status(const QString& text) override {
+        ScriptedPrompts::status(text);
+        if (onStatus)
+            onStatus(text);
+    }
+};
+
+// A data folder with the sample templates, settings of its own and the menus being composed.
+struct Kitchen {
+    QTemporaryDir dir;
+    SettingsStore store{dir.filePath(QStringLiteral("settings.json"))};
+    Prompts prompts;
+    Context context{store, prompts, dir.path()};
+    Excel excel{testOffice()};
+
+    Kitchen() {
+        const QString templates = dir.filePath(u("Шаблоны"));
+        QDir().mkpath(templates);
+        for (const char* name : {"calc.xlt", "menucalc.xlt", "svod_calc.xlt"})
+            QFile::copy(QStringLiteral(DARVELA_SOURCE_DIR "/data/sample/") + u("Шаблоны/") +
+                            QString::fromLatin1(name),
+                        templates + u'/' + QString::fromLatin1(name));
+        context.paths.Dir_book = dir.path();
+        context.model.recreateMenus({u("Основное меню"), u("Диетическое меню")});
+    }
+    ~Kitchen() {
+        for (auto& b : excel.openWorkbooks())
+            b.close();
+    }
+
+    QString templatePath() const { return dir.filePath(u("Шаблоны/calc.xlt")); }
+
+    // A dish line in menu k with its product lines; gives the number of its list.
+    int addDish(int k, const QString& name, const QString& yield, double markup,
+                std::initializer_list<Product> products, const QString& recipe = {}) {
+        const int list = context.model.newDishProds();
+        clsProds& line = context.model.menu(k).Add();
+        line.FullName = line.ShortName = name;
+        line.out = yield;
+        line.ID = QString::number(list);
+        line.ID_Price = recipe;
+        line.SV() = markup;
+        for (const Product& p : products) {
+            clsProds& l = context.model.dishProds(list).Add();
+            l.FullName = l.ShortName = u(p.name);
+            l.Brutto = l.Netto = p.brutto;
+            l.En = p.en;
+            l.NameND = name;
+            l.out = yield;
+            l.Num_Norm = QStringLiteral("12");
+            l.Num_In_Base = QStringLiteral("3");
+            l.ID_Prod = QStringLiteral("2024-03-01 00:00:00");
+        }
+        return list;
+    }
+
+    void set(int section, const char* key, const char* value) {
+        context.settings.Save_Reg(section, u(key), u(value));
+    }
+
+    // The workbook as a file, read by the second reader.
+    QString saved(spreadsheet::Workbook book, const QString& name = QStringLiteral("card.xls")) {
+        const QString path = dir.filePath(name);
+        book.saveAs(path);
+        return path;
+    }
+};
+
+const std::initializer_list<Product> ThreeProducts = {
+    {"Картофель", 120, 6.00}, {"Морковь", 30, 0.75}, {"=Масло \"Крестьянское\"", 10, 1.5}};
+
+} // namespace
+
+TEST(CostingCard, DefaultSettingsPutEveryItemInItsCell) {
+    Kitchen k;
+    const int list = k.addDish(1, u("Суп «Лесной»"), QStringLiteral("150/50"), 10, ThreeProducts);
+    QString noFolder;
+    CostingCard card(k.context, k.excel);
+    const auto out =
+        card.Preview_Calc(list, QDate(2024, 3, 5), 10, QStringLiteral("12/3"), false, noFolder);
+    k.prompts.verifyDone();
+    ASSERT_TRUE(out.book);
+    EXPECT_EQ(out.errors, 0);
+
+    const QString path = k.saved(*out.book);
+    XlsReader xls(path);
+    ASSERT_TRUE(xls.isOpen());
+    EXPECT_EQ(xls.cell("A3"), QVariant(u("КАЛЬКУЛЯЦИОННАЯ КАРТОЧКА № ")));
+    EXPECT_EQ(xls.cell("L3"), QVariant(QStringLiteral("12/3"))); // card and calculation, as text
+    EXPECT_EQ(xls.cell("F4"), QVariant(u("Суп «Лесной»")));
+    EXPECT_EQ(xls.cell("M4"), QVariant(QStringLiteral("12/3"))); // the recipe number, no date
+    // No first registration: the menu's date.
+    EXPECT_EQ(xls.cell("C5"), QVariant(QStringLiteral("05")));
+    EXPECT_EQ(xls.cell("E5"), QVariant(u("марта")));
+    EXPECT_EQ(xls.cell("H5"), QVariant(u("2024 г.")));
+    EXPECT_EQ(xls.cell("L5"), QVariant(QStringLiteral("01.03.2024")));
+    // Organisation and enterprise unset: the template's own (empty) cells stay.
+    EXPECT_FALSE(xls.cell("D1").isValid());
+
+    // Rows 8 to 10: norm = gross × 100 / 1, price = cost / gross × 1, sum = cost × 100.
+    struct Row {
+        double number;
+        QString name;
+        double norm, price, sum;
+    };
+    const Row rows[] = {{1, u("Картофель"), 12000, 0.05, 600},
+                        {2, u("Морковь"), 3000, 0.025, 75},
+                        {3, u("=Масло \"Крестьянское\""), 1000, 0.15, 150}};
+    for (int i = 0; i < 3; ++i) {
+        const int r = 8 + i;
+        EXPECT_EQ(xls.cell(r, 1), QVariant(rows[i].number)) << r;
+        EXPECT_EQ(xls.cell(r, 2), QVariant(rows[i].name)) << r;
+        EXPECT_NEAR(xls.cell(r, 9).toDouble(), rows[i].norm, 1e-9) << r;
+        EXPECT_NEAR(xls.cell(r, 10).toDouble(), rows[i].price, 1e-12) << r;
+        EXPECT_NEAR(xls.cell(r, 12).toDouble(), rows[i].sum, 1e-9) << r;
+    }
+    // One dish costs 6 + 0,75 + 1,5 = 8,25: 825 for 100; the markup of 10 % on 100 dishes is
+    // 82,5; the sale price 8,25 × 110 / 100 = 9,075.
+    EXPECT_EQ(xls.cell("A11"), QVariant(u("Общая стоимость сырьевого набора на 100 блюд")));
+    EXPECT_NEAR(xls.cell("L11").toDouble(), 825, 1e-9);
+    EXPECT_EQ(xls.cell("A12"), QVariant(u("Наценка (10,%):")));
+    EXPECT_NEAR(xls.cell("L12").toDouble(), 82.5, 1e-9);
+    EXPECT_EQ(xls.cell("A13"), QVariant(u("Продажная цена одного блюда")));
+    EXPECT_NEAR(xls.cell("L13").toDouble(), 9.075, 1e-12);
+    EXPECT_EQ(xls.cell("A14"), QVariant(u("Выход в готовом виде")));
+    EXPECT_FALSE(xls.cell("A15").isValid());
+    EXPECT_EQ(xls.cell("B16"), QVariant(u("Зав. производством")));
+    EXPECT_EQ(xls.cell("B17"), QVariant(u("Экономист по ценам")));
+    EXPECT_EQ(xls.cell("B18"), QVariant(u("УТВЕРЖДАЮ: Директор")));
+
+    // The yield is a text formula, which only the office reads back.
+    auto again = testOffice().openForEditing(path);
+    auto s = again.activeSheet();
+    EXPECT_EQ(s.text(14, 9), QStringLiteral("150/50"));
+    EXPECT_EQ(s.formula(14, 9), QStringLiteral("=\"150/50\""));
+    EXPECT_TRUE(s.isBold(13, 12));
+    EXPECT_TRUE(s.isBold(16, 2));
+    // The template's formats show what a director signs: a price of a gram stays readable.
+    EXPECT_EQ(s.text(9, 10), QStringLiteral("0,025"));
+    EXPECT_EQ(s.text(13, 12), QStringLiteral("9,08"));
+    again.close();
+}
+
+TEST(CostingCard, SettingsMoveCellsAndSwitchRows) {
+    Kitchen k;
+    k.set(Settings::Calc, "dKoefPrice", "1000");
+    k.set(Settings::Calc, "bNDS", "1");
+    k.set(Settings::Calc, "dNDS", "20");
+    k.set(Settings::Calc, "sMonth", "C5");
+    k.set(Settings::Calc, "sYear", "C5");
+    k.set(Settings::Calc, "sNumCalc", "M3");
+    k.set(Settings::User, "Name_Org", "=ООО «Ромашка»");
+    const int list = k.addDish(1, u("Рагу"), u("250"), 0, ThreeProducts);
+    k.context.model.dishProds(list).Item(1).ID_Price = QStringLiteral("2023-12-01 00:00:00");
+    k.context.model.dishProds(list).Item(1).Num_Norm = QStringLiteral("15");
+    QString noFolder;
+    const auto out = CostingCard(k.context, k.excel)
+                         .Preview_Calc(list, QDate(2024, 3, 5), 0, QString(), false, noFolder);
+    k.prompts.verifyDone();
+    ASSERT_TRUE(out.book);
+    XlsReader xls(k.saved(*out.book));
+    EXPECT_EQ(xls.cell("D1"), QVariant(u("=ООО «Ромашка»")));
+    EXPECT_EQ(xls.cell("C5"), QVariant(QStringLiteral("01.12.2023"))); // first registration
+    EXPECT_FALSE(xls.cell("E5").isValid());
+    EXPECT_EQ(xls.cell("L3"), QVariant(QStringLiteral("15")));
+    EXPECT_EQ(xls.cell("M3"), QVariant(QStringLiteral("3")));
+    EXPECT_FALSE(xls.cell("M4").isValid());
+    // 120 g costing 6,00 with a unit of 1000 g: norm 120 × 100 / 1000 = 12, price 6 / 120 ×
+    // 1000 = 50, sum 600.
+    EXPECT_NEAR(xls.cell("I8").toDouble(), 12, 1e-12);
+    EXPECT_NEAR(xls.cell("J8").toDouble(), 50, 1e-12);
+    EXPECT_NEAR(xls.cell("L8").toDouble(), 600, 1e-12);
+    // No markup row; the sale price 8,25, with VAT 8,25 × 120 / 100 = 9,9.
+    EXPECT_NEAR(xls.cell("L11").toDouble(), 825, 1e-9);
+    EXPECT_EQ(xls.cell("A12"), QVariant(u("Продажная цена одного блюда")));
+    EXPECT_NEAR(xls.cell("L12").toDouble(), 8.25, 1e-12);
+    EXPECT_EQ(xls.cell("A13"), QVariant(u("Цена с НДС")));
+    EXPECT_NEAR(xls.cell("L13").toDouble(), 9.9, 1e-12);
+    EXPECT_EQ(xls.cell("A14"), QVariant(u("Выход в готовом виде")));
+}
+
+TEST(CostingCard, AFailingStepIsReportedAndTheCardGoesOn) {
+    Kitchen k;
+    // A product of no weight has no price of a gram.
+    const int list =
+        k.addDish(1, u("Чай"), u("200"), 0, {{"Чай чёрный", 0, 0.4}, {"Сахар", 10, 0.1}});
+    k.prompts.expectMessage(u("Возникла ошибка: "));
+    QString noFolder;
+    const auto out = CostingCard(k.context, k.excel)
+                         .Preview_Calc(list, QDate(2024, 3, 5), 0, QString(), false, noFolder);
+    k.prompts.verifyDone();
+    EXPECT_EQ(out.errors, 1);
+    XlsReader xls(k.saved(*out.book));
+    EXPECT_FALSE(xls.cell("J8").isValid());
+    EXPECT_NEAR(xls.cell("L8").toDouble(), 40, 1e-12);
+    EXPECT_NEAR(xls.cell("J9").toDouble(), 0.01, 1e-12);
+    EXPECT_NEAR(xls.cell("L10").toDouble(), 50, 1e-12); // (0,4 + 0,1) × 100
+}
+
+TEST(CostingCard, MissingTemplateIsSaidOnceAndNothingOpens) {
+    Kitchen k;
+    QFile::remove(k.templatePath());
+    k.addDish(1, u("Суп"), u("250"), 0, ThreeProducts);
+    k.addDish(1, u("Каша"), u("200"), 0, ThreeProducts);
+    k.prompts.expectMessage(u("Нет шаблона калькуляции"));
+    CostingCardCommands(k.context, k.excel).Calc_Prev(QStringLiteral("mmn0001"), QDate(2024, 3, 5));
+    k.prompts.verifyDone();
+    EXPECT_TRUE(k.excel.openWorkbooks().isEmpty());
+}
+
+TEST(CostingCardCommands, TheSelectionDecidesWhatIsPrinted) {
+    Kitchen k;
+    k.addDish(1, u("Суп"), u("250"), 0, ThreeProducts, QStringLiteral("101"));
+    k.addDish(2, u("Каша"), u("200"), 15, ThreeProducts, QStringLiteral("202"));
+    k.addDish(2, u("Кисель"), u("200"), 0, ThreeProducts, QStringLiteral("203"));
+    CostingCardCommands commands(k.context, k.excel);
+
+    k.prompts.expectMessage(u("Просмотр группы недоступен"));
+    commands.Calc_Prev(QStringLiteral("smn00020001"), QDate(2024, 3, 5));
+    commands.Calc_Prev(QStringLiteral("pro00020001"), QDate(2024, 3, 5));
+    k.prompts.verifyDone();
+    EXPECT_TRUE(k.excel.openWorkbooks().isEmpty());
+
+    // The dish of the second menu, with its own markup and recipe number.
+    commands.Calc_Prev(QStringLiteral("blu00020002"), QDate(2024, 3, 5));
+    ASSERT_EQ(k.excel.openWorkbooks().size(), 1);
+    auto s = k.excel.openWorkbooks().front().activeSheet();
+    EXPECT_EQ(s.text(4, 6), u("Каша"));
+    EXPECT_EQ(s.text(4, 13), QStringLiteral("202"));
+    EXPECT_EQ(s.text(12, 1), u("Наценка (15,%):"));
+
+    // A menu root: one workbook per dish.
+    commands.Calc_Prev(QStringLiteral("mmn0002"), QDate(2024, 3, 5));
+    EXPECT_EQ(k.excel.openWorkbooks().size(), 3);
+    EXPECT_EQ(k.excel.openWorkbooks().back().activeSheet().text(4, 13), QStringLiteral("203"));
+}
+
+TEST(CostingCardCommands, OneBookGathersEachMenuLastLineFirst) {
+    Kitchen k;
+    for (const char* name : {"Суп", "Каша", "Компот"})
+        k.addDish(1, u(name), u("250"), 0, ThreeProducts, QStringLiteral("1"));
+    for (const char* name : {"Омлет", "Чай"})
+        k.addDish(2, u(name), u("200"), 0, ThreeProducts, QStringLiteral("2"));
+    QString noFolder;
+    CostingCardCommands(k.context, k.excel)
+        .Calc_Prev_All(true, noFolder, menuTreeKeys(k.context.model), QDate(2024, 3, 5));
+    k.prompts.verifyDone();
+    const auto books = k.excel.openWorkbooks();
+    ASSERT_EQ(books.size(), 2);
+    auto names = [](const spreadsheet::Workbook& b) {
+        QStringList out;
+        for (int i = 1; i <= b.sheetCount(); ++i)
+            out << b.sheet(i).text(4, 6);
+        return out;
+    };
+    EXPECT_EQ(names(books[0]), QStringList({u("Компот"), u("Каша"), u("Суп")}));
+    EXPECT_EQ(names(books[1]), QStringList({u("Чай"), u("Омлет")}));
+    // The copied sheet stands alone in the selection, so typing goes into it only.
+    EXPECT_EQ(books[0].selectedSheets().size(), 1);
+    // The cards of a batch carry no recipe number.
+    EXPECT_TRUE(books[0].sheet(1).text(4, 13).isEmpty());
+    EXPECT_EQ(k.prompts.statuses.back(), u("Экспорт: Чай"));
+}
+
+TEST(CostingCardCommands, FolderExportStoresOneFilePerDishUnderSafeNames) {
+    Kitchen k;
+    const QString folder = k.dir.filePath(u("карты"));
+    QDir().mkpath(folder);
+    {
+        QFile old(folder + u("/Компот.xls"));
+        old.open(QIODevice::WriteOnly);
+        old.write("прежний файл");
+    }
+    // Two dishes whose names lose their different characters, and one dish in two menus.
+    k.addDish(1, u("Суп/Лесной"), u("250"), 0, ThreeProducts);
+    k.addDish(1, u("Компот"), u("200"), 0, ThreeProducts);
+    k.addDish(2, u("Суп:Лесной"), u("250"), 0, ThreeProducts);
+    k.addDish(2, u("Компот"), u("200"), 0, ThreeProducts);
+    k.addDish(2, u("..\\..\\<Пирог>|*"), u("100"), 0, ThreeProducts);
+    k.prompts.expectFolder(u("Выберите папку"), folder);
+    k.prompts.expectMessage(u("Карты сохранены в папку!"));
+    QString opened;
+    CostingCardCommands(k.context, k.excel)
+        .CalcAllInFolder(menuTreeKeys(k.context.model), QDate(2024, 3, 5),
+                         [&](const QString& f) { opened = f; });
+    k.prompts.verifyDone();
+    EXPECT_EQ(QDir(opened).canonicalPath(), QDir(folder).canonicalPath());
+    EXPECT_TRUE(k.excel.openWorkbooks().isEmpty());
+
+    QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    EXPECT_EQ(files, QStringList({u("Компот.xls"), u("Пирог.xls"), u("СупЛесной (2).xls"),
+                                  u("СупЛесной.xls")}));
+    const std::pair<const char*, const char*> expected[] = {{"СупЛесной.xls", "Суп/Лесной"},
+                                                            {"СупЛесной (2).xls", "Суп:Лесной"},
+                                                            {"Компот.xls", "Компот"},
+                                                            {"Пирог.xls", "..\\..\\<Пирог>|*"}};
+    for (const auto& [file, dish] : expected) {
+        XlsReader xls(folder + u'/' + u(file));
+        ASSERT_TRUE(xls.isOpen()) << file;
+        EXPECT_EQ(xls.cell("F4"), QVariant(u(dish))) << file;
+        EXPECT_NEAR(xls.cell("L11").toDouble(), 825, 1e-9) << file;
+    }
+}
+
+TEST(CostingCard, FileNamesAreSafeAndNeverEmpty) {
+    struct Case {
+        QString dish;
+        QString file;
+    };
+    const Case cases[] = {
+        {u("Суп \"Харчо\""), u("Суп Харчо.xls")},
+        {u("a\tb\x01"
+           "c"),
+         u("abc.xls")},
+        {u("...скрытый"), u("скрытый.xls")},
+        {u("?*:/"), u("Калькуляция.xls")},
+        {u("Салат 1.5"), u("Салат 1.5.xls")},
+        {QString(300, QChar(u'Щ')), QString(120, QChar(u'Щ')) + u(".xls")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(cardFileName(c.dish), c.file) << c.dish.toStdString();
+    EXPECT_EQ(formatHashDecimals(10), u("10,"));
+    EXPECT_EQ(formatHashDecimals(0.5), u(",5"));
+    EXPECT_EQ(formatHashDecimals(12.345), u("12,35"));
+}
+
+TEST(CostingCardCommands, FolderFaultsAreSaidAndNoSuccessIsClaimed) {
+    Kitchen k;
+    k.addDish(1, u("Суп"), u("250"), 0, ThreeProducts);
+    k.addDish(1, u("Компот"), u("200"), 0, ThreeProducts);
+    CostingCardCommands commands(k.context, k.excel);
+
+    k.prompts.expectFolder(u("Выберите папку"), k.dir.filePath(u("нет такой")));
+    k.prompts.expectMessage(u("Нет доступа к папке: "));
+    commands.CalcAllInFolder(menuTreeKeys(k.context.model), QDate(2024, 3, 5), {});
+    k.prompts.verifyDone();
+
+    // A folder standing where one card's file must go: that card is named, the other stored.
+    const QString folder = k.dir.filePath(u("карты"));
+    QDir().mkpath(folder + u("/Компот.xls"));
+    k.prompts.expectFolder(u("Выберите папку"), folder);
+    k.prompts.expectMessage(u("Возникла ошибка: "));
+    k.prompts.expectMessage(u("Не сохранены карты:\rКомпот"));
+    commands.CalcAllInFolder(menuTreeKeys(k.context.model), QDate(2024, 3, 5), {});
+    k.prompts.verifyDone();
+    EXPECT_TRUE(XlsReader(folder + u("/Суп.xls")).isOpen());
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({u("Суп.xls")}));
+}
+
+TEST(CostingCardCommands, AKilledOfficeStopsTheBatchWithOneMessage) {
+    Kitchen k;
+    for (const char* name : {"Суп", "Каша", "Компот"})
+        k.addDish(1, u(name), u("250"), 0, ThreeProducts);
+    // The office dies as the batch announces its second card.
+    k.prompts.onStatus = [&](const QString&) {
+        if (k.prompts.statuses.size() == 2)
+            ::kill(pid_t(testOffice().processId()), SIGKILL);
+    };
+    k.prompts.expectMessage(u("Сеанс LibreOffice Calc закрыт"));
+    QString noFolder;
+    const auto r =
+        CostingCardCommands(k.context, k.excel)
+            .Calc_Prev_All(true, noFolder, menuTreeKeys(k.context.model), QDate(2024, 3, 5));
+    k.prompts.verifyDone();
+    EXPECT_TRUE(r.stopped);
+    EXPECT_EQ(k.prompts.statuses.size(), 2); // the third card was not begun
+
+    // The next export starts the office again.
+    k.prompts.onStatus = nullptr;
+    CostingCardCommands(k.context, k.excel)
+        .Calc_Prev(QStringLiteral("blu00010001"), QDate(2024, 3, 5));
+    k.prompts.verifyDone();
+    EXPECT_EQ(k.excel.activeWorkbook()->activeSheet().text(4, 6), u("Суп"));
+}
+
+TEST(Templates, AChangedTemplateKeepsItsChangeForTheNextCard) {
+    Kitchen k;
+    const QByteArray before = [&] {
+        QFile f(k.templatePath());
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    const int list = k.addDish(1, u("Суп"), u("250"), 0, ThreeProducts);
+    QString noFolder;
+    CostingCard(k.context, k.excel)
+        .Preview_Calc(list, QDate(2024, 3, 5), 0, QString(), false, noFolder);
+    QFile f(k.templatePath());
+    f.open(QIODevice::ReadOnly);
+    EXPECT_EQ(f.readAll(), before); // printing leaves the template alone
+    f.close();
+
+    Open_Shablon(k.context, k.excel, QStringLiteral("calc.xlt"));
+    k.prompts.verifyDone();
+    auto edited = k.excel.activeWorkbook();
+    ASSERT_TRUE(edited);
+    EXPECT_TRUE(edited->isVisible());
+    // What the user types and saves.
+    edited->activeSheet().setText(1, 1, u("Учреждение:"));
+    edited->save();
+    edited->close();
+
+    const auto out = CostingCard(k.context, k.excel)
+                         .Preview_Calc(list, QDate(2024, 3, 5), 0, QString(), false, noFolder);
+    XlsReader xls(k.saved(*out.book));
+    EXPECT_EQ(xls.cell("A1"), QVariant(u("Учреждение:")));
+    EXPECT_EQ(xls.cell("F4"), QVariant(u("Суп")));
+
+    k.prompts.expectMessage(u("Не найден шаблон: "));
+    Open_Shablon(k.context, k.excel, QStringLiteral("нет.xlt"));
+    k.prompts.verifyDone();
+}

@@ -1,0 +1,201 @@
+#include "data/composition_list.h"
+
+#include "platform/numbers.h"
+#include "platform/text.h"
+
+#include <QStringList>
+
+namespace darvela::data::composition {
+
+namespace {
+
+// Position by position, as the recipe-card reader takes them.
+constexpr std::array<const char16_t*, Positions> kFields = {u"SV",
+                                                            u"Bel",
+                                                            u"BelG",
+                                                            u"BelR",
+                                                            u"Gir",
+                                                            u"GirG",
+                                                            u"GirR",
+                                                            u"MD",
+                                                            u"Kr",
+                                                            u"Kl",
+                                                            u"AO",
+                                                            u"AM",
+                                                            u"cGir",
+                                                            u"CUg",
+                                                            u"UG_SV",
+                                                            u"Gir_SV",
+                                                            u"",
+                                                            u"",
+                                                            u"",
+                                                            u"",
+                                                            u"",
+                                                            u"",
+                                                            u"",
+                                                            u"",
+                                                            u"Org",
+                                                            u"Zola",
+                                                            u"Na",
+                                                            u"k",
+                                                            u"Ca",
+                                                            u"Mg",
+                                                            u"P",
+                                                            u"Fe",
+                                                            u"a",
+                                                            u"b",
+                                                            u"B1",
+                                                            u"B2",
+                                                            u"PP",
+                                                            u"c",
+                                                            u"En",
+                                                            u"Voda",
+                                                            u"BelG",
+                                                            u"BelR",
+                                                            u"NGK",
+                                                            u"PNGK",
+                                                            u"Hol",
+                                                            u"GirG",
+                                                            u"GirR",
+                                                            u"RE",
+                                                            u"TE",
+                                                            u"NE",
+                                                            u"AM",
+                                                            u"AO",
+                                                            u"валин",
+                                                            u"изолейцин",
+                                                            u"лейцин",
+                                                            u"лизин",
+                                                            u"метионин",
+                                                            u"треонин",
+                                                            u"триптофан",
+                                                            u"фенилаланин",
+                                                            u"аланин",
+                                                            u"аргинин",
+                                                            u"аспарагиновая",
+                                                            u"гистидин",
+                                                            u"глицин",
+                                                            u"глутаминовая",
+                                                            u"оксипролин",
+                                                            u"пролин",
+                                                            u"серин",
+                                                            u"тирозин",
+                                                            u"цистин",
+                                                            u"масляная",
+                                                            u"капроновая",
+                                                            u"каприловая",
+                                                            u"каприновая",
+                                                            u"лауриновая",
+                                                            u"миристиновая",
+                                                            u"пентадекановая",
+                                                            u"пальмитиновая",
+                                                            u"маргариновая",
+                                                            u"стеариновая",
+                                                            u"арахиновая",
+                                                            u"бегеновая",
+                                                            u"лигноцериновая",
+                                                            u"миристолеиновая",
+                                                            u"пальмитолеиновая",
+                                                            u"олеиновая",
+                                                            u"гадолеиновая",
+                                                            u"эруковая",
+                                                            u"линолевая",
+                                                            u"линоленовая",
+                                                            u"арахидоновая",
+                                                            u"MGK",
+                                                            u"РПВ",
+                                                            u"НПВ",
+                                                            u"Аденин",
+                                                            u"Гуанин",
+                                                            u"PH"};
+
+// Russian names a cook knows them by, for the column headers.
+struct Label {
+    const char16_t* label;
+    const char16_t* field;
+};
+constexpr Label kLabels[] = {
+    {u"Сухие вещества", u"SV"},
+    {u"Белки", u"Bel"},
+    {u"Белки животные", u"BelG"},
+    {u"Белки растительные", u"BelR"},
+    {u"Жиры", u"Gir"},
+    {u"Жиры животные", u"GirG"},
+    {u"Жиры растительные", u"GirR"},
+    {u"Моно- и дисахариды", u"MD"},
+    {u"Крахмал", u"Kr"},
+    {u"Клетчатка", u"Kl"},
+    {u"Органические кислоты", u"Org"},
+    {u"Зола", u"Zola"},
+    {u"Натрий", u"Na"},
+    {u"Калий", u"k"},
+    {u"Кальций", u"Ca"},
+    {u"Магний", u"Mg"},
+    {u"Фосфор", u"P"},
+    {u"Железо", u"Fe"},
+    {u"Ретинол", u"a"},
+    {u"Каротин", u"b"},
+    {u"Тиамин", u"B1"},
+    {u"Рибофлавин", u"B2"},
+    {u"Ниацин", u"PP"},
+    {u"Аскорбиновая кислота", u"c"},
+    {u"Энергия", u"En"},
+    {u"Вода", u"Voda"},
+    {u"Холестерин", u"Hol"},
+};
+
+QString field(int position) {
+    return QString::fromUtf16(kFields[size_t(position)]);
+}
+
+template <typename ValueOf> QString join(ValueOf valueOf) {
+    QStringList parts;
+    for (int p = 0; p < Positions; ++p) {
+        const QString f = field(p);
+        const std::optional<double> v = f.isEmpty() ? std::nullopt : valueOf(f);
+        parts << (v ? baseNumber(*v) : QString());
+    }
+    return parts.join(QStringLiteral("<Str>"));
+}
+
+} // namespace
+
+QString fieldAt(int position) {
+    return position >= 0 && position < Positions ? field(position) : QString();
+}
+
+QString fieldForHeader(const QString& header) {
+    const QString h = header.trimmed();
+    if (h.isEmpty())
+        return {};
+    for (int p = 0; p < Positions; ++p)
+        if (!field(p).isEmpty() && text::sameName(field(p), h))
+            return field(p);
+    for (const Label& l : kLabels)
+        if (text::sameName(QString::fromUtf16(l.label), h))
+            return QString::fromUtf16(l.field);
+    return {};
+}
+
+QString productList(const Values& values) {
+    return join([&](const QString& f) -> std::optional<double> {
+        const auto it = values.find(f);
+        if (it == values.end())
+            return std::nullopt;
+        return it->second;
+    });
+}
+
+QString keptList(const Values& percentages) {
+    return join([&](const QString& f) -> std::optional<double> {
+        const auto it = percentages.find(f);
+        return it == percentages.end() ? 100.0 : it->second;
+    });
+}
+
+QString baseNumber(double value) {
+    return numbers::plain(numbers::roundHalfAway(value, 3))
+        .replace(QLatin1Char(','), QLatin1Char('.'));
+}
+
+} // namespace darvela::data::composition

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <array>
+#include <map>
+#include <optional>
+
+// The composition list of a recipe row: 98 positions joined by "<Str>", each feeding one value of
+// the record. Positions 16 to 23 feed nothing; a few values are fed from two positions.
+namespace darvela::data::composition {
+
+inline constexpr int Positions = 98;
+
+// The value a position feeds, or "" for positions that feed nothing.
+QString fieldAt(int position);
+
+// The value named by a column header of the nutrient and retention files: the value's own name
+// ("Bel") or its Russian name ("Белки"), without regard to case. "" when unknown.
+QString fieldForHeader(const QString& header);
+
+// Values by field name.
+using Values = std::map<QString, double>;
+
+// The list of a product row: the given values in every position they feed, other positions empty.
+QString productList(const Values& values);
+
+// The list of a dish or semi-finished row: the percentage kept of every value, 100 where the
+// profile is silent. An empty position there would read as 0 and wipe the totals.
+QString keptList(const Values& percentages);
+
+// A number as the dish base writes it: "." as decimal point, at most three decimals.
+QString baseNumber(double value);
+
+} // namespace darvela::data::composition

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "data/composition_list.h"
+#include "data/csv_file.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <map>
+#include <optional>
+#include <vector>
+
+// The text sources of a data folder, read and checked before anything is written. Rows refer to
+// each other by what a cook sees: a product by its code, a supplier, point of sale, unit or
+// cooking method by its name; the tool turns names into the bases' keys.
+namespace darvela::data {
+
+// Where the files of one base come from: its own folder, and for an additional base the main
+// source for every file its own folder lacks.
+struct SourceFolder {
+    QString own;
+    QString fallback;
+    QString file(const QString& name) const;
+    bool has(const QString& name) const;
+};
+
+struct Product {
+    int code = 0;
+    QString fullName;
+    QString shortName;
+    double out = 100; // preservation percentage while there is no processing variant
+    std::vector<std::pair<QString, double>> variants;
+    std::optional<std::array<double, 12>> months; // seasonal: percentage kept per month
+    composition::Values per100g;                  // nutrients in 100 g of net mass
+};
+
+struct ProductBase {
+    std::map<int, Product> products;
+    const Product* find(int code) const;
+};
+
+struct Supplier {
+    QString name, comment;
+};
+struct Point {
+    QString name, markup; // the markup as typed, "" for none
+};
+struct Unit {
+    QString name;
+    double koef = 1;
+};
+struct PriceRow {
+    int product = 0, supplier = 0, unit = 0; // keys from 1
+    double price = 0;
+    std::optional<double> markup, quantity;
+    QString date;
+};
+struct MarkupRule {
+    int product = 0, point = 0;
+    std::optional<double> markup;
+    QString date;
+};
+
+struct CostingBase {
+    std::vector<Supplier> suppliers;
+    std::vector<Point> points;
+    std::vector<Unit> units;
+    std::vector<PriceRow> prices;
+    std::vector<MarkupRule> markups;
+};
+
+// One row of a recipe table, plain: l1 to l28. rawZero marks l16 to l18 that hold the unencoded
+// "0" of none or zero.
+struct RecipeRow {
+    std::array<QString, 28> l;
+    std::array<bool, 28> raw{};
+};
+
+struct Group {
+    QString table, name;
+    int recipes = 0;
+    std::vector<RecipeRow> rows;
+};
+
+struct DishBase {
+    std::vector<Group> groups;
+    std::vector<int> usedProducts; // in order of first use
+};
+
+ProductBase readProductBase(const SourceFolder& src, Problems& problems);
+// Nutrients go with the products a dish base refers to; they are not part of a product base.
+void readNutrients(const SourceFolder& src, ProductBase& base, Problems& problems);
+CostingBase readCostingBase(const SourceFolder& src, const ProductBase& products,
+                            Problems& problems);
+DishBase readDishBase(const SourceFolder& src, const ProductBase& products, Problems& problems);
+
+} // namespace darvela::data
