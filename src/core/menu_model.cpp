@@ -68,8 +68,8 @@ void MenuModel::resetDishProds() {
 }
 
 int MenuModel::newDishProds() {
-    // The single empty list is free while no dish line names it, also when the line that is
-    // to name it has just been added.
+    // The single empty list is free while no dish line names it; the line that is to name it
+    // may already be in its menu. A dish without products keeps its empty list to itself.
     bool named = false;
     for (const Menu& m : menus_)
         for (const clsProds& line : m.lines)

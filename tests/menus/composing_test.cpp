@@ -89,6 +89,11 @@ TEST(Composing, RemovingADishRenumbersTheSlotsAfterIt) {
     EXPECT_EQ(m.dishProdsCount(), 1);
     EXPECT_TRUE(m.dishProds(1).empty());
     EXPECT_EQ(dish(m, 2, QStringLiteral("Г"), QStringLiteral("б"), {4}).ID, QStringLiteral("1"));
+
+    // A first dish without products keeps its list: the next dish takes a list of its own.
+    clearMenus(m, {QStringLiteral("1")});
+    EXPECT_EQ(dish(m, 1, QStringLiteral("Пусто"), QString(), {}).ID, QStringLiteral("1"));
+    EXPECT_EQ(dish(m, 1, QStringLiteral("Д"), QStringLiteral("б"), {5}).ID, QStringLiteral("2"));
 }
 
 TEST(Composing, MovingADishTakesAllItsValuesAlong) {
