@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <csignal>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -114,17 +115,19 @@ TEST(AccessValues, ColumnDefinitionsFollowTheBasesRules) {
 }
 
 TEST(IsolatedRun, ACrashOrAHangEndsOnlyTheChild) {
-    // What the child reported before it died is kept, and so is its standard error.
+    // What the child reported before it died is kept, and so is its standard error. The child
+    // aborts, as a failed assertion in the library does (a segmentation fault would be caught
+    // by the address sanitizer's own handler, which exits instead).
     IsolatedResult crash = runIsolated(
         [](int fd) {
             writeAll(fd, "table\tdt101\t2\n");
             ::write(STDERR_FILENO, "page 14 beyond EOF\n", 19);
-            std::raise(SIGSEGV);
+            std::abort();
             return 0;
         },
         60000);
     EXPECT_EQ(crash.end, IsolatedResult::End::Crashed);
-    EXPECT_EQ(crash.signal, SIGSEGV);
+    EXPECT_EQ(crash.signal, SIGABRT);
     EXPECT_EQ(crash.report, QByteArray("table\tdt101\t2\n"));
     EXPECT_EQ(crash.errors, QByteArray("page 14 beyond EOF\n"));
 

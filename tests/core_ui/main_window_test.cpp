@@ -1,17 +1,21 @@
 #include "core/settings.h"
 #include "core/ui/grid_layout.h"
 #include "core/ui/main_window.h"
+#include "core/ui/select_all.h"
 #include "core/ui/window_placement.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 using namespace darvela;
@@ -79,6 +83,72 @@ TEST(MainWindow, AChildWindowOpensOnceAndF5BringsItBack) {
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Дарвела [dop_calc\\name.mdb]"));
     w.setStatus(QStringLiteral("Готово"));
     EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("lblMEss"))->text(), QStringLiteral("Готово"));
+}
+
+namespace {
+
+// A child window that counts its closings and may refuse them, as a window with unsaved work.
+class Refusing : public QLabel {
+public:
+    Refusing(int& closings, bool refuse) : refuse_(refuse), closings_(closings) {}
+    bool refuse_;
+
+protected:
+    void closeEvent(QCloseEvent* e) override {
+        ++closings_;
+        e->setAccepted(!refuse_);
+    }
+
+private:
+    int& closings_;
+};
+
+} // namespace
+
+TEST(MainWindow, ClosingClosesEveryChildThroughItsOwnHandling) {
+    MainWindow w;
+    w.resize(800, 600);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    int menuClosings = 0, productClosings = 0;
+    w.openChild(QStringLiteral("frmMenu"), [&] { return new Refusing(menuClosings, false); });
+    Refusing* products = nullptr;
+    w.openChild(QStringLiteral("frmProdNew"), [&] {
+        products = new Refusing(productClosings, true);
+        return products;
+    });
+
+    // One child refuses: the program stays.
+    EXPECT_FALSE(w.close());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(productClosings, 1);
+
+    products->refuse_ = false;
+    EXPECT_TRUE(w.close());
+    EXPECT_EQ(productClosings, 2);
+    EXPECT_GE(menuClosings, 1);
+    EXPECT_FALSE(w.isVisible());
+}
+
+TEST(MainWindow, SelectAllActSelectsTheWholeTextOfTheFocusedBox) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* box = new QLineEdit(QStringLiteral("150/50"));
+    auto* label = new QLabel(QStringLiteral("выход"));
+    layout->addWidget(label);
+    layout->addWidget(box);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    box->setFocus();
+    QTest::mouseClick(box, Qt::LeftButton); // leaves the cursor inside, nothing selected
+    box->deselect();
+    ASSERT_EQ(QApplication::focusWidget(), box);
+    select_All_Act();
+    EXPECT_EQ(box->selectedText(), QStringLiteral("150/50"));
+    // Typing now replaces the whole text.
+    QTest::keyClicks(box, QStringLiteral("200"));
+    EXPECT_EQ(box->text(), QStringLiteral("200"));
 }
 
 TEST(WindowPlacement, SavedInTwipsAndRestored) {

@@ -39,7 +39,10 @@ public:
                                  const QString& initial) override;
     QString folder(const QString& title) override;
     void status(const QString& text) override { statuses.append(text); }
-    void hourglass(bool on) override { hourglassDepth += on ? 1 : -1; }
+    void hourglass(bool on) override {
+        hourglassDepth += on ? 1 : -1;
+        hourglassShown += on ? 1 : 0;
+    }
 
     QStringList shown;    // every prompt text, in order
     QStringList titles;   // their titles
@@ -47,6 +50,7 @@ public:
     QStringList initials; // initial texts of inputs
     QStringList statuses; // every status text
     int hourglassDepth = 0;
+    int hourglassShown = 0; // times the hourglass was put up
 
 private:
     Expected take(Kind kind, const QString& text);

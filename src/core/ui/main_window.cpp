@@ -3,6 +3,7 @@
 #include "core/ui/icons.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -116,6 +117,16 @@ QWidget* MainWindow::openChild(const QString& name, const std::function<QWidget*
 QWidget* MainWindow::child(const QString& name) const {
     const QMdiSubWindow* sub = children_.value(name);
     return sub ? sub->widget() : nullptr;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    mdi_->closeAllSubWindows();
+    for (const QMdiSubWindow* sub : mdi_->subWindowList())
+        if (!sub->isHidden()) {
+            event->ignore();
+            return;
+        }
+    event->accept();
 }
 
 void MainWindow::Update_Cap(const QString& dbWS) {

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <functional>
 
+class QCloseEvent;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
@@ -35,6 +36,11 @@ public:
     // The status line (lblMEss).
     void setStatus(const QString& text);
     QString status() const;
+
+protected:
+    // Closes every child window first, each through its own close handling; one that refuses
+    // keeps the program open.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildMenu();

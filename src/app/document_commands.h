@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+
+namespace darvela {
+
+struct Context;
+class MainWindow;
+class Excel;
+
+namespace documents {
+class MenuPrinter;
+class MenuWindowDriver;
+} // namespace documents
+
+// The documents' commands of the main menu, and what they share for the run: the menu print, whose
+// last workbook and row an appending print continues.
+class DocumentCommands {
+public:
+    DocumentCommands(Context& context, MainWindow& window, Excel& excel);
+    ~DocumentCommands();
+
+    documents::MenuPrinter& menuPrinter() { return *printer_; }
+
+private:
+    Context& context_;
+    MainWindow& window_;
+    Excel& excel_;
+    std::unique_ptr<documents::MenuPrinter> printer_;
+    std::unique_ptr<documents::MenuWindowDriver> menuWindow_;
+};
+
+} // namespace darvela

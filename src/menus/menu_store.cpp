@@ -1,0 +1,244 @@
+#include "menus/menu_store.h"
+
+#include "core/context.h"
+#include "core/error_reporter.h"
+#include "core/helpers.h"
+#include "core/menu_model.h"
+#include "core/schema_upgrade.h"
+#include "platform/database.h"
+#include "platform/error.h"
+#include "platform/numbers.h"
+#include "platform/prompts.h"
+
+#include <QDateTime>
+
+namespace darvela::menus {
+
+namespace {
+
+const QString Module = QStringLiteral("frmMenu");
+
+QString q(const QString& identifier) {
+    return Database::quote(identifier);
+}
+
+// A text that the model keeps empty goes in as NULL: the yield and nutrient columns refuse
+// the empty text, and an empty date or code is no value.
+QVariant orNull(const QString& s) {
+    return s.isEmpty() ? QVariant() : QVariant(s);
+}
+
+// A stored date as the program writes dates: the day, and its time when it has one.
+QString dateText(const QVariant& stored) {
+    const QString s = stored.toString();
+    QDateTime dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!dt.isValid())
+        return s;
+    if (dt.time() == QTime(0, 0))
+        return numbers::formatDate(dt.date());
+    return numbers::formatDateTime(dt);
+}
+
+QString numberText(const QVariant& v) {
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok ? numbers::plain(d) : v.toString();
+}
+
+// The yield of a row: sOut when present, else Out, else "0".
+QString yieldOf(const Row& r) {
+    if (r.has(QStringLiteral("sOut")) && !r.isNull(QStringLiteral("sOut")) &&
+        !r.text(QStringLiteral("sOut")).isEmpty())
+        return r.text(QStringLiteral("sOut"));
+    if (!r.isNull(QStringLiteral("Out")))
+        return numberText(r.value(QStringLiteral("Out")));
+    return QStringLiteral("0");
+}
+
+QString optionalText(const Row& r, const char* column) {
+    const QString c = QString::fromUtf8(column);
+    return r.has(c) && !r.isNull(c) ? r.text(c) : QString();
+}
+
+// The values that mark one placement of a dish; a change of any of them starts the next dish.
+QStringList dishIdentity(const Row& r) {
+    QStringList id;
+    for (const char* c : {"NameBl", "Code_Dish", "Out", "sOut", "Kol", "Хим_состав", "Кол_порц",
+                          "BaseName", "Реестр_Код", "Код_Карты", "Код_Калькуляции"}) {
+        const QString name = QString::fromUtf8(c);
+        id << (r.has(name) && !r.isNull(name) ? r.value(name).toString()
+                                              : QStringLiteral("\x01null"));
+    }
+    return id;
+}
+
+} // namespace
+
+QString storedDate(const QDate& date) {
+    return numbers::formatDate(date);
+}
+
+QStringList MenuStore::Load_Menu_Dates(int idReal) {
+    Hourglass h(ctx_.prompts);
+    ctx_.prompts.status(QStringLiteral("Загрузка дат..."));
+    QStringList dates;
+    ctx_.connections.SelectConnect(1);
+    if (auto rows = ctx_.connections.OpenSQL(
+            QStringLiteral("SELECT DISTINCT Date FROM %1 WHERE ID_Real = ? ORDER BY Date")
+                .arg(q(ctx_.paths.tbMenu)),
+            {idReal}))
+        for (const Row& r : *rows)
+            dates << r.text(QStringLiteral("Date"));
+    ctx_.prompts.status(QStringLiteral("Загрузка дат...OK"));
+    return dates;
+}
+
+QStringList MenuStore::MenuReadNames(const QDate& date, int idReal) {
+    QStringList names;
+    ctx_.connections.SelectConnect(1);
+    if (auto rows = ctx_.connections.OpenSQL(
+            QStringLiteral("SELECT NameMenu FROM %1 WHERE Date = ? AND ID_Real = ? "
+                           "GROUP BY NameMenu ORDER BY MIN(ID)")
+                .arg(q(ctx_.paths.tbMenu)),
+            {storedDate(date), idReal}))
+        for (const Row& r : *rows)
+            names << r.text(QStringLiteral("NameMenu"));
+    return names;
+}
+
+void MenuStore::ReadMenuFromBase(MenuModel& model, const QDate& date, int idReal,
+                                 const QString& name, int k) {
+    ctx_.connections.SelectConnect(1);
+    const auto rows = ctx_.connections.OpenSQL(
+        QStringLiteral("SELECT * FROM %1 WHERE Date = ? AND ID_Real = ? AND NameMenu = ? "
+                       "ORDER BY ID")
+            .arg(q(ctx_.paths.tbMenu)),
+        {storedDate(date), idReal, name});
+    if (!rows)
+        return;
+    colBludo& menu = model.menu(k);
+    QStringList current;
+    colBludo* products = nullptr;
+    for (const Row& r : *rows) {
+        const QStringList id = dishIdentity(r);
+        if (!products || id != current) {
+            current = id;
+            const int n = model.newDishProds();
+            clsProds& line = menu.Add();
+            line.FullName = line.ShortName = r.text(QStringLiteral("NameBl"));
+            if (const QString hs = optionalText(r, "Хим_состав"); !hs.isEmpty())
+                line.Kod = hs;
+            line.Num_Norm = r.isNull(QStringLiteral("Кол_порц"))
+                                ? QStringLiteral("0")
+                                : numberText(r.value(QStringLiteral("Кол_порц")));
+            line.out = yieldOf(r);
+            line.SV() = r.number(QStringLiteral("Kol"));
+            line.ID_Price = r.isNull(QStringLiteral("Code_Dish"))
+                                ? QStringLiteral("0")
+                                : r.text(QStringLiteral("Code_Dish"));
+            line.ID_Prod = r.text(QStringLiteral("BaseName"));
+            line.ID = QString::number(n);
+            products = &model.dishProds(n);
+        }
+        clsProds& p = products->Add();
+        p.Kod = r.value(QStringLiteral("KodProd"));
+        p.FullName = r.text(QStringLiteral("FN"));
+        p.ShortName = r.text(QStringLiteral("SN"));
+        p.Brutto = r.number(QStringLiteral("Brutto"));
+        p.Netto = r.number(QStringLiteral("Netto"));
+        p.NameND = r.text(QStringLiteral("NameBl"));
+        p.out = yieldOf(r);
+        p.ID = r.text(QStringLiteral("BaseName"));
+        p.En = r.number(QStringLiteral("Price"));
+        if (r.has(QStringLiteral("Дата_Сост")) && !r.isNull(QStringLiteral("Дата_Сост")))
+            p.ID_Price = dateText(r.value(QStringLiteral("Дата_Сост")));
+        if (r.has(QStringLiteral("Дата_Утв")) && !r.isNull(QStringLiteral("Дата_Утв")))
+            p.ID_Prod = dateText(r.value(QStringLiteral("Дата_Утв")));
+        p.Num_In_Base = optionalText(r, "Код_Калькуляции");
+        p.Num_Norm = optionalText(r, "Код_Карты");
+        if (r.has(QStringLiteral("Реестр_Код")) && !r.isNull(QStringLiteral("Реестр_Код")))
+            p.ID_MB = numbers::toInt16(r.number(QStringLiteral("Реестр_Код")));
+    }
+}
+
+MenuStore::SaveResult MenuStore::SaveMenuToBase(const MenuModel& constModel, const QDate& date,
+                                                int idReal, int k) {
+    // The lists are created on first touch; reading one that is absent counts as empty.
+    MenuModel& model = const_cast<MenuModel&>(constModel);
+    const QString table = ctx_.paths.tbMenu;
+    const QString name = model.menuName(k);
+    const QString day = storedDate(date);
+    const QString where = QStringLiteral(" WHERE ID_Real = ? AND Date = ? AND NameMenu = ?");
+    const QVariantList key = {idReal, day, name};
+    const auto failed = [&](const Error& e) {
+        Show_Err(ctx_.prompts,
+                 QStringLiteral("Меню ") + name + QStringLiteral(" на ") + day +
+                     QStringLiteral(" не сохранено, в базе осталась прежняя копия.") + CR +
+                     e.description(),
+                 Module, QStringLiteral("SaveMenuToBase"), e.number());
+        return SaveResult::Failed;
+    };
+    try {
+        Database& db = ctx_.connections.db(1);
+        const Rows found =
+            db.query(QStringLiteral("SELECT COUNT(*) AS n FROM %1").arg(q(table)) + where, key);
+        // Asked before the transaction begins, so nothing waits for the user inside it.
+        if (!found.empty() && found.front().number(QStringLiteral("n")) > 0 &&
+            !ctx_.prompts.question(name + QStringLiteral(" на ") + day + CR +
+                                       QStringLiteral(" уже существует в базе.") + CR +
+                                       QStringLiteral(" Удалить его?"),
+                                   Prompts::Icon::Question, QStringLiteral("Удаление меню")))
+            return SaveResult::Declined;
+
+        Hourglass h(ctx_.prompts);
+        const bool withSOut = flExist(db, table, QStringLiteral("sOut"));
+        Transaction t(db);
+        db.exec(QStringLiteral("DELETE FROM %1").arg(q(table)) + where, key);
+        const colBludo& menu = model.menu(k);
+        for (const clsProds& line : menu) {
+            const int n = line.ID.toInt();
+            if (n < 1 || n > model.dishProdsCount())
+                continue;
+            const colBludo& products = model.dishProds(n);
+            const double portions = numbers::parse(line.Num_Norm).value_or(0);
+            for (const clsProds& p : products) {
+                Values v = {
+                    {QStringLiteral("KodProd"), p.Kod},
+                    {QStringLiteral("Out"), Summ_Out(line.out)},
+                    {QStringLiteral("Кол_порц"), portions},
+                };
+                if (withSOut)
+                    v.emplace_back(QStringLiteral("sOut"), orNull(line.out));
+                v.emplace_back(QStringLiteral("NameBl"), line.FullName);
+                if (!line.kodText().isEmpty())
+                    v.emplace_back(QStringLiteral("Хим_состав"), line.kodText());
+                v.emplace_back(QStringLiteral("Kol"), line.SV());
+                v.emplace_back(QStringLiteral("Price"), p.En);
+                if (!p.ID_Prod.isEmpty())
+                    v.emplace_back(QStringLiteral("Дата_Утв"), p.ID_Prod);
+                if (!p.ID_Price.isEmpty())
+                    v.emplace_back(QStringLiteral("Дата_Сост"), p.ID_Price);
+                v.emplace_back(QStringLiteral("Brutto"), p.Brutto);
+                v.emplace_back(QStringLiteral("Netto"), p.Netto);
+                v.emplace_back(QStringLiteral("SN"), p.ShortName);
+                v.emplace_back(QStringLiteral("FN"), p.FullName);
+                v.emplace_back(QStringLiteral("BaseName"), p.ID);
+                v.emplace_back(QStringLiteral("Date"), day);
+                v.emplace_back(QStringLiteral("ID_Real"), idReal);
+                v.emplace_back(QStringLiteral("Code_Dish"), line.ID_Price);
+                v.emplace_back(QStringLiteral("NameMenu"), name);
+                v.emplace_back(QStringLiteral("Реестр_Код"),
+                               p.ID_MB == 0 ? QVariant() : QVariant(int(p.ID_MB)));
+                v.emplace_back(QStringLiteral("Код_Карты"), orNull(p.Num_Norm));
+                v.emplace_back(QStringLiteral("Код_Калькуляции"), orNull(p.Num_In_Base));
+                db.insert(table, v);
+            }
+        }
+        t.commit();
+        return SaveResult::Saved;
+    } catch (const Error& e) {
+        return failed(e);
+    }
+}
+
+} // namespace darvela::menus

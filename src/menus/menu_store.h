@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+namespace darvela {
+
+struct Context;
+class MenuModel;
+
+namespace menus {
+
+// The saved menus of the costing base (table tbMenu, connection 1): one row per product line of
+// each dish of a menu, the dish's values repeated on each of its rows. A saved menu is the rows
+// that share NameMenu, Date ("dd.mm.yyyy") and ID_Real; their ID keeps the composed order.
+class MenuStore {
+public:
+    explicit MenuStore(Context& ctx) : ctx_(ctx) {}
+
+    // Load_Menu_Dates: the dates on which menus of the point are saved, in text order.
+    QStringList Load_Menu_Dates(int idReal);
+
+    // MenuReadNames: the names of the menus saved for the day, in the order they were saved.
+    QStringList MenuReadNames(const QDate& date, int idReal);
+
+    // ReadMenuFromBase into menu slot k: the rows in ID order; a new dish line starts where the
+    // dish's values, its base or its register entry change, so dishes come back in their
+    // composed order and a dish placed twice comes back twice.
+    void ReadMenuFromBase(MenuModel& model, const QDate& date, int idReal, const QString& name,
+                          int k);
+
+    enum class SaveResult { Saved, Declined, Failed };
+
+    // SaveMenuToBase: replaces the copy of menu k saved for the day and point, after asking, in
+    // one transaction, so a failure leaves the earlier copy whole. A failure is reported, saying
+    // that the menu was not saved. The model is not changed.
+    SaveResult SaveMenuToBase(const MenuModel& model, const QDate& date, int idReal, int k);
+
+private:
+    Context& ctx_;
+};
+
+// Dates in the form the menus store them.
+QString storedDate(const QDate& date);
+
+} // namespace menus
+} // namespace darvela

@@ -1,0 +1,376 @@
+#include "menus/ui/menu_commands.h"
+
+#include "core/context.h"
+#include "core/error_reporter.h"
+#include "core/guard.h"
+#include "core/keys.h"
+#include "costing/add_dish.h"
+#include "costing/points_of_sale.h"
+#include "menus/composing.h"
+#include "menus/corrections.h"
+#include "menus/menu_tree_nodes.h"
+#include "menus/ui/dish_tree.h"
+#include "menus/ui/menu_tree.h"
+#include "menus/ui/portions_list.h"
+#include "platform/numbers.h"
+#include "platform/prompts.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <algorithm>
+
+namespace darvela::menus {
+
+namespace {
+
+const QString Module = QStringLiteral("frmMenu");
+const QString MenuTitle = QStringLiteral("Меню");
+
+} // namespace
+
+MenuCommands::MenuCommands(Context& ctx, DishSource& source, const MenuControls& controls,
+                           Clock clock, QObject* parent)
+    : QObject(parent), ctx_(ctx), source_(source), c_(controls), clock_(std::move(clock)),
+      store_(ctx) {}
+
+bool MenuCommands::run(const char* procedure, const std::function<void()>& work) {
+    return guarded(ctx_.prompts, Module, QString::fromLatin1(procedure), work);
+}
+
+void MenuCommands::rebuild() {
+    const MenuTreeContent tree = buildMenuTree(ctx_.model, ctx_.settings);
+    c_.trvMenu->showNodes(tree.roots);
+    if (!tree.lastDishKey.isEmpty())
+        lastDishKey_ = tree.lastDishKey;
+    for (const QString& dish : tree.dishesWithoutProducts)
+        Show_Err(ctx_.prompts,
+                 QStringLiteral("В рецептуре: ") + dish + QStringLiteral(" нет продуктов!"),
+                 QString(), QString(), 0);
+    if (c_.tsMenu->currentIndex() == 1)
+        c_.lProds->showRows(portionsRows(ctx_.model));
+    lockPointOfSale();
+}
+
+void MenuCommands::lockPointOfSale() {
+    c_.cboReal->setEnabled(!c_.trvMenu->anyDish());
+}
+
+int MenuCommands::pointOfSale() {
+    const int i = c_.cboReal->currentIndex();
+    if (i < 0)
+        return -1;
+    return costing::Check_ID_Real(ctx_, c_.cboReal->itemData(i).toInt());
+}
+
+MenuSelection MenuCommands::selection() {
+    const QTreeWidgetItem* item = c_.trvMenu->currentItem();
+    return MenuSelection{c_.dtpDate->date(), pointOfSale(), MenuTree::keyOf(item),
+                         MenuTree::menuOf(item), MenuTree::slotOf(item)};
+}
+
+void MenuCommands::fillPointsOfSale() {
+    run("Load_Real_List", [&] {
+        const auto points = costing::Load_Real_List(ctx_);
+        {
+            const QSignalBlocker block(c_.cboReal);
+            c_.cboReal->clear();
+            for (const costing::PointOfSale& p : points)
+                c_.cboReal->addItem(p.name, p.ID);
+            if (!points.empty())
+                c_.cboReal->setCurrentIndex(0);
+        }
+        if (!points.empty())
+            loadDates();
+    });
+}
+
+void MenuCommands::loadDates() {
+    run("Load_Menu_Dates", [&] {
+        const QString typed = c_.cboMenu->currentText();
+        c_.cboMenu->clear();
+        const int idReal = pointOfSale();
+        if (idReal != -1)
+            c_.cboMenu->addItems(store_.Load_Menu_Dates(idReal));
+        c_.cboMenu->setCurrentIndex(c_.cboMenu->findText(typed));
+        if (c_.cboMenu->currentIndex() < 0)
+            c_.cboMenu->setEditText(QString());
+    });
+}
+
+void MenuCommands::addDish(QTreeWidgetItem* dish, int k) {
+    const QTreeWidgetItem* group = dish->parent();
+    if (!group)
+        return;
+    const QString table = source_.tableOfGroup(DishTree::fileOf(dish), group->text(0));
+    if (table.isEmpty())
+        return;
+    const int idReal = pointOfSale();
+    if (idReal == -1)
+        return;
+    QString yield = c_.txtOut->text();
+    if (yield.isEmpty())
+        yield = QStringLiteral("0");
+    costing::Add_Bludo_To_Menu(ctx_, ctx_.model, DishTree::dishName(dish), table, yield, k, idReal,
+                               true, clock_());
+}
+
+void MenuCommands::addAll(QTreeWidgetItem* node, int k) {
+    c_.trvBl->load(node);
+    node->setExpanded(true);
+    for (int i = 0; i < node->childCount(); ++i) {
+        QTreeWidgetItem* child = node->child(i);
+        if (DishTree::kindOf(child) == DishTree::Kind::Dish)
+            addDish(child, k);
+        else if (DishTree::kindOf(child) == DishTree::Kind::Group)
+            addAll(child, k);
+    }
+}
+
+void MenuCommands::add() {
+    run("cmdAdd_Click", [&] {
+        const QTreeWidgetItem* target = c_.trvMenu->currentItem();
+        if (!target) {
+            ctx_.prompts.message(QStringLiteral("Необходимо выделить область вставки"),
+                                 Prompts::Icon::Information, MenuTitle);
+            lockPointOfSale();
+            return;
+        }
+        QTreeWidgetItem* chosen = c_.trvBl->currentItem();
+        if (DishTree::kindOf(chosen) == DishTree::Kind::Product) {
+            chosen = chosen->parent();
+            c_.trvBl->setCurrentItem(chosen);
+        }
+        if (!chosen)
+            return;
+        const int k = MenuTree::menuOf(target);
+        if (k < 1 || k > ctx_.model.menuCount())
+            return;
+        switch (DishTree::kindOf(chosen)) {
+        case DishTree::Kind::Dish:
+            addDish(chosen, k);
+            break;
+        case DishTree::Kind::Group:
+        case DishTree::Kind::Base: {
+            if (chosen->childCount() == 0 && DishTree::kindOf(chosen) == DishTree::Kind::Base)
+                return;
+            // A whole group is costed dish by dish and shown once, at its end.
+            Hourglass h(ctx_.prompts);
+            addAll(chosen, k);
+            c_.trvBl->setCurrentItem(chosen);
+            break;
+        }
+        default:
+            return;
+        }
+        rebuild();
+        if (!lastDishKey_.isEmpty())
+            c_.trvMenu->selectKey(lastDishKey_);
+    });
+}
+
+void MenuCommands::remove() {
+    run("cmdDel_Click", [&] {
+        QTreeWidgetItem* item = c_.trvMenu->currentItem();
+        if (!item) {
+            ctx_.prompts.message(QStringLiteral("Нужно выбрать пункт меню для удаления"),
+                                 Prompts::Icon::Information, QString());
+            lockPointOfSale();
+            return;
+        }
+        const int k = MenuTree::menuOf(item);
+        const MenuTree::Kind kind = MenuTree::kindOf(item);
+        // A product line or an empty menu: nothing to remove.
+        if (kind == MenuTree::Kind::Product ||
+            (kind != MenuTree::Kind::Dish && item->childCount() == 0))
+            return;
+        if (kind == MenuTree::Kind::Menu) {
+            ctx_.prompts.message(QStringLiteral("Удалить меню нельзя!"), Prompts::Icon::Critical,
+                                 QString());
+            return;
+        }
+        if (k < 1 || k > ctx_.model.menuCount()) {
+            ctx_.prompts.message(QStringLiteral("Не устновлено меню!"), Prompts::Icon::None,
+                                 QString());
+            return;
+        }
+        const QString rootKey = keys::MenuRoot + keys::format4(k);
+        std::vector<int> dishSlots;
+        if (kind == MenuTree::Kind::Dish)
+            dishSlots.push_back(MenuTree::slotOf(item));
+        else
+            for (int i = 0; i < item->childCount(); ++i)
+                dishSlots.push_back(MenuTree::slotOf(item->child(i)));
+        // The highest slot first: removing a slot moves only the dishSlots above it.
+        std::sort(dishSlots.rbegin(), dishSlots.rend());
+        for (int s : dishSlots)
+            if (!removeDish(ctx_.model, k, s)) {
+                ctx_.prompts.message(QStringLiteral("Не удалось идентифицировать рецептуру"),
+                                     Prompts::Icon::Critical, MenuTitle);
+                break;
+            }
+        rebuild();
+        c_.trvMenu->selectKey(rootKey);
+    });
+}
+
+void MenuCommands::move(bool down) {
+    run("Dishe_Move", [&] {
+        const QTreeWidgetItem* item = c_.trvMenu->currentItem();
+        if (!item) {
+            ctx_.prompts.message(QStringLiteral("Не выбрана рецептура!"), Prompts::Icon::None,
+                                 QString());
+            return;
+        }
+        if (MenuTree::kindOf(item) != MenuTree::Kind::Dish) {
+            ctx_.prompts.message(QStringLiteral("Изменять порядок можно только у рецептур!"),
+                                 Prompts::Icon::None, QString());
+            return;
+        }
+        const int k = MenuTree::menuOf(item);
+        if (k < 1 || k > ctx_.model.menuCount()) {
+            ctx_.prompts.message(QStringLiteral("Не устновлено меню!"), Prompts::Icon::None,
+                                 QString());
+            return;
+        }
+        const QString key = MenuTree::keyOf(item);
+        switch (moveDish(ctx_.model, k, MenuTree::slotOf(item), down)) {
+        case MoveResult::NotFound:
+            ctx_.prompts.message(QStringLiteral("Не удалось идентифицировать рецептуру"),
+                                 Prompts::Icon::Critical, MenuTitle);
+            return;
+        case MoveResult::AtEnd:
+            return;
+        case MoveResult::Moved:
+            rebuild();
+            c_.trvMenu->selectKey(key);
+        }
+    });
+}
+
+void MenuCommands::clear(bool ask) {
+    run("Clear_All_Menu", [&] {
+        if (ask &&
+            !ctx_.prompts.question(QStringLiteral("Активное меню удалится,") + CR +
+                                       QStringLiteral("продолжить?"),
+                                   Prompts::Icon::Information, QStringLiteral("Разработка меню")))
+            return;
+        clearMenus(ctx_.model, ctx_.MenuTypeNames);
+        rebuild();
+        c_.trvMenu->selectFirst();
+    });
+}
+
+void MenuCommands::saveAll() {
+    run("SaveAllMenuToBase", [&] {
+        const int idReal = pointOfSale();
+        if (idReal == -1)
+            return;
+        bool saved = false;
+        for (int k = 1; k <= ctx_.model.menuCount(); ++k) {
+            if (ctx_.model.menu(k).empty()) {
+                ctx_.prompts.message(QStringLiteral("В меню: ") + ctx_.model.menuName(k) + CR +
+                                         QStringLiteral("нет рецептур"),
+                                     Prompts::Icon::Information, MenuTitle);
+                continue;
+            }
+            if (store_.SaveMenuToBase(ctx_.model, c_.dtpDate->date(), idReal, k) ==
+                MenuStore::SaveResult::Saved)
+                saved = true;
+        }
+        // A date saved now can be loaded at once.
+        if (saved)
+            loadDates();
+        lockPointOfSale();
+    });
+}
+
+void MenuCommands::read() {
+    run("cmdReadMenu_Click", [&] {
+        const QString text = c_.cboMenu->currentText();
+        if (text.isEmpty() || c_.cboMenu->findText(text) < 0)
+            return;
+        const auto date = numbers::parseDate(text);
+        const int idReal = pointOfSale();
+        if (!date || idReal == -1)
+            return;
+        const QStringList names = store_.MenuReadNames(*date, idReal);
+        if (!names.isEmpty()) {
+            ctx_.model.recreateMenus(names);
+            ctx_.model.resetDishProds();
+            for (int k = 1; k <= names.size(); ++k)
+                store_.ReadMenuFromBase(ctx_.model, *date, idReal, names[k - 1], k);
+            rebuild();
+            c_.trvMenu->selectFirst();
+            c_.dtpDate->setDate(*date);
+        }
+        lockPointOfSale();
+    });
+}
+
+void MenuCommands::correctProductPrice() {
+    run("Price_Prod_Correct", [&] {
+        const QTreeWidgetItem* item = c_.trvMenu->currentItem();
+        if (MenuTree::kindOf(item) != MenuTree::Kind::Product)
+            return;
+        const QString key = MenuTree::keyOf(item);
+        const int idReal = pointOfSale();
+        if (idReal == -1)
+            return;
+        if (Price_Prod_Correct(ctx_, ctx_.model, MenuTree::slotOf(item), keys::lastNum(key), idReal,
+                               clock_().date())) {
+            rebuild();
+            c_.trvMenu->selectKey(key);
+        }
+    });
+}
+
+void MenuCommands::correctDishPrice() {
+    run("CorPrice", [&] {
+        const QTreeWidgetItem* item = c_.trvMenu->currentItem();
+        if (MenuTree::kindOf(item) != MenuTree::Kind::Dish)
+            return;
+        const QString key = MenuTree::keyOf(item);
+        if (CorPrice(ctx_, ctx_.model, MenuTree::menuOf(item), MenuTree::slotOf(item))) {
+            rebuild();
+            c_.trvMenu->selectKey(key);
+        }
+        c_.trvMenu->setFocus();
+    });
+}
+
+void MenuCommands::correctYield() {
+    run("ReCalcOut", [&] {
+        const QTreeWidgetItem* item = c_.trvMenu->currentItem();
+        if (MenuTree::kindOf(item) != MenuTree::Kind::Dish)
+            return;
+        const QString key = MenuTree::keyOf(item);
+        if (ReCalcOut(ctx_, ctx_.model, MenuTree::menuOf(item), MenuTree::slotOf(item))) {
+            rebuild();
+            c_.trvMenu->selectKey(key);
+        }
+    });
+}
+
+void MenuCommands::enterPortions() {
+    run("lProds_DblClick", [&] {
+        if (!c_.lProds->currentItem())
+            return;
+        const auto rows = c_.lProds->rowsToSet();
+        const auto answer =
+            ctx_.prompts.input(QStringLiteral("Введите количество порций:"),
+                               QStringLiteral("Расчет продуктов"), QStringLiteral("1"));
+        // Cancel leaves the portions as they were.
+        if (answer) {
+            const double value = portionsOf(*answer);
+            for (QTreeWidgetItem* r : rows)
+                if (setPortions(ctx_.model, PortionsList::menuOf(r), PortionsList::dishOf(r),
+                                value))
+                    r->setText(1, numbers::plain(value));
+        }
+        c_.lProds->setFocus();
+    });
+}
+
+} // namespace darvela::menus

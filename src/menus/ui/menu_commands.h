@@ -1,0 +1,84 @@
+#pragma once
+
+#include "menus/dish_source.h"
+#include "menus/menu_exports.h"
+#include "menus/menu_store.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <functional>
+
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+class QTabWidget;
+class QTreeWidgetItem;
+
+namespace darvela {
+struct Context;
+}
+
+namespace darvela::menus {
+
+class DishTree;
+class MenuTree;
+class PortionsList;
+
+// The controls of the menu window that the commands read and set.
+struct MenuControls {
+    QDateEdit* dtpDate;
+    QComboBox* cboReal;
+    QComboBox* cboMenu;
+    QLineEdit* txtOut;
+    DishTree* trvBl;
+    MenuTree* trvMenu;
+    PortionsList* lProds;
+    QTabWidget* tsMenu;
+};
+
+// The commands of the menu window on the menus being composed: add, remove, reorder, clear,
+// save, load, the corrections and the portions. Each is one user action; none lets an error
+// out.
+class MenuCommands : public QObject {
+    Q_OBJECT
+public:
+    using Clock = std::function<QDateTime()>;
+    MenuCommands(Context& ctx, DishSource& source, const MenuControls& controls, Clock clock,
+                 QObject* parent = nullptr);
+
+    void add();
+    void remove();
+    void move(bool down);
+    void clear(bool ask);
+    void saveAll();
+    void read();
+    void loadDates();
+    void fillPointsOfSale();
+
+    void correctProductPrice();
+    void correctDishPrice();
+    void correctYield();
+    void enterPortions();
+
+    // Generate_Tree_Menu, and the portions list when it is shown.
+    void rebuild();
+    // Button: the point of sale is locked while any menu holds a dish.
+    void lockPointOfSale();
+    // The point of sale chosen, checked against the table; -1 when there is none.
+    int pointOfSale();
+    MenuSelection selection();
+
+private:
+    void addDish(QTreeWidgetItem* dish, int k);
+    void addAll(QTreeWidgetItem* node, int k);
+    bool run(const char* procedure, const std::function<void()>& work);
+
+    Context& ctx_;
+    DishSource& source_;
+    MenuControls c_;
+    Clock clock_;
+    MenuStore store_;
+    QString lastDishKey_;
+};
+
+} // namespace darvela::menus

@@ -1,0 +1,315 @@
+#include "menus/ui/menu_window.h"
+
+#include "core/context.h"
+#include "core/ui/icons.h"
+#include "core/ui/window_placement.h"
+#include "menus/composing.h"
+#include "menus/menu_tree_nodes.h"
+#include "menus/ui/dish_tree.h"
+#include "menus/ui/menu_tree.h"
+#include "menus/ui/portions_list.h"
+#include "menus/ui/yield_box.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace darvela::menus {
+
+namespace {
+
+const QString Section = QStringLiteral("Меню");
+
+QLabel* label(const char* name, const QString& text, QWidget* buddy, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setBuddy(buddy);
+    return l;
+}
+
+QToolButton* button(const char* name, const QString& tip, QWidget* parent) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setToolTip(tip);
+    b->setFocusPolicy(Qt::StrongFocus);
+    b->setAutoRaise(false);
+    return b;
+}
+
+} // namespace
+
+MenuWindow::MenuWindow(Context& ctx, MenuExports exports, MenuCommands::Clock clock,
+                       QWidget* parent)
+    : QWidget(parent), ctx_(ctx), exports_(std::move(exports)), source_(ctx) {
+    setObjectName(QStringLiteral("frmMenu"));
+    setWindowTitle(Section);
+
+    dtpDate_ = new QDateEdit(clock().date(), this);
+    dtpDate_->setObjectName(QStringLiteral("dtpDate"));
+    dtpDate_->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    dtpDate_->setCalendarPopup(true);
+    dtpDate_->setToolTip(QStringLiteral("Дата на которую составляется (составлено) меню"));
+    cboReal_ = new QComboBox(this);
+    cboReal_->setObjectName(QStringLiteral("cboReal"));
+    cboReal_->setToolTip(QStringLiteral("Для кого составляется меню"));
+    cboReal_->setMinimumContentsLength(16);
+    cboReal_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cmdReadMenu_ = new QPushButton(QStringLiteral("Загру&зить меню"), this);
+    cmdReadMenu_->setObjectName(QStringLiteral("cmdReadMenu"));
+    cmdReadMenu_->setToolTip(QStringLiteral("Загрузить выбранное меню"));
+    cboMenu_ = new QComboBox(this);
+    cboMenu_->setObjectName(QStringLiteral("cboMenu"));
+    cboMenu_->setEditable(true);
+    cboMenu_->setInsertPolicy(QComboBox::NoInsert);
+    cboMenu_->setMinimumContentsLength(10);
+    cboMenu_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cboMenu_->setToolTip(QStringLiteral("список дат на которые сохранено меню"));
+    cboMenu_->lineEdit()->setObjectName(QStringLiteral("cboMenuEdit"));
+
+    LblBuff_ = new QLabel(this);
+    LblBuff_->setObjectName(QStringLiteral("LblBuff"));
+    LblBuff_->setEnabled(false);
+    trvBl_ = new DishTree(source_, *LblBuff_, this);
+    txtOut_ = new YieldBox(this);
+    txtOut_->setToolTip(QStringLiteral("на какой выход пересчитать рецептуру (если не "
+                                       "заполняется, то выход не пересчитывается)"));
+    txtOut_->setMaximumWidth(120);
+    cmdAdd_ = button("cmdAdd", QStringLiteral("добавить рецептуру в меню"), this);
+    cmdAdd_->setText(QStringLiteral(">"));
+    cmdDel_ = button("cmdDel", QStringLiteral("удалить рецептуру из меню"), this);
+    cmdDel_->setText(QStringLiteral("<"));
+
+    tsMenu_ = new QTabWidget(this);
+    tsMenu_->setObjectName(QStringLiteral("tsMenu"));
+    auto* menuPage = new QWidget(tsMenu_);
+    menuPage->setObjectName(QStringLiteral("menu"));
+    trvMenu_ = new MenuTree(menuPage);
+    cUp_ = button(
+        "cUp", QStringLiteral("Изменить порядок следования рецептур. Переместить рецептуру вверх"),
+        menuPage);
+    cUp_->setIcon(icons::icon(icons::Picture::Up));
+    cDown_ = button(
+        "cDown", QStringLiteral("Изменить порядок следования рецептур. Переместить рецептуру вниз"),
+        menuPage);
+    cDown_->setIcon(icons::icon(icons::Picture::Down));
+    auto* menuPageLayout = new QHBoxLayout(menuPage);
+    menuPageLayout->setContentsMargins(3, 3, 3, 3);
+    menuPageLayout->addWidget(trvMenu_, 1);
+    auto* arrows = new QVBoxLayout;
+    arrows->addWidget(cUp_);
+    arrows->addWidget(cDown_);
+    arrows->addStretch(1);
+    menuPageLayout->addLayout(arrows);
+    lProds_ = new PortionsList(tsMenu_);
+    tsMenu_->addTab(menuPage, QStringLiteral("Меню"));
+    tsMenu_->addTab(lProds_, QStringLiteral("Продукты"));
+    tsMenu_->tabBar()->setObjectName(QStringLiteral("tsMenuTabs"));
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(label("lblDate", QStringLiteral("&Дата"), dtpDate_, this));
+    top->addWidget(dtpDate_);
+    top->addWidget(label("lblReal", QStringLiteral("д&ля"), cboReal_, this));
+    top->addWidget(cboReal_, 2);
+    top->addWidget(cmdReadMenu_);
+    top->addWidget(cboMenu_, 1);
+    top->addStretch(1);
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(label("lblBl", QStringLiteral("&Блюда"), trvBl_, this));
+    left->addWidget(trvBl_, 1);
+    left->addWidget(LblBuff_);
+    auto* yield = new QHBoxLayout;
+    yield->addWidget(label("lblOut", QStringLiteral("Пересчет на в&ыход"), txtOut_, this));
+    yield->addWidget(txtOut_);
+    yield->addStretch(1);
+    left->addLayout(yield);
+
+    auto* middle = new QVBoxLayout;
+    middle->addSpacing(40);
+    middle->addWidget(cmdAdd_);
+    middle->addWidget(cmdDel_);
+    middle->addStretch(1);
+
+    auto* right = new QVBoxLayout;
+    right->addWidget(label("lblMenu", QStringLiteral("&Меню"), trvMenu_, this));
+    right->addWidget(tsMenu_, 1);
+
+    auto* body = new QHBoxLayout;
+    body->addLayout(left, 1);
+    body->addLayout(middle);
+    body->addLayout(right, 1);
+
+    auto* all = new QVBoxLayout(this);
+    all->setContentsMargins(4, 4, 4, 4);
+    all->addLayout(top);
+    all->addLayout(body, 1);
+
+    setTabOrder(dtpDate_, cboReal_);
+    setTabOrder(cboReal_, cmdReadMenu_);
+    setTabOrder(cmdReadMenu_, cboMenu_);
+    setTabOrder(cboMenu_, trvBl_);
+    setTabOrder(trvBl_, txtOut_);
+    setTabOrder(txtOut_, cmdAdd_);
+    setTabOrder(cmdAdd_, cmdDel_);
+    setTabOrder(cmdDel_, tsMenu_);
+    setTabOrder(tsMenu_, trvMenu_);
+    setTabOrder(trvMenu_, cUp_);
+    setTabOrder(cUp_, cDown_);
+
+    commands_ = new MenuCommands(
+        ctx_, source_,
+        MenuControls{dtpDate_, cboReal_, cboMenu_, txtOut_, trvBl_, trvMenu_, lProds_, tsMenu_},
+        std::move(clock), this);
+
+    MenuCommands& c = *commands_;
+    connect(cmdAdd_, &QToolButton::clicked, this, [&c] { c.add(); });
+    connect(cmdDel_, &QToolButton::clicked, this, [&c] { c.remove(); });
+    connect(cUp_, &QToolButton::clicked, this, [&c] { c.move(false); });
+    connect(cDown_, &QToolButton::clicked, this, [&c] { c.move(true); });
+    connect(cmdReadMenu_, &QPushButton::clicked, this, [&c] { c.read(); });
+    connect(cboMenu_->lineEdit(), &QLineEdit::returnPressed, this, [&c] { c.read(); });
+    connect(cboReal_, &QComboBox::activated, this, [&c] { c.loadDates(); });
+    connect(txtOut_, &YieldBox::enterPressed, this, [this, &c] {
+        c.add();
+        trvBl_->setFocus();
+    });
+    connect(trvBl_, &DishTree::enterPressed, txtOut_, [this] { txtOut_->setFocus(); });
+    connect(trvMenu_, &MenuTree::enterOnProduct, this, [&c] { c.correctProductPrice(); });
+    connect(trvMenu_, &MenuTree::enterOnDish, this, [&c] { c.correctDishPrice(); });
+    connect(trvMenu_, &MenuTree::spaceOnDish, this, [&c] { c.correctYield(); });
+    connect(trvMenu_, &MenuTree::deleteOnDish, this, [&c] { c.remove(); });
+    connect(trvMenu_, &MenuTree::popupWanted, this, &MenuWindow::showMenuPopup);
+    connect(lProds_, &PortionsList::portionsWanted, this, [&c] { c.enterPortions(); });
+    connect(lProds_, &PortionsList::popupWanted, this, &MenuWindow::showPortionsPopup);
+    connect(tsMenu_, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == 1) {
+            lProds_->showRows(portionsRows(ctx_.model));
+            lProds_->setFocus();
+        }
+    });
+
+    // Loading: one empty menu per variant, the points of sale with the dates of the first, the
+    // dish bases, and the bare menu roots.
+    buildPortionsPopup();
+    clearMenus(ctx_.model, ctx_.MenuTypeNames);
+    buildMenuPopup();
+    c.fillPointsOfSale();
+    trvBl_->build();
+    trvMenu_->showNodes(bareMenuRoots(ctx_.model));
+    trvMenu_->selectFirst();
+    c.lockPointOfSale();
+}
+
+QAction* MenuWindow::item(QMenu* menu, const char* name, const QString& text, bool enabled) {
+    QAction* a = menu->addAction(text);
+    a->setObjectName(QString::fromLatin1(name));
+    a->setEnabled(enabled);
+    return a;
+}
+
+QAction* MenuWindow::exportItem(QMenu* menu, const char* name, const QString& text,
+                                const MenuExports::Action& action) {
+    QAction* a = item(menu, name, text, bool(action));
+    if (action)
+        connect(a, &QAction::triggered, this, [this, action] {
+            const MenuSelection s = commands_->selection();
+            action(s);
+        });
+    return a;
+}
+
+void MenuWindow::buildMenuPopup() {
+    cPMenu_ = new QMenu(this);
+    cPMenu_->setObjectName(QStringLiteral("cPMenu"));
+    MenuCommands& c = *commands_;
+    connect(item(cPMenu_, "Save", QStringLiteral("&Сохранить"), true), &QAction::triggered, this,
+            [&c] { c.saveAll(); });
+    QMenu* exp = cPMenu_->addMenu(QStringLiteral("&Экспорт меню"));
+    exp->setObjectName(QStringLiteral("ExpMenu"));
+    exportItem(exp, "ExpMenuExcel", QStringLiteral("&Excel"), exports_.exportMenus);
+    item(exp, "ExpMenuWord", QStringLiteral("&Word"), false);
+    exportItem(exp, "exp_one_file", QStringLiteral("&в один бланк"), exports_.exportInOneFile);
+    connect(item(cPMenu_, "Clear_menu", QStringLiteral("&Очистить"), true), &QAction::triggered,
+            this, [&c] { c.clear(true); });
+    cPMenu_->addSeparator();
+    QMenu* card = cPMenu_->addMenu(QStringLiteral("&Экспорт калькуляции"));
+    card->setObjectName(QStringLiteral("ExpCalc"));
+    exportItem(card, "ExpCalcExcel", QStringLiteral("&Excel"), exports_.card);
+    item(card, "ExpCalcWord", QStringLiteral("&Word"), false);
+    QMenu* all = cPMenu_->addMenu(QStringLiteral("Экспорт &всей калькуляции"));
+    all->setObjectName(QStringLiteral("CalcAll"));
+    exportItem(all, "CalcAllExcel", QStringLiteral("&Excel"), exports_.cardsAll);
+    exportItem(all, "CalcAllInOneBook", QStringLiteral("&в Excel (одна книга)"),
+               exports_.cardsAllInOneBook);
+    item(all, "CalcAllWord", QStringLiteral("&Word"), false);
+    exportItem(all, "CalcAllInFld", QStringLiteral("&в папку"), exports_.cardsToFolder);
+    cPMenu_->addSeparator();
+    connect(item(cPMenu_, "CorPrice", QStringLiteral("Корректировка цены"), false),
+            &QAction::triggered, this, [&c] { c.correctDishPrice(); });
+    QMenu* sel = cPMenu_->addMenu(QStringLiteral("&Экспорт выбранного меню"));
+    sel->setObjectName(QStringLiteral("SelMenu"));
+    exportItem(sel, "SelMenuEx", QStringLiteral("&Excel"), exports_.selectedMenu);
+    cPMenu_->addSeparator();
+    connect(item(cPMenu_, "Price_Prod_Correct", QStringLiteral("Исправление цены продукта"), false),
+            &QAction::triggered, this, [&c] { c.correctProductPrice(); });
+    exportItem(cPMenu_, "GetVed", QStringLiteral("Расчет продуктов"), exports_.productStatement);
+    connect(item(cPMenu_, "ReCalcOut", QStringLiteral("Изменение выхода"), false),
+            &QAction::triggered, this, [&c] { c.correctYield(); });
+}
+
+void MenuWindow::buildPortionsPopup() {
+    cPProds_ = new QMenu(this);
+    cPProds_->setObjectName(QStringLiteral("cPProds"));
+    exportItem(cPProds_, "AddInCalc", QStringLiteral("&Сохранить в учете"), exports_.writeOff);
+}
+
+void MenuWindow::showMenuPopup(const QPoint& at) {
+    const MenuTree::Kind kind = trvMenu_->selectedKind();
+    const bool dish = kind == MenuTree::Kind::Dish;
+    cPMenu_->findChild<QAction*>(QStringLiteral("Price_Prod_Correct"))
+        ->setEnabled(kind == MenuTree::Kind::Product);
+    cPMenu_->findChild<QAction*>(QStringLiteral("CorPrice"))->setEnabled(dish);
+    cPMenu_->findChild<QAction*>(QStringLiteral("ReCalcOut"))->setEnabled(dish);
+    cPMenu_->popup(trvMenu_->viewport()->mapToGlobal(at));
+}
+
+void MenuWindow::showPortionsPopup(const QPoint& at) {
+    cPProds_->findChild<QAction*>(QStringLiteral("AddInCalc"))
+        ->setEnabled(lProds_->topLevelItemCount() > 0 && bool(exports_.writeOff));
+    cPProds_->popup(lProds_->viewport()->mapToGlobal(at));
+}
+
+void MenuWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (placed_)
+        return;
+    placed_ = true;
+    bFormLoading_ = true;
+    QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!frame)
+        frame = this;
+    // The designed size, in twips, when none is stored.
+    const int w = int(ctx_.settings.number(Section, QStringLiteral("Width"), 5655)) / TwipsPerPixel;
+    const int h =
+        int(ctx_.settings.number(Section, QStringLiteral("Height"), 4755)) / TwipsPerPixel;
+    frame->resize(std::max(w, frame->minimumSizeHint().width()),
+                  std::max(h, frame->minimumSizeHint().height()));
+    Load_Form_Pos(ctx_.settings, this);
+    bFormLoading_ = false;
+}
+
+void MenuWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (!bFormLoading_ && placed_)
+        Save_Form_Pos(ctx_.settings, this);
+}
+
+} // namespace darvela::menus
