@@ -1,5 +1,7 @@
 #pragma once
 
+#include "menus/menu_exports.h"
+
 #include <memory>
 
 namespace darvela {
@@ -21,6 +23,8 @@ public:
     ~DocumentCommands();
 
     documents::MenuPrinter& menuPrinter() { return *printer_; }
+    // The menu window's document commands that the documents supply.
+    menus::MenuExports menuExports();
 
 private:
     Context& context_;
