@@ -3,6 +3,7 @@
 #include "core/context.h"
 #include "core/guard.h"
 #include "core/ui/main_window.h"
+#include "documents/costing_batches.h"
 #include "documents/excel.h"
 #include "documents/menu_print.h"
 #include "documents/menus_over_period.h"
@@ -12,11 +13,15 @@
 #include "documents/write_off.h"
 #include "menus/ui/menu_window_link.h"
 
+#include <QDesktopServices>
+#include <QUrl>
+
 namespace darvela {
 
 DocumentCommands::DocumentCommands(Context& context, MainWindow& window, Excel& excel)
     : context_(context), window_(window), excel_(excel),
       printer_(std::make_unique<documents::MenuPrinter>(context, excel)),
+      cards_(std::make_unique<CostingCardCommands>(context, excel)),
       menuWindow_(std::make_unique<menus::MenuWindowLink>(context, window)) {
     window_.onCommand(QStringLiteral("Prod_Svod"), [this] {
         guarded(context_.prompts, QStringLiteral("mPRods"),
@@ -34,6 +39,11 @@ DocumentCommands::DocumentCommands(Context& context, MainWindow& window, Excel& 
 
 DocumentCommands::~DocumentCommands() = default;
 
+void DocumentCommands::cardBatch(bool inOneBook, const QDate& date) {
+    QString noFolder;
+    cards_->Calc_Prev_All(inOneBook, noFolder, menuTreeKeys(context_.model), date);
+}
+
 menus::MenuExports DocumentCommands::menuExports() {
     menus::MenuExports e;
     e.exportMenus = [this](const menus::MenuSelection& s) {
@@ -44,6 +54,14 @@ menus::MenuExports DocumentCommands::menuExports() {
     };
     e.selectedMenu = [this](const menus::MenuSelection& s) {
         printer_->Preview_Select_Menu(context_.model, s.date, s.selectedKey);
+    };
+    e.card = [this](const menus::MenuSelection& s) { cards_->Calc_Prev(s.selectedKey, s.date); };
+    e.cardsAll = [this](const menus::MenuSelection& s) { cardBatch(false, s.date); };
+    e.cardsAllInOneBook = [this](const menus::MenuSelection& s) { cardBatch(true, s.date); };
+    e.cardsToFolder = [this](const menus::MenuSelection& s) {
+        cards_->CalcAllInFolder(menuTreeKeys(context_.model), s.date, [](const QString& folder) {
+            QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+        });
     };
     e.productStatement = [this](const menus::MenuSelection& s) {
         guarded(context_.prompts, QStringLiteral("frmMenu"), QStringLiteral("CalcVedProd"), [&] {

@@ -2,6 +2,7 @@
 
 #include "menus/menu_exports.h"
 
+#include <QDate>
 #include <memory>
 
 namespace darvela {
@@ -9,6 +10,7 @@ namespace darvela {
 struct Context;
 class MainWindow;
 class Excel;
+class CostingCardCommands;
 
 namespace documents {
 class MenuPrinter;
@@ -27,10 +29,14 @@ public:
     menus::MenuExports menuExports();
 
 private:
+    // Every card of the composed menus, each its own workbook or one workbook per menu.
+    void cardBatch(bool inOneBook, const QDate& date);
+
     Context& context_;
     MainWindow& window_;
     Excel& excel_;
     std::unique_ptr<documents::MenuPrinter> printer_;
+    std::unique_ptr<CostingCardCommands> cards_;
     std::unique_ptr<documents::MenuWindowDriver> menuWindow_;
 };
 
