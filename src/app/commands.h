@@ -4,7 +4,11 @@
 
 namespace darvela {
 
+namespace spreadsheet {
+class Office;
+}
 struct Context;
+class Excel;
 class MainWindow;
 class DocumentCommands;
 
@@ -14,9 +18,14 @@ public:
     Commands(Context& context, MainWindow& window);
     ~Commands();
 
+    // oExcel: the one office of the run, through which every export writes.
+    Excel& excel() { return *excel_; }
+
 private:
     Context& context_;
     MainWindow& window_;
+    std::unique_ptr<spreadsheet::Office> office_;
+    std::unique_ptr<Excel> excel_;
     std::unique_ptr<DocumentCommands> documents_;
 };
 

@@ -1,35 +1,42 @@
 #pragma once
 
+#include "menus/menu_exports.h"
+
+#include <QDate>
 #include <memory>
 
 namespace darvela {
 
 struct Context;
 class MainWindow;
-
-namespace spreadsheet {
-class Office;
-}
+class Excel;
+class CostingCardCommands;
 
 namespace documents {
 class MenuPrinter;
 class MenuWindowDriver;
 } // namespace documents
 
-// The documents' commands of the main menu, and what they share for the run: the office and
-// the menu print, whose last workbook and row an appending print continues.
+// The documents' commands of the main menu, and what they share for the run: the menu print, whose
+// last workbook and row an appending print continues.
 class DocumentCommands {
 public:
-    DocumentCommands(Context& context, MainWindow& window);
+    DocumentCommands(Context& context, MainWindow& window, Excel& excel);
     ~DocumentCommands();
 
     documents::MenuPrinter& menuPrinter() { return *printer_; }
+    // The menu window's document commands that the documents supply.
+    menus::MenuExports menuExports();
 
 private:
+    // Every card of the composed menus, each its own workbook or one workbook per menu.
+    void cardBatch(bool inOneBook, const QDate& date);
+
     Context& context_;
     MainWindow& window_;
-    std::unique_ptr<spreadsheet::Office> office_;
+    Excel& excel_;
     std::unique_ptr<documents::MenuPrinter> printer_;
+    std::unique_ptr<CostingCardCommands> cards_;
     std::unique_ptr<documents::MenuWindowDriver> menuWindow_;
 };
 

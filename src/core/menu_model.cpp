@@ -68,9 +68,13 @@ void MenuModel::resetDishProds() {
 }
 
 int MenuModel::newDishProds() {
-    // The dish's menu line is already in its menu when its list is taken, so only the list
-    // itself tells whether the model is still empty.
-    if (dishProds_.size() == 1 && dishProds_[0].empty())
+    // The single empty list is free while no dish line names it; the line that is to name it
+    // may already be in its menu. A dish without products keeps its empty list to itself.
+    bool named = false;
+    for (const Menu& m : menus_)
+        for (const clsProds& line : m.lines)
+            named = named || line.ID == QLatin1String("1");
+    if (dishProds_.size() == 1 && dishProds_[0].empty() && !named)
         return 1;
     dishProds_.emplace_back();
     return dishProdsCount();

@@ -41,7 +41,8 @@ public:
     const colBludo& dishProds(int n) const;
     int dishProdsCount() const { return int(dishProds_.size()); }
     void resetDishProds();
-    // The list for a new dish line: the single list while it is empty, or a new one.
+    // The list for a new dish line: the single empty list while no dish line names it, or a
+    // new one.
     int newDishProds();
     // Removes list n; later lists move down and every dish line that named them follows.
     void removeDishProds(int n);

@@ -82,6 +82,12 @@ void Create_New_Fields(Database& db, Prompts& prompts, const QString& field, con
 
 void Create_Table_Reg(Database& db, Prompts& prompts) {
     try {
+        // As with columns, a table whose name differs only in letter case is the same table to
+        // the bases' original engine; a twin would split the register.
+        const QString existing = db.tableName(QStringLiteral("Реестр_Калькуляций"));
+        if (!existing.isEmpty())
+            throw Error(errc::Generic,
+                        QStringLiteral("Таблица с таким именем уже существует: ") + existing);
         db.exec(registerTableSql());
     } catch (const Error& e) {
         Show_Err(prompts, e.description(), QStringLiteral("Работа_с_БД_Новая"),

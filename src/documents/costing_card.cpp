@@ -242,19 +242,33 @@ CostingCard::Outcome CostingCard::Preview_Calc(int lngBl, const QDate& datDate, 
     }
     const int n = lines.Count();
     auto r = [&](int x) { return lFSTr + x; };
+    // Each column goes in one call, so that a long card costs little more than opening the
+    // template; the template's cells between the columns stay untouched. A value that cannot
+    // be worked out is reported and leaves its cell empty.
+    spreadsheet::CellBlock numberCol, nameCol, normCol, priceCol, sumCol;
     for (int i = 1; i <= n; ++i) {
         const clsProds& p = lines.Item(i);
-        step([&] { sheet.setNumber(r(i), lNum, i); });
-        step([&] { sheet.setText(r(i), lName, p.FullName); });
-        step([&] { sheet.setNumber(r(i), lNorm, numbers::divide(p.Brutto * 100, dKoefPrice)); });
+        numberCol << spreadsheet::CellRow{Cell::number(i)};
+        nameCol << spreadsheet::CellRow{Cell::text(p.FullName)};
+        normCol << spreadsheet::CellRow{Cell()};
+        priceCol << spreadsheet::CellRow{Cell()};
+        step(
+            [&] { normCol.back()[0] = Cell::number(numbers::divide(p.Brutto * 100, dKoefPrice)); });
         step([&] {
             double price = numbers::divide(p.En, p.Brutto) * dKoefPrice;
             if (koef)
                 price = numbers::divide(price, *koef) * dKoefPrice;
-            sheet.setNumber(r(i), lPrice, price);
+            priceCol.back()[0] = Cell::number(price);
         });
-        step([&] { sheet.setNumber(r(i), lSumm, p.En * 100); });
+        sumCol << spreadsheet::CellRow{Cell::number(p.En * 100)};
         T += p.En;
+    }
+    if (n > 0) {
+        step([&] { sheet.setBlock(r(1), lNum, numberCol); });
+        step([&] { sheet.setBlock(r(1), lName, nameCol); });
+        step([&] { sheet.setBlock(r(1), lNorm, normCol); });
+        step([&] { sheet.setBlock(r(1), lPrice, priceCol); });
+        step([&] { sheet.setBlock(r(1), lSumm, sumCol); });
     }
 
     // 7. The frame round the product rows.

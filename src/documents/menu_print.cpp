@@ -5,11 +5,10 @@
 #include "core/helpers.h"
 #include "core/keys.h"
 #include "costing/price_rule.h"
-#include "documents/template_path.h"
+#include "documents/excel.h"
 #include "platform/error.h"
 #include "platform/numbers.h"
 #include "platform/prompts.h"
-#include "platform/spreadsheet/office.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -212,7 +211,7 @@ QString menuKeyOfNode(const QString& nodeKey) {
     return {};
 }
 
-MenuPrinter::MenuPrinter(Context& ctx, sp::Office& office) : ctx_(ctx), office_(office) {}
+MenuPrinter::MenuPrinter(Context& ctx, Excel& excel) : ctx_(ctx), excel_(excel) {}
 
 void MenuPrinter::showLast() {
     if (last_ && last_->isOpen())
@@ -252,7 +251,7 @@ MenuPrinter::Result MenuPrinter::Preview_Menu(MenuModel& model, const QDate& dat
                  Module, Procedure, sp::errc::Gone);
         return Result::Failed;
     }
-    const QString path = templateFile(ctx_, QStringLiteral("menucalc.xlt"));
+    const QString path = templatePath(ctx_.paths, QStringLiteral("menucalc.xlt"));
     const bool newBlank = !append || (!rq.bInOneBlank && menus.size() > 1);
     if (newBlank && !QFileInfo(path).isFile()) {
         ctx_.prompts.message(QStringLiteral("Не найден шаблон меню: ") + path,
@@ -269,8 +268,11 @@ MenuPrinter::Result MenuPrinter::Preview_Menu(MenuModel& model, const QDate& dat
             if (!rq.bInOneBlank || blanks.empty()) {
                 if (append && blanks.empty())
                     blanks.push_back({*last_, false, lLastExcelRow_, {}});
-                else
-                    blanks.push_back({office_.openTemplate(path), true, t.ПерваяСтрока, {}});
+                else {
+                    if (blanks.empty())
+                        excel_.Excel_Start();
+                    blanks.push_back({excel_.openTemplate(path), true, t.ПерваяСтрока, {}});
+                }
                 row = blanks.back().startRow;
                 blanks.back().buffer.put(5, 1, sp::Cell::text(dateText));
             }

@@ -11,9 +11,7 @@ namespace darvela {
 struct Context;
 class MenuModel;
 
-namespace spreadsheet {
-class Office;
-}
+class Excel;
 
 namespace documents {
 
@@ -40,7 +38,7 @@ class MenuPrinter {
 public:
     enum class Result { Printed, NothingToPrint, Failed };
 
-    MenuPrinter(Context& ctx, spreadsheet::Office& office);
+    MenuPrinter(Context& ctx, Excel& excel);
     MenuPrinter(const MenuPrinter&) = delete;
     MenuPrinter& operator=(const MenuPrinter&) = delete;
 
@@ -65,7 +63,7 @@ public:
 
 private:
     Context& ctx_;
-    spreadsheet::Office& office_;
+    Excel& excel_;
     int lLastExcelRow_ = 0;
     std::optional<spreadsheet::Workbook> last_;
 };

@@ -12,10 +12,11 @@ namespace darvela {
 
 struct Context;
 
+class Excel;
+
 namespace spreadsheet {
-class Office;
 class Sheet;
-} // namespace spreadsheet
+}
 
 namespace documents {
 
@@ -53,8 +54,7 @@ void writePriceList(spreadsheet::Sheet& sheet, const PriceList& list);
 // Show_All_Prod_White_Price: the list in a new workbook, shown at the end. No price row gives
 // "Не удалось составить таблицу!" and no workbook; a failure is reported once and ends the run.
 // Gives the workbook it showed.
-std::optional<spreadsheet::Workbook> Show_All_Prod_White_Price(Context& ctx,
-                                                               spreadsheet::Office& office);
+std::optional<spreadsheet::Workbook> Show_All_Prod_White_Price(Context& ctx, Excel& excel);
 
 } // namespace documents
 } // namespace darvela

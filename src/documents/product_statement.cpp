@@ -3,11 +3,10 @@
 #include "core/context.h"
 #include "core/error_reporter.h"
 #include "core/helpers.h"
-#include "documents/template_path.h"
+#include "documents/excel.h"
 #include "platform/error.h"
 #include "platform/numbers.h"
 #include "platform/prompts.h"
-#include "platform/spreadsheet/office.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -105,9 +104,9 @@ void CalcVedProd(MenuModel& model) {
     }
 }
 
-std::optional<sp::Workbook> ExportSvodVedToExcel(Context& ctx, sp::Office& office, MenuModel& model,
+std::optional<sp::Workbook> ExportSvodVedToExcel(Context& ctx, Excel& excel, MenuModel& model,
                                                  const QDate& date) {
-    const QString path = templateFile(ctx, QStringLiteral("svod_calc.xlt"));
+    const QString path = templatePath(ctx.paths, QStringLiteral("svod_calc.xlt"));
     if (!QFileInfo(path).isFile()) {
         ctx.prompts.message(QStringLiteral("Не найден шаблон ведомости: ") + path,
                             Prompts::Icon::Critical, Title);
@@ -132,7 +131,8 @@ std::optional<sp::Workbook> ExportSvodVedToExcel(Context& ctx, sp::Office& offic
     std::optional<sp::Workbook> book;
     try {
         ctx.prompts.status(QStringLiteral("Формирование ведомости продуктов..."));
-        book = office.openTemplate(path);
+        excel.Excel_Start();
+        book = excel.openTemplate(path);
         const sp::NamedRange start = book->namedRange(QStringLiteral("Старт_Табл"));
         const int codeCol = book->namedRange(QStringLiteral("Код_Кол")).range.firstColumn;
         const int nameCol = book->namedRange(QStringLiteral("Имя_Кол")).range.firstColumn;
@@ -191,10 +191,10 @@ std::optional<sp::Workbook> ExportSvodVedToExcel(Context& ctx, sp::Office& offic
     }
 }
 
-std::optional<sp::Workbook> productStatementCommand(Context& ctx, sp::Office& office,
-                                                    MenuModel& model, const QDate& date) {
+std::optional<sp::Workbook> productStatementCommand(Context& ctx, Excel& excel, MenuModel& model,
+                                                    const QDate& date) {
     CalcVedProd(model);
-    return ExportSvodVedToExcel(ctx, office, model, date);
+    return ExportSvodVedToExcel(ctx, excel, model, date);
 }
 
 } // namespace darvela::documents

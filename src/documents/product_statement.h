@@ -11,9 +11,7 @@ namespace darvela {
 struct Context;
 class MenuModel;
 
-namespace spreadsheet {
-class Office;
-}
+class Excel;
 
 namespace documents {
 
@@ -31,12 +29,11 @@ bool statementEmpty(const MenuModel& model);
 // ExportSvodVedToExcel: writes the model's statement onto a new workbook made from
 // svod_calc.xlt and shows it. A missing template and an empty statement are reported before
 // the office is touched; any other failure is reported once. Gives the workbook it showed.
-std::optional<spreadsheet::Workbook> ExportSvodVedToExcel(Context& ctx, spreadsheet::Office& office,
+std::optional<spreadsheet::Workbook> ExportSvodVedToExcel(Context& ctx, Excel& excel,
                                                           MenuModel& model, const QDate& date);
 
 // The popup command "Расчет продуктов": build, then export.
-std::optional<spreadsheet::Workbook> productStatementCommand(Context& ctx,
-                                                             spreadsheet::Office& office,
+std::optional<spreadsheet::Workbook> productStatementCommand(Context& ctx, Excel& excel,
                                                              MenuModel& model, const QDate& date);
 
 } // namespace documents

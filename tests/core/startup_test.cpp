@@ -1,6 +1,7 @@
 #include "core/base_paths.h"
 #include "core/context.h"
 #include "core/instance_lock.h"
+#include "core/schema_upgrade.h"
 #include "core/settings.h"
 #include "core/startup.h"
 #include "platform/database.h"
@@ -261,6 +262,55 @@ TEST(Connections, ReConnectOpensFirstAndSecondNamesFollow) {
     c.ReConnectSet(2, QStringLiteral("dop_calc\\товары.mdb"), QStringLiteral("dt010"));
     EXPECT_EQ(run.context.ProdTableRef().hostPath,
               data.bases() + QStringLiteral("/dop_calc/товары.mdb"));
+}
+
+TEST(SchemaUpgrade, OnlyMissingColumnsAreAddedAndACaseTwinIsRefused) {
+    DataFolder data;
+    {
+        SQLite::Database db((data.bases() + QStringLiteral("/db101.mdb")).toStdString(),
+                            SQLite::OPEN_READWRITE);
+        // All columns but Кол_порц, one of them under another letter case.
+        db.exec("DROP TABLE Menu;"
+                "CREATE TABLE Menu(ID INTEGER PRIMARY KEY, Code_Dish TEXT, \"Реестр_Код\" "
+                "INTEGER, \"Код_Карты\" INTEGER, \"Код_Калькуляции\" INTEGER, \"Дата_Утв\" "
+                "DATETIME, \"Дата_Сост\" DATETIME, sOut TEXT, \"хим_состав\" TEXT);"
+                "CREATE TABLE \"реестр_калькуляций\"(\"Код\" INTEGER PRIMARY KEY)");
+    }
+    Start run(data.dir.path());
+    // A twin counts as missing, and adding it again is refused, at every start.
+    run.prompts.expectMessage(QStringLiteral("Ошибка выполнения функции"));
+    run.prompts.expectMessage(
+        QStringLiteral("реестр_калькуляций\rРабота_с_БД_Новая\rCreate_Table_Reg"));
+    run.start(data.dir.filePath(QStringLiteral("TRZ_Bases")));
+    run.prompts.verifyDone();
+    EXPECT_TRUE(run.prompts.shown.value(0).endsWith(
+        QStringLiteral("\rРабота_с_БД_Новая\rCreate_New_Fields\rКод: 0")));
+
+    QStringList columns;
+    for (const auto& [name, type] : run.context.connections.db(1).columns(QStringLiteral("Menu")))
+        columns << name + QLatin1Char(' ') + type;
+    // ID, the eight it had, and Кол_порц.
+    EXPECT_EQ(columns.size(), 10);
+    EXPECT_EQ(columns.value(8), QStringLiteral("хим_состав TEXT"));
+    EXPECT_EQ(columns.value(9), QStringLiteral("Кол_порц DOUBLE"));
+    EXPECT_FALSE(tbExist(run.context.connections.db(1), QStringLiteral("Реестр_Калькуляций")));
+}
+
+TEST(Connections, AFailedQueryIsReportedAndReturnsNothing) {
+    DataFolder data;
+    Start run(data.dir.path());
+    run.start(data.dir.filePath(QStringLiteral("TRZ_Bases")));
+    Connections& c = run.context.connections;
+    c.SelectConnect(1);
+    const auto rows = c.OpenSQL(QStringLiteral("SELECT * FROM dt103"));
+    ASSERT_TRUE(rows.has_value());
+    EXPECT_TRUE(rows->empty()); // no rows: nothing shown
+
+    run.prompts.expectMessage(QStringLiteral("нет_такой"));
+    EXPECT_FALSE(c.OpenSQL(QStringLiteral("SELECT * FROM \"нет_такой\"")).has_value());
+    run.prompts.verifyDone();
+    EXPECT_EQ(run.prompts.titles.value(0), QString()); // the program's own title
+    EXPECT_THROW(c.SelectConnect(5), Error);
 }
 
 TEST(Connections, ReConnectToAnAccessBaseNamesTheConversion) {

@@ -60,7 +60,7 @@ public:
     }
 
     QString bases() const { return dir.filePath(QStringLiteral("TRZ_Bases/DB")); }
-    QString base(const char* file) const { return bases() + QLatin1Char('/') + file; }
+    QString base(const QString& file) const { return bases() + QLatin1Char('/') + file; }
 
     void costingSql(const QString& sql) { makeBase(base("db101.mdb"), sql); }
     void productSql(const QString& sql) { makeBase(base("db011.mdb"), sql); }
@@ -70,7 +70,7 @@ public:
         QString cols;
         for (int i = 1; i <= 28; ++i)
             cols += QStringLiteral("%1l%2 TEXT").arg(i == 1 ? "" : ", ").arg(i);
-        SQLite::Database db(base("bl_base.mdb").toStdString(), SQLite::OPEN_READWRITE);
+        SQLite::Database db(base(dishFile).toStdString(), SQLite::OPEN_READWRITE);
         db.exec(QStringLiteral("CREATE TABLE \"%1\"(%2)").arg(table, cols).toStdString());
         SQLite::Statement st(db, "INSERT INTO Base_ID(BD_Table, BD_Name) VALUES (?, ?)");
         st.bind(1, table.toStdString());
@@ -91,7 +91,7 @@ public:
         }
         for (int i = 0; i < names.size(); ++i)
             marks << QStringLiteral("?");
-        SQLite::Database db(base("bl_base.mdb").toStdString(), SQLite::OPEN_READWRITE);
+        SQLite::Database db(base(dishFile).toStdString(), SQLite::OPEN_READWRITE);
         SQLite::Statement st(db, QStringLiteral("INSERT INTO \"%1\"(%2) VALUES (%3)")
                                      .arg(table, names.join(','), marks.join(','))
                                      .toStdString());
@@ -149,6 +149,8 @@ public:
     ScriptedPrompts prompts;
     InstanceLock lock{config.filePath(QStringLiteral("lock"))};
     ValueCodec codec{ValueCodec::DefaultKey};
+    // The dish base that recipeTable() and recipeRow() write to.
+    QString dishFile = QStringLiteral("bl_base.mdb");
     std::unique_ptr<Context> context;
 };
 

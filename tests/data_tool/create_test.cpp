@@ -4,6 +4,8 @@
 #include "core/settings.h"
 #include "core/startup.h"
 #include "core/value_codec.h"
+#include "costing/add_dish.h"
+#include "costing/dish_base.h"
 #include "data/composition_list.h"
 #include "data/create.h"
 #include "platform/database.h"
@@ -372,4 +374,97 @@ TEST(CreateDataFolder, EncodesWithTheKeyGivenAndRefusesOneOutsideItsRange) {
         EXPECT_TRUE(bad.err.contains(QStringLiteral("от 0 до 999"))) << key;
         EXPECT_FALSE(QFileInfo::exists(other)) << key;
     }
+}
+
+// The sample costed by the program itself: the units, price rows, markup rules, points and
+// seasonal percentages that create wrote must give the figures a cook would work out.
+TEST(CreateDataFolder, TheSampleCostsAsWorkedOutByHand) {
+    QTemporaryDir tmp;
+    const QString target = tmp.filePath(QStringLiteral("TRZ_Bases"));
+    ASSERT_EQ(create({kSample, target}).rc, 0);
+    QTemporaryDir config;
+    SettingsStore store(config.filePath(QStringLiteral("settings.json")));
+    ScriptedPrompts prompts;
+    Context ctx(store, prompts, tmp.path());
+    InstanceLock lock(config.filePath(QStringLiteral("lock")));
+    startUp(ctx, lock, {QStringLiteral("/DIR:") + target});
+    ctx.model.recreateMenus({QStringLiteral("Основное меню")});
+    const QDateTime september(QDate(2025, 9, 15), QTime(12, 0));
+
+    // Tea with lemon, 200/15/7, at the buffet (point 2, own markup 12,5, rounded half to even
+    // to 12; rules: tea 20, lemon 25), costed per gram of gross mass:
+    //   tea 1 g, 95 per pack of 100 g:  95 × 1,2 × 0,01 × 1,12 = 1,2768
+    //   sugar 15 g, 78 per kg:          78 × 0,001 × 1,12 × 15 = 1,3104
+    //   lemon 8 g, 24 per 125 g piece:  24 × 1,25 × 0,008 × 1,12 × 8 = 2,1504
+    QString yield;
+    costing::Add_Bludo_To_Menu(ctx, ctx.model, QStringLiteral("Чай с лимоном"),
+                               QStringLiteral("napitki"), yield, 1, 2, false, september);
+    EXPECT_EQ(yield, QStringLiteral("200/15/7"));
+    ASSERT_EQ(ctx.model.menu(1).Count(), 1);
+    // The first dish of the empty model takes its single list.
+    EXPECT_EQ(ctx.model.menu(1).Item(1).ID, QStringLiteral("1"));
+    EXPECT_EQ(ctx.model.dishProdsCount(), 1);
+    const colBludo& tea = ctx.model.dishProds(ctx.model.menu(1).Item(1).ID.toInt());
+    ASSERT_EQ(tea.Count(), 3);
+    EXPECT_NEAR(tea.Item(1).En, 1.2768, 1e-9);
+    EXPECT_NEAR(tea.Item(2).En, 1.3104, 1e-9);
+    EXPECT_NEAR(tea.Item(3).En, 2.1504, 1e-9);
+
+    // Mashed potatoes in the main canteen (point 1, no markup of its own) in September: the
+    // potato keeps 80 %, so its 128 g net take 128 × 100 / 80 = 160 g gross at 38 per kg,
+    // 6,08; milk has a rule of -5 there: 82 × 0,95 × 0,001 × 20 = 1,558.
+    yield.clear();
+    costing::Add_Bludo_To_Menu(ctx, ctx.model, QStringLiteral("Картофельное пюре"),
+                               QStringLiteral("garniry"), yield, 1, 1, false, september);
+    ASSERT_EQ(ctx.model.menu(1).Count(), 2);
+    EXPECT_EQ(ctx.model.menu(1).Item(2).ID, QStringLiteral("2"));
+    const colBludo& mash = ctx.model.dishProds(ctx.model.menu(1).Item(2).ID.toInt());
+    ASSERT_EQ(mash.Count(), 4);
+    EXPECT_NEAR(mash.Item(1).Brutto, 160, 1e-9);
+    EXPECT_NEAR(mash.Item(1).En, 6.08, 1e-9);
+    EXPECT_NEAR(mash.Item(2).En, 1.558, 1e-9);
+    prompts.verifyDone();
+}
+
+// With the nutrient summary on, every dish of the sample, semi-finished products of two levels
+// and composite yields included, adds without a single message.
+TEST(CreateDataFolder, EveryDishOfTheSampleAddsWithItsNutrients) {
+    QTemporaryDir tmp;
+    const QString target = tmp.filePath(QStringLiteral("TRZ_Bases"));
+    ASSERT_EQ(create({kSample, target}).rc, 0);
+    QTemporaryDir config;
+    SettingsStore store(config.filePath(QStringLiteral("settings.json")));
+    ScriptedPrompts prompts;
+    Context ctx(store, prompts, tmp.path());
+    InstanceLock lock(config.filePath(QStringLiteral("lock")));
+    startUp(ctx, lock, {QStringLiteral("/DIR:") + target});
+    ctx.settings.Save_Reg(Settings::Calc, QStringLiteral("bShowHSMenu"), QStringLiteral("1"));
+    ctx.model.recreateMenus({QStringLiteral("Основное меню")});
+
+    const costing::DishBase base = costing::connectionDishBase(ctx);
+    int dishes = 0;
+    for (const costing::CatalogueRow& group : costing::readCatalogue(base))
+        for (const costing::DishEntry& dish :
+             costing::readDishList(base, ctx.codec, group.BD_Table)) {
+            QString yield;
+            costing::Add_Bludo_To_Menu(ctx, ctx.model, dish.name, group.BD_Table, yield, 1, 1,
+                                       false);
+            ++dishes;
+            const clsProds& line = ctx.model.menu(1).Item(dishes);
+            EXPECT_TRUE(line.kodText().startsWith(QStringLiteral("белки - ")))
+                << dish.name.toStdString();
+        }
+    EXPECT_EQ(dishes, 30);
+    prompts.verifyDone();
+    EXPECT_TRUE(prompts.shown.isEmpty()) << prompts.shown.join(QLatin1Char('\n')).toStdString();
+
+    // Tea with sugar, 200: tea 1 g and sugar 15 g give protein 0,2, fat 0,051, sugars 14,97 and
+    // starch 0,04; boiling keeps 94, 88, 91 and 94 %: 0,188, 0,04488, 13,6227, 0,0376.
+    // Energy 3,8 × 13,6227 + 4 × 0,188 + 4,1 × 0,0376 + 9 × 0,04488 = 53,07634.
+    QString tea;
+    for (int i = 1; i <= dishes; ++i)
+        if (ctx.model.menu(1).Item(i).FullName == QStringLiteral("Чай с сахаром"))
+            tea = ctx.model.menu(1).Item(i).kodText();
+    EXPECT_EQ(tea, QStringLiteral(
+                       "белки - 0,2 г, жиры - 0,0 г, углеводы - 13,7 г, калорийность - 53 ккал."));
 }

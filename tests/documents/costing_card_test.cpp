@@ -9,6 +9,8 @@
 #include "support/test_office.h"
 #include "support/xls_reader.h"
 
+#include <SQLiteCpp/Database.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -216,6 +218,42 @@ TEST(CostingCard, SettingsMoveCellsAndSwitchRows) {
     EXPECT_EQ(xls.cell("A13"), QVariant(u("Цена с НДС")));
     EXPECT_NEAR(xls.cell("L13").toDouble(), 9.9, 1e-12);
     EXPECT_EQ(xls.cell("A14"), QVariant(u("Выход в готовом виде")));
+}
+
+TEST(CostingCard, RecalculatedPricesFollowTheUnitOfTheUnitsTable) {
+    Kitchen k;
+    QDir().mkpath(k.dir.filePath(QStringLiteral("DB")));
+    {
+        SQLite::Database db(k.dir.filePath(QStringLiteral("DB/db101.mdb")).toStdString(),
+                            SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        db.exec("CREATE TABLE dt105(ID INTEGER PRIMARY KEY, Pref TEXT, Koef DOUBLE);"
+                "INSERT INTO dt105 VALUES(2, 'кг', 0.001);");
+    }
+    QString folder;
+    ASSERT_GT(k.context.connections.ConnectSet(QStringLiteral("db101.mdb"), QStringLiteral("dt105"),
+                                               true, folder),
+              0);
+    k.set(Settings::Calc, "bReCalcPrice", "1");
+    const int list = k.addDish(1, u("Суп"), u("250"), 0, ThreeProducts);
+    struct Case {
+        const char* unit;
+        double prices[3];
+    };
+    // Unit 2 holds 0,001 of the price unit: 0,05 / 0,001 = 50 and so on; a unit the table
+    // lacks, and "0", leave the prices of a gram.
+    const Case cases[] = {
+        {"2", {50, 25, 150}}, {"9", {0.05, 0.025, 0.15}}, {"0", {0.05, 0.025, 0.15}}};
+    for (const Case& c : cases) {
+        k.set(Settings::Calc, "lCodeReCalc", c.unit);
+        QString noFolder;
+        const auto out = CostingCard(k.context, k.excel)
+                             .Preview_Calc(list, QDate(2024, 3, 5), 0, QString(), false, noFolder);
+        XlsReader xls(k.saved(*out.book));
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(xls.cell(8 + i, 10).toDouble(), c.prices[i], 1e-12) << c.unit << " " << i;
+        EXPECT_NEAR(xls.cell("L11").toDouble(), 825, 1e-9) << c.unit; // sums never change
+    }
+    k.prompts.verifyDone();
 }
 
 TEST(CostingCard, AFailingStepIsReportedAndTheCardGoesOn) {

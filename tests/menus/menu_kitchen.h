@@ -19,6 +19,7 @@ public:
             "CREATE TABLE dt101(ID INTEGER PRIMARY KEY, l1 TEXT);"
             "INSERT INTO dt101 VALUES (1, 'База');"
             "ALTER TABLE dt105 ADD COLUMN Pref TEXT;"
+            "ALTER TABLE dt102 ADD COLUMN Date TEXT;"
             "INSERT INTO dt105(ID, Koef, Pref) VALUES (2, 0.001, 'кг');"
             // An egg weighs 40 g: a price per piece is 1/40 of it per gram.
             "INSERT INTO dt105(ID, Koef, Pref) VALUES (3, 0.025, 'шт');"

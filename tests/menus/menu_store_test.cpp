@@ -2,6 +2,7 @@
 #include "menu_kitchen.h"
 #include "menus/menu_store.h"
 #include "platform/numbers.h"
+#include "support/qt_print.h"
 
 #include <sqlite3.h>
 

@@ -2,6 +2,7 @@
 
 #include "core/context.h"
 #include "core/instance_lock.h"
+#include "documents/excel.h"
 #include "platform/settings_store.h"
 #include "platform/spreadsheet/workbook.h"
 #include "support/scripted_prompts.h"
@@ -26,6 +27,8 @@ struct StatementsData {
     ScriptedPrompts prompts;
     std::unique_ptr<Context> context;
     InstanceLock lock{config.filePath(QStringLiteral("lock"))};
+    // oExcel over the office that the whole test program shares.
+    Excel excel;
 
     StatementsData();
     QString folder() const { return dir.filePath(QStringLiteral("TRZ_Bases")); }

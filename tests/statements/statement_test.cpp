@@ -83,7 +83,7 @@ TEST(ProductStatement, ExportFillsTheNamedCellsAndLeavesTheTemplatesOwn) {
     // A name from the base that looks like a formula stays a name.
     m.dishProds(1).Item(2).FullName = QStringLiteral("=1+1");
 
-    auto book = documents::productStatementCommand(data.ctx(), testOffice(), m, QDate(2024, 3, 5));
+    auto book = documents::productStatementCommand(data.ctx(), data.excel, m, QDate(2024, 3, 5));
     data.prompts.verifyDone();
     ASSERT_TRUE(book);
     auto xls = data.readBack(*book, QStringLiteral("ведомость"));
@@ -135,8 +135,9 @@ TEST(ProductStatement, AMissingTemplateOrAnEmptyStatementIsSaidBeforeTheOfficeIs
         o.profileFolder = data.dir.filePath(QStringLiteral("профиль"));
         o.headless = true;
         spreadsheet::Office office(o);
+        Excel excel(office);
         data.prompts.expectMessage(QString::fromUtf8(c.message));
-        EXPECT_FALSE(documents::productStatementCommand(data.ctx(), office, m, QDate(2024, 3, 5)));
+        EXPECT_FALSE(documents::productStatementCommand(data.ctx(), excel, m, QDate(2024, 3, 5)));
         data.prompts.verifyDone();
         EXPECT_EQ(data.prompts.shown.size(), 1);
         if (c.removeTemplate) {
@@ -154,9 +155,10 @@ TEST(ProductStatement, AnOfficeThatCannotStartIsSaidOnce) {
     o.headless = true;
     o.startTimeoutMs = 5000;
     spreadsheet::Office office(o);
+    Excel excel(office);
     data.prompts.expectMessage(QStringLiteral("ExportSvodVedToExcel"));
-    EXPECT_FALSE(documents::productStatementCommand(data.ctx(), office, data.ctx().model,
-                                                    QDate(2024, 3, 5)));
+    EXPECT_FALSE(
+        documents::productStatementCommand(data.ctx(), excel, data.ctx().model, QDate(2024, 3, 5)));
     data.prompts.verifyDone();
     EXPECT_EQ(data.prompts.shown.size(), 1);
 }

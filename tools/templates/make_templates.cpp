@@ -59,7 +59,11 @@ void costingCard(Workbook& book) {
     s.setFontSize(cells("L3"), 12);
     s.setAlignment(cells("L3"), Alignment::Left);
     text(s, "A4", "Блюдо:");
-    s.setBold(cells("F4"), true);
+    // A long dish name wraps onto a second line instead of running under the recipe number.
+    s.merge(cells("F4:K4"));
+    s.setBold(cells("F4:K4"), true);
+    s.setWrap(cells("F4:K4"), true);
+    s.setRowHeight(4, 26);
     text(s, "L4", "Рец. №", false);
     s.setAlignment(cells("L4"), Alignment::Right);
     // C5 day, E5 month, H5 year; L5 the date of registration.
@@ -82,7 +86,7 @@ void costingCard(Workbook& book) {
     s.setNumberFormat(cells("I8:I400"), QStringLiteral("0.0##"));
     s.setNumberFormat(cells("J8:J400"), QStringLiteral("0.00##"));
     s.setNumberFormat(cells("L8:L400"), QStringLiteral("0.00"));
-    s.setAlignment(cells("A8:A400"), Alignment::Center);
+    // Column A keeps the general alignment: the captions of the totals run on to the right.
     s.setAlignment(cells("I8:I400"), Alignment::Right);
     book.fitToPageWidth(1);
 }
@@ -92,7 +96,7 @@ void menu(Workbook& book) {
     s.setName(QString::fromUtf8("Меню"));
     // A number, B name (C..H hold the merged date row and the product list), I yield, J price,
     // K energy or proteins, L fats, M carbohydrates, N energy.
-    widths(s, {6, 36, 1.5, 1.5, 1.5, 1.5, 1.5, 1.5, 9, 10, 9, 8, 10, 8});
+    widths(s, {6, 36, 1.5, 1.5, 1.5, 1.5, 1.5, 1.5, 9, 10, 10, 8, 12.5, 8});
     text(s, "J1", "УТВЕРЖДАЮ");
     text(s, "J2", "Директор ______________");
     text(s, "A3", "МЕНЮ", true);
@@ -107,7 +111,7 @@ void menu(Workbook& book) {
     s.merge(cells("B8:H8"));
     text(s, "I8", "Выход, г");
     text(s, "J8", "Цена, руб.");
-    text(s, "K8", "Белки, г или ккал");
+    text(s, "K8", "Белки, г / ккал");
     text(s, "L8", "Жиры, г");
     text(s, "M8", "Углеводы, г");
     text(s, "N8", "Ккал");
@@ -115,6 +119,7 @@ void menu(Workbook& book) {
     s.setRowHeight(8, 26);
     s.setAlignment(cells("A10:A2000"), Alignment::Center);
     s.setAlignment(cells("I10:I2000"), Alignment::Right);
+    s.setAlignment(cells("K10:N2000"), Alignment::Right);
     s.setNumberFormat(cells("J10:J2000"), QStringLiteral("0.00"));
     book.fitToPageWidth(1);
 }
@@ -122,7 +127,7 @@ void menu(Workbook& book) {
 void statement(Workbook& book) {
     Sheet s = book.activeSheet();
     s.setName(QString::fromUtf8("Ведомость"));
-    widths(s, {9, 48, 14, 14});
+    widths(s, {13, 56, 14, 14});
     text(s, "A1", "СВОДНАЯ ВЕДОМОСТЬ ПРОДУКТОВ", true);
     s.setFontSize(cells("A1"), 14);
     s.merge(cells("A1:D1"));

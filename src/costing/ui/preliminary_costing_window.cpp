@@ -44,8 +44,8 @@ QTableWidgetItem* figure(const std::optional<double>& v) {
 
 } // namespace
 
-PreliminaryCostingWindow::PreliminaryCostingWindow(Context& ctx, QWidget* parent)
-    : QWidget(parent), ctx_(ctx), costing_(ctx) {
+PreliminaryCostingWindow::PreliminaryCostingWindow(Context& ctx, Clock clock, QWidget* parent)
+    : QWidget(parent), ctx_(ctx), clock_(std::move(clock)), costing_(ctx) {
     setObjectName(QString::fromLatin1(Name));
     setWindowTitle(QStringLiteral("Предварительная калькуляция"));
 
@@ -103,7 +103,6 @@ PreliminaryCostingWindow::PreliminaryCostingWindow(Context& ctx, QWidget* parent
     setTabOrder(cboReal_, tvBases_);
     setTabOrder(tvBases_, tOut_);
     setTabOrder(tOut_, sCalc_);
-    resize(900, 560);
 
     tOut_->installEventFilter(this);
     tvBases_->installEventFilter(this);
@@ -186,9 +185,12 @@ void PreliminaryCostingWindow::formGrid() {
     layout_->SGR_Add_Column(QStringLiteral("ном"), QStringLiteral("№"), 200,
                             Qt::AlignLeft | Qt::AlignVCenter, false);
     layout_->SGR_Add_Column(QStringLiteral("сыр"), QStringLiteral("Сырье"), 300);
-    layout_->SGR_Add_Column(QStringLiteral("нор"), QStringLiteral("Норма"), 200);
-    layout_->SGR_Add_Column(QStringLiteral("цен"), QStringLiteral("Цена"), 200);
-    layout_->SGR_Add_Column(QStringLiteral("сум"), QStringLiteral("Сумма"), 200);
+    // The figures take what they need; the names take the rest of the grid's width.
+    layout_->SGR_Add_Column(QStringLiteral("нор"), QStringLiteral("Норма"), 100);
+    layout_->SGR_Add_Column(QStringLiteral("цен"), QStringLiteral("Цена"), 100);
+    layout_->SGR_Add_Column(QStringLiteral("сум"), QStringLiteral("Сумма"), 100);
+    sCalc_->horizontalHeader()->setSectionResizeMode(layout_->columnOf(QStringLiteral("сыр")),
+                                                     QHeaderView::Stretch);
     layout_->SGR_Load_Order();
     if (int sort = layout_->storedSortColumn(); sort > 0)
         layout_->SGR_Sort(sort);
@@ -203,7 +205,7 @@ void PreliminaryCostingWindow::costSelected() {
         const std::optional<int> entry = cboReal_->currentIndex() >= 0
                                              ? std::optional<int>(cboReal_->currentData().toInt())
                                              : std::nullopt;
-        if (!costing_.cost(item->parent()->text(0), item->text(0), tOut_->text(), entry))
+        if (!costing_.cost(item->parent()->text(0), item->text(0), tOut_->text(), entry, clock_()))
             return;
         showCard();
     });
@@ -222,6 +224,7 @@ void PreliminaryCostingWindow::showCard() {
     for (int r = 0; r < int(rows.size()); ++r) {
         const CardRow& row = rows[size_t(r)];
         QTableWidgetItem* caption = cell(row.name);
+        caption->setToolTip(row.name); // a long caption is cut at the column's edge
         if (row.total) {
             QFont bold = caption->font();
             bold.setBold(true);

@@ -2,7 +2,9 @@
 
 #include "costing/preliminary_costing.h"
 
+#include <QDateTime>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class QComboBox;
@@ -24,10 +26,17 @@ namespace costing {
 class PreliminaryCostingWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit PreliminaryCostingWindow(Context& ctx, QWidget* parent = nullptr);
+    using Clock = std::function<QDateTime()>;
+    // The clock gives the moment of a costing: its month chooses the seasonal percentages,
+    // and the card is registered at it.
+    explicit PreliminaryCostingWindow(Context& ctx, Clock clock = &QDateTime::currentDateTime,
+                                      QWidget* parent = nullptr);
     ~PreliminaryCostingWindow() override;
 
     static constexpr const char* Name = "fCalcMini";
+
+    // Wide enough for the card's four columns beside the tree.
+    QSize sizeHint() const override { return {1100, 560}; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -40,6 +49,7 @@ private:
     void showCard();
 
     Context& ctx_;
+    Clock clock_;
     PreliminaryCosting costing_;
     QLabel* lblReal_;
     QComboBox* cboReal_;

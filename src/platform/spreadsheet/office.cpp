@@ -343,6 +343,9 @@ struct Office::Impl {
 Office::Office() : Office(Options{}) {}
 
 Office::Office(Options options) : d(std::make_unique<Impl>()) {
+    // A call on the pipe of an office that has just died must come back as an error, not end
+    // the program by the signal.
+    std::signal(SIGPIPE, SIG_IGN);
     d->options = std::move(options);
     d->profile = QDir::cleanPath(
         QFileInfo(d->options.profileFolder.isEmpty() ? defaultProfile() : d->options.profileFolder)

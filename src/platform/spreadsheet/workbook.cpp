@@ -710,6 +710,9 @@ void Workbook::fitToPageWidth(int sheetIndex) {
         style->setPropertyValue("Height", Any(sal_Int32(29700)));
         style->setPropertyValue("ScaleToPagesX", Any(sal_Int16(1)));
         style->setPropertyValue("ScaleToPagesY", Any(sal_Int16(0)));
+        // What is printed is the document alone, without the sheet name and page number.
+        style->setPropertyValue("HeaderIsOn", Any(false));
+        style->setPropertyValue("FooterIsOn", Any(false));
     });
 }
 

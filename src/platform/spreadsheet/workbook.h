@@ -131,7 +131,8 @@ public:
     void close();
     bool isOpen() const;
 
-    // Print set-up for making templates: A4 portrait, all columns on one page wide.
+    // Print set-up for making templates: A4 portrait, all columns on one page wide, no header
+    // or footer.
     void fitToPageWidth(int sheet);
 
     bool sameAs(const Workbook& other) const { return h == other.h; }

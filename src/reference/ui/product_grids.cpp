@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <algorithm>
 
 namespace darvela::reference {
 
@@ -44,6 +45,7 @@ ProductGrid::ProductGrid(Context& ctx, const QString& name, QWidget* parent)
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed);
     verticalHeader()->hide();
+    horizontalHeader()->setStretchLastSection(true);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     setWordWrap(false);
 }
@@ -58,7 +60,9 @@ void ProductGrid::setColumns(const std::vector<Column>& columns) {
         const QString key = QString::fromLatin1(columns[size_t(c)].widthKey);
         bool ok = false;
         const int stored = ctx_.settings.get(Section, key).toInt(&ok);
-        setColumnWidth(c, ok && stored > 0 ? stored : columns[size_t(c)].width);
+        // Without a stored width a column is at least as wide as its caption.
+        const int fit = fontMetrics().horizontalAdvance(columns[size_t(c)].caption) + 16;
+        setColumnWidth(c, ok && stored > 0 ? stored : std::max(columns[size_t(c)].width, fit));
         setColumnHidden(c, !columns[size_t(c)].visible);
     }
     std::vector<QString> keys;
@@ -287,27 +291,29 @@ void PriceGrid::showProduct(std::optional<int> code) {
 }
 
 void PriceGrid::fill(int keepRow) {
-    const QSignalBlocker block(this);
-    clearRows();
-    if (code_) {
-        run("Show_Price", [&] {
-            const auto rows = prices_.Show_Price(*code_);
-            setRowCount(int(rows.size()));
-            for (int r = 0; r < int(rows.size()); ++r) {
-                const PriceRow& p = rows[size_t(r)];
-                setCell(r, 0, p.supplierName.toString());
-                setCell(r, 1, p.kol.toString());
-                setCell(r, 2, amount(p.price));
-                setCell(r, 3, amount(p.nac));
-                setCell(r, 4, p.date.toString());
-                setCell(r, 5, QString::number(p.supplier), p.supplier);
-                setCell(r, 6, QString::number(p.id), p.id);
-                setCell(r, 7, p.unitName.toString(), p.unitId);
-            }
-        });
+    {
+        const QSignalBlocker block(this);
+        clearRows();
+        if (code_) {
+            run("Show_Price", [&] {
+                const auto rows = prices_.Show_Price(*code_);
+                setRowCount(int(rows.size()));
+                for (int r = 0; r < int(rows.size()); ++r) {
+                    const PriceRow& p = rows[size_t(r)];
+                    setCell(r, 0, p.supplierName.toString());
+                    setCell(r, 1, p.kol.toString());
+                    setCell(r, 2, amount(p.price));
+                    setCell(r, 3, amount(p.nac));
+                    setCell(r, 4, p.date.toString());
+                    setCell(r, 5, QString::number(p.supplier), p.supplier);
+                    setCell(r, 6, QString::number(p.id), p.id);
+                    setCell(r, 7, p.unitName.toString(), p.unitId);
+                }
+            });
+        }
+        if (rowCount() > 0)
+            setCurrentCell(std::clamp(keepRow, 0, rowCount() - 1), 0);
     }
-    if (rowCount() > 0)
-        setCurrentCell(std::clamp(keepRow, 0, rowCount() - 1), 0);
     emit priceRowChanged();
 }
 
@@ -441,6 +447,11 @@ void MarkupGrid::refill() {
 void MarkupGrid::commit(int row, int column, const QString& value) {
     if (!code_ || row >= rowCount())
         return;
+    // A new row without a point stores nothing and stays as it is.
+    if (column != 0 && pointOf(row) <= 0) {
+        plainMessage(QStringLiteral("Ошибка определения точки реализации"));
+        return;
+    }
     run("sgrNac_CommitEdit", [&] {
         Stored s;
         if (column == 0) {

@@ -1,0 +1,220 @@
+#include "core/menu_model.h"
+#include "costing/kitchen.h"
+#include "costing/ui/preliminary_costing_window.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace darvela;
+using namespace darvela::costing;
+using darvela::testing::Kitchen;
+
+namespace {
+
+const QDateTime March15(QDate(2024, 3, 15), QTime(10, 0));
+
+// The sample dish of the costing tests: Борщ 200/50 with a dressing of a composite yield,
+// beetroot with every markup, seasonal potatoes, butter of two suppliers.
+void sampleKitchen(Kitchen& k) {
+    k.costingSql("INSERT INTO dt105 VALUES (1, 0.001);"
+                 "INSERT INTO dt103(ID, l1, l2) VALUES (1, 'Столовая', '12.5'), (2, 'Буфет', '');"
+                 "INSERT INTO dt102(KodProd, ID_Sel, EdI, Price, Nac) VALUES (10, 1, 1, 40, 10);"
+                 "INSERT INTO dt102(KodProd, ID_Real, EdI, Nac) VALUES (10, 1, NULL, 20);"
+                 "INSERT INTO dt102(KodProd, ID_Sel, EdI, Price) VALUES (20, 1, 1, 30);"
+                 "INSERT INTO dt102(KodProd, ID_Sel, EdI, Price) VALUES (30, 1, 1, 100);"
+                 "INSERT INTO dt102(KodProd, ID_Sel, EdI, Price) VALUES (30, 2, 1, 90);");
+    k.productSql("INSERT INTO dt010(\"Код\", l1, l72) VALUES (10, 'Свёкла', 0), (30, 'Масло', "
+                 "NULL);"
+                 "INSERT INTO dt010(\"Код\", l1, l72, \"Потери3\") VALUES (20, 'Картофель', 1, "
+                 "60);");
+    k.setting("GlobalNac", "5");
+    k.recipeTable("soups", "Супы");
+    k.header("soups", "Борщ", "200/50", "12");
+    k.recipeRow("soups", {{{1, "Борщ"},
+                           {2, "100/20"},
+                           {13, "bld0001"},
+                           {15, "pfx0001"},
+                           {17, "120"},
+                           {18, "120"},
+                           {21, "Заправка"}},
+                          {}});
+    k.product("soups", "Борщ", 10, "Свёкла", "50", "40", "pfx0001");
+    k.product("soups", "Борщ", 20, "Картофель", "100", "75");
+    k.product("soups", "Борщ", 30, "Масло", "10", "10", "pfx0001");
+    k.recipeTable("drinks", "Напитки");
+    k.header("drinks", "Чай", "200");
+    k.product("drinks", "Чай", 10, "Свёкла", "1", "1");
+    k.header("drinks", "Компот", "200", "2", "bld0002");
+    k.product("drinks", "Компот", 10, "Свёкла", "2", "2");
+}
+
+struct Window {
+    explicit Window(Context& ctx) : w(ctx, [] { return March15; }) {
+        w.show();
+        tree = w.findChild<QTreeWidget*>("tvBases");
+        grid = w.findChild<QTableWidget*>("sCalc");
+        yield = w.findChild<QLineEdit*>("tOut");
+        points = w.findChild<QComboBox*>("cboReal");
+    }
+    QTreeWidgetItem* base(int i) const { return tree->topLevelItem(i); }
+    void click(QTreeWidgetItem* item) {
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                          tree->visualItemRect(item).center());
+    }
+    void doubleClick(QTreeWidgetItem* item) {
+        tree->scrollToItem(item);
+        // What a system delivers for a double click: a click, then the double click.
+        const QPoint at = tree->visualItemRect(item).center();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, at);
+    }
+    int column(const QString& caption) const {
+        for (int c = 0; c < grid->columnCount(); ++c)
+            if (grid->horizontalHeaderItem(c)->text() == caption)
+                return c;
+        return -1;
+    }
+    QString cell(int row, const QString& caption) const {
+        const QTableWidgetItem* item = grid->item(row, column(caption));
+        return item ? item->text() : QString();
+    }
+
+    PreliminaryCostingWindow w;
+    QTreeWidget* tree;
+    QTableWidget* grid;
+    QLineEdit* yield;
+    QComboBox* points;
+};
+
+} // namespace
+
+TEST(PreliminaryCostingWindow, CostsTheSampleDishByDoubleClick) {
+    Kitchen k;
+    sampleKitchen(k);
+    k.setting("bNDS", "1");
+    k.setting("dNDS", "10");
+    Context& ctx = k.start();
+    // A menu being composed elsewhere stays as it is.
+    ctx.model.recreateMenus({"Основное меню"});
+    ctx.model.dishProds(1).Add().FullName = "Крупа";
+    ctx.model.menu(1).Add().FullName = "Каша";
+
+    Window win(ctx);
+    ASSERT_EQ(win.tree->topLevelItemCount(), 2);
+    EXPECT_EQ(win.base(0)->text(0), "Супы");
+    ASSERT_EQ(win.base(0)->childCount(), 1);
+    EXPECT_EQ(win.base(0)->child(0)->text(0), "Борщ     [200/50]");
+    EXPECT_EQ(win.points->currentText(), "Столовая");
+    EXPECT_EQ(win.points->toolTip(), "Для кого составляется меню");
+
+    win.yield->setFocus();
+    QTest::keyClicks(win.yield, "3x0.0"); // only digits, the comma and "/" or "\" are taken
+    EXPECT_EQ(win.yield->text(), "300");
+    win.base(0)->setExpanded(true);
+    win.doubleClick(win.base(0)->child(0));
+    k.prompts.verifyDone();
+
+    ASSERT_EQ(win.grid->rowCount(), 7);
+    // Per line for 100 portions: beetroot 60 g at 0.0620928 = 3.725568; potatoes 150 g after
+    // the March correction at 0.03528 = 5.292; butter 12 g without a price.
+    EXPECT_EQ(win.cell(0, "Сырье"), "Свёкла");
+    EXPECT_EQ(win.cell(0, "Норма"), "6000,000");
+    EXPECT_EQ(win.cell(0, "Цена"), "0,062");
+    EXPECT_EQ(win.cell(0, "Сумма"), "372,557");
+    EXPECT_EQ(win.cell(1, "Норма"), "15000,000");
+    EXPECT_EQ(win.cell(1, "Цена"), "0,035");
+    EXPECT_EQ(win.cell(1, "Сумма"), "529,200");
+    EXPECT_EQ(win.cell(2, "Норма"), "1200,000");
+    EXPECT_EQ(win.cell(2, "Цена"), "0,000");
+    // S = 9.017568: 901.7568 for 100, 9.017568 for one, × 1.1 = 9.9193248 with VAT.
+    EXPECT_EQ(win.cell(3, "Сырье"), "Общая стоимость сырьевого набора на 100 блюд");
+    EXPECT_TRUE(win.grid->item(3, win.column("Сырье"))->font().bold());
+    EXPECT_EQ(win.cell(3, "Сумма"), "901,757");
+    EXPECT_EQ(win.cell(4, "Сумма"), "9,018");
+    EXPECT_EQ(win.cell(5, "Сырье"), "Цена с НДС");
+    EXPECT_EQ(win.cell(5, "Сумма"), "9,919");
+    EXPECT_EQ(win.cell(6, "Сырье"), "Выход в готовом виде");
+    EXPECT_EQ(win.cell(6, "Сумма"), "300");
+    EXPECT_TRUE(win.grid->isColumnHidden(win.column("№")));
+
+    // The card was registered; the menus being composed are untouched.
+    EXPECT_EQ(ctx.connections.db(1).query("SELECT * FROM \"Реестр_Калькуляций\"").size(), 1u);
+    EXPECT_EQ(ctx.model.menu(1).Item(1).FullName, "Каша");
+    EXPECT_EQ(ctx.model.dishProds(1).Item(1).FullName, "Крупа");
+}
+
+TEST(PreliminaryCostingWindow, EnterCostsAtTheRecipeYieldAndBasesLoadOnce) {
+    Kitchen k;
+    sampleKitchen(k);
+    Context& ctx = k.start();
+    Window win(ctx);
+
+    // A base's dishes come on its first click, once.
+    EXPECT_EQ(win.base(1)->childCount(), 0);
+    win.click(win.base(1));
+    win.click(win.base(1));
+    ASSERT_EQ(win.base(1)->childCount(), 2);
+    EXPECT_EQ(win.base(1)->child(0)->text(0), "Компот     [200]");
+
+    // A double click on a base costs nothing.
+    win.doubleClick(win.base(1));
+    EXPECT_EQ(win.grid->rowCount(), 0);
+
+    win.base(0)->setExpanded(true);
+    win.tree->setCurrentItem(win.base(0)->child(0));
+    win.tree->setFocus();
+    QTest::keyClick(win.tree, Qt::Key_Return);
+    k.prompts.verifyDone();
+    ASSERT_EQ(win.grid->rowCount(), 6);
+    // At the recipe's yield 200/50 (factor 1): beetroot 50 g × 0.0620928 = 3.10464 a portion.
+    EXPECT_EQ(win.cell(0, "Норма"), "5000,000");
+    EXPECT_EQ(win.cell(0, "Сумма"), "310,464");
+    EXPECT_EQ(win.cell(5, "Сумма"), "200/50");
+}
+
+TEST(PreliminaryCostingWindow, KeepsItsBaseAndItsPoints) {
+    Kitchen k;
+    sampleKitchen(k);
+    // Another dish base with the same group and dish, ten times the beetroot.
+    darvela::testing::makeBase(k.base("other.mdb"),
+                               "CREATE TABLE Base_ID(BD_Table TEXT, BD_Name TEXT);");
+    k.dishFile = "other.mdb";
+    k.recipeTable("soups", "Супы");
+    k.header("soups", "Борщ", "200/50", "12");
+    k.product("soups", "Борщ", 10, "Свёкла", "500", "400");
+    Context& ctx = k.start();
+    Window win(ctx);
+    ctx.connections.ReConnectSet(3, "other.mdb", "Base_ID");
+
+    // The point chosen in the list is deleted meanwhile: the costing is told, and goes on
+    // without any point's markup.
+    ctx.connections.db(1).exec("DELETE FROM dt103 WHERE ID = 1");
+    k.prompts.expectMessage("Ошибка, точка реализации отсутствует в списке");
+    win.yield->setText("250");
+    win.base(0)->setExpanded(true);
+    win.doubleClick(win.base(0)->child(0));
+    k.prompts.verifyDone();
+
+    // Still the first base's Борщ: beetroot 50 g at 40 × 1.1 × 0.001 × 1.05 = 0.04620, no
+    // rule and no point markup for -1: 2.31 a portion, 231 for 100.
+    ASSERT_EQ(win.grid->rowCount(), 6);
+    EXPECT_EQ(win.cell(0, "Сумма"), "231,000");
+    EXPECT_EQ(win.cell(0, "Цена"), "0,046");
+}
+
+TEST(PreliminaryCostingWindow, OpensOnAnEmptyCatalogue) {
+    Kitchen k;
+    Context& ctx = k.start();
+    k.prompts.expectMessage("Нет точек реализации");
+    Window win(ctx);
+    k.prompts.verifyDone();
+    EXPECT_EQ(win.tree->topLevelItemCount(), 0);
+    EXPECT_EQ(win.points->count(), 0);
+    EXPECT_EQ(win.grid->columnCount(), 5);
+    EXPECT_EQ(win.grid->horizontalHeaderItem(1)->text(), "Сырье");
+}

@@ -1,0 +1,336 @@
+#include "core/ui/main_window.h"
+#include "menus/menu_kitchen.h"
+#include "menus/ui/dish_tree.h"
+#include "menus/ui/menu_tree.h"
+#include "menus/ui/menu_window.h"
+#include "menus/ui/portions_list.h"
+#include "support/qt_print.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+using namespace darvela;
+using namespace darvela::menus;
+using darvela::testing::MenuKitchen;
+
+namespace {
+
+const QDateTime Now(QDate(2026, 12, 21), QTime(10, 0));
+
+// Typed characters, Cyrillic too, as the keyboard sends them.
+void type(QWidget* w, const QString& text) {
+    for (QChar c : text) {
+        QTest::sendKeyEvent(QTest::Press, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+struct Window {
+    MenuKitchen kitchen;
+    Context& ctx = kitchen.startWithIndexes();
+    MenuWindow w{ctx, {}, [] { return Now; }};
+    DishTree* trvBl = w.findChild<DishTree*>(QStringLiteral("trvBl"));
+    MenuTree* trvMenu = w.findChild<MenuTree*>(QStringLiteral("trvMenu"));
+    PortionsList* lProds = w.findChild<PortionsList*>(QStringLiteral("lProds"));
+    QComboBox* cboReal = w.findChild<QComboBox*>(QStringLiteral("cboReal"));
+    QComboBox* cboMenu = w.findChild<QComboBox*>(QStringLiteral("cboMenu"));
+    QLineEdit* txtOut = w.findChild<QLineEdit*>(QStringLiteral("txtOut"));
+    QToolButton* cmdAdd = w.findChild<QToolButton*>(QStringLiteral("cmdAdd"));
+    QTabWidget* tsMenu = w.findChild<QTabWidget*>(QStringLiteral("tsMenu"));
+    auto& prompts() { return kitchen.prompts; }
+
+    Window() {
+        w.resize(1000, 600);
+        w.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+    }
+    void popup(const char* item) {
+        QAction* a = w.menuPopup()->findChild<QAction*>(QString::fromLatin1(item));
+        ASSERT_NE(a, nullptr) << item;
+        ASSERT_TRUE(a->isEnabled()) << item;
+        a->trigger();
+    }
+    QTreeWidgetItem* menuNode(const QString& startsWith) {
+        QTreeWidgetItemIterator it(trvMenu);
+        for (; *it; ++it)
+            if ((*it)->text(0).startsWith(startsWith))
+                return *it;
+        return nullptr;
+    }
+    // The menu tree: every node with its depth, whether shown expanded or not.
+    QStringList tree() {
+        QStringList out;
+        QTreeWidgetItemIterator it(trvMenu);
+        for (; *it; ++it) {
+            int depth = 0;
+            for (QTreeWidgetItem* p = (*it)->parent(); p; p = p->parent())
+                ++depth;
+            out << QString(depth, QLatin1Char(' ')) + (*it)->text(0);
+        }
+        return out;
+    }
+    int savedRows() {
+        return int(ctx.connections.db(1)
+                       .query(QStringLiteral("SELECT COUNT(*) AS n FROM Menu"))
+                       .front()
+                       .number(QStringLiteral("n")));
+    }
+};
+
+} // namespace
+
+TEST(MenuWindow, OpensWithOneEmptyMenuPerVariantAndThePointsOfSale) {
+    Window t;
+    EXPECT_EQ(t.w.windowTitle(), QStringLiteral("Меню"));
+    EXPECT_EQ(t.tree(), QStringList({"Основное меню", "Диетическое меню", "Банкетное меню"}));
+    EXPECT_EQ(t.trvMenu->currentItem()->text(0), QStringLiteral("Основное меню"));
+    EXPECT_EQ(t.cboReal->count(), 2);
+    EXPECT_EQ(t.cboReal->currentText(), QStringLiteral("Столовая"));
+    EXPECT_TRUE(t.cboReal->isEnabled());
+    ASSERT_EQ(t.trvBl->topLevelItemCount(), 1);
+    QTreeWidgetItem* root = t.trvBl->topLevelItem(0);
+    EXPECT_EQ(root->text(0), QStringLiteral("Основная база ТРВ"));
+    EXPECT_TRUE(root->isExpanded());
+    EXPECT_EQ(t.trvBl->currentItem(), root);
+    ASSERT_EQ(root->childCount(), 2);
+    EXPECT_EQ(root->child(1)->text(0), QStringLiteral("Вторые блюда"));
+    EXPECT_EQ(root->child(1)->childCount(), 0); // read on its first selection
+    for (const char* name : {"ExpMenuExcel", "exp_one_file", "ExpCalcExcel", "CalcAllExcel",
+                             "CalcAllInOneBook", "CalcAllInFld", "SelMenuEx", "GetVed"})
+        EXPECT_FALSE(t.w.menuPopup()->findChild<QAction*>(QLatin1String(name))->isEnabled())
+            << name;
+}
+
+TEST(MenuWindow, ComposeCorrectSaveClearAndLoadFromTheKeyboard) {
+    Window t;
+    // A whole group: Down from the base onto "Первые блюда", then the add button.
+    t.trvBl->setFocus();
+    QTest::keyClick(t.trvBl, Qt::Key_Down);
+    ASSERT_EQ(t.trvBl->currentItem()->text(0), QStringLiteral("Первые блюда"));
+    const int before = t.prompts().hourglassShown;
+    QTest::mouseClick(t.cmdAdd, Qt::LeftButton);
+    EXPECT_GT(t.prompts().hourglassShown, before);
+    EXPECT_EQ(t.trvBl->currentItem()->text(0), QStringLiteral("Первые блюда"));
+    EXPECT_FALSE(t.cboReal->isEnabled());
+
+    // One dish by type-ahead: Left closes the group, "вто" finds the next one, Right opens it,
+    // Down is its dish, Enter goes to the yield, a yield and Enter add it.
+    t.trvBl->setFocus();
+    QTest::keyClick(t.trvBl, Qt::Key_Left);
+    type(t.trvBl, QStringLiteral("вто"));
+    EXPECT_EQ(t.w.findChild<QLabel*>(QStringLiteral("LblBuff"))->text(), QStringLiteral("вто"));
+    ASSERT_EQ(t.trvBl->currentItem()->text(0), QStringLiteral("Вторые блюда"));
+    QTest::keyClick(t.trvBl, Qt::Key_Right);
+    QTest::keyClick(t.trvBl, Qt::Key_Down);
+    ASSERT_TRUE(t.trvBl->currentItem()->text(0).startsWith(QStringLiteral("Омлет")));
+    QTest::keyClick(t.trvBl, Qt::Key_Return);
+    ASSERT_TRUE(t.txtOut->hasFocus());
+    QTest::keyClicks(t.txtOut, QStringLiteral("1x.5-0")); // only digits and separators pass
+    EXPECT_EQ(t.txtOut->text(), QStringLiteral("150"));
+    QTest::keyClick(t.txtOut, Qt::Key_Return);
+    EXPECT_TRUE(t.trvBl->hasFocus());
+    t.prompts().verifyDone();
+
+    // Борщ 2,4 + 2,4 = 4,8; Суп гороховый 100 g of potato at 30 a kg = 3; Омлет at 150 g:
+    // 80 g × 150 / 150 of egg at 0,2 a gram = 16.
+    EXPECT_EQ(t.tree(), QStringList({
+                            "Основное меню",
+                            " Первые блюда",
+                            "  Борщ [4,80] [250]",
+                            "   Свекла   [2,400]   [60,000]",
+                            "   Картофель   [2,400]   [80,000]",
+                            "  Суп гороховый [3,00] [300]",
+                            "   Картофель   [3,000]   [100,000]",
+                            " Вторые блюда",
+                            "  Омлет [16,00] [150]",
+                            "   Яйцо   [16,000]   [80,000]",
+                            "Диетическое меню",
+                            "Банкетное меню",
+                        }));
+    EXPECT_TRUE(t.trvMenu->currentItem()->text(0).startsWith(QStringLiteral("Омлет")));
+
+    // Corrections from the keyboard: Space the yield, Enter the dish's price, Enter on a
+    // product line its price.
+    t.trvMenu->setFocus();
+    t.prompts().expectInput(QStringLiteral("Введите новый выход"), QStringLiteral("300"));
+    QTest::keyClick(t.trvMenu, Qt::Key_Space);
+    t.trvMenu->setCurrentItem(t.menuNode(QStringLiteral("Борщ")));
+    t.prompts().expectInput(QStringLiteral("Введите стоимость готового изделия:"),
+                            QStringLiteral("6"));
+    QTest::keyClick(t.trvMenu, Qt::Key_Return);
+    t.trvMenu->setCurrentItem(t.menuNode(QStringLiteral("Картофель   [3,000]")));
+    t.prompts().expectInput(QStringLiteral("Введите новую цену за кг"), QStringLiteral("36"));
+    QTest::keyClick(t.trvMenu, Qt::Key_Return);
+    t.prompts().verifyDone();
+    // Омлет doubled to 300 g: 32. Борщ's own markup: 6 / 4,8 − 1 = 25 %; its potato line
+    // 2,4 × 36 / 30 = 2,88 makes it (2,4 + 2,88) × 1,25 = 6,6. Суп: 3 × 1,2 = 3,6.
+    const QStringList corrected = {
+        "Основное меню",
+        " Первые блюда",
+        "  Борщ [6,60] [250]",
+        "   Свекла   [2,400]   [60,000]",
+        "   Картофель   [2,880]   [80,000]",
+        "  Суп гороховый [3,60] [300]",
+        "   Картофель   [3,600]   [100,000]",
+        " Вторые блюда",
+        "  Омлет [32,00] [300]",
+        "   Яйцо   [32,000]   [160,000]",
+        "Диетическое меню",
+        "Банкетное меню",
+    };
+    EXPECT_EQ(t.tree(), corrected);
+
+    // Portions of the whole menu on the second tab.
+    t.tsMenu->setCurrentIndex(1);
+    ASSERT_EQ(t.lProds->topLevelItemCount(), 4);
+    QTreeWidgetItem* header = t.lProds->topLevelItem(0);
+    QCoreApplication::processEvents();
+    t.prompts().expectInput(QStringLiteral("Введите количество порций:"), QStringLiteral("2"));
+    const QPoint at = t.lProds->visualItemRect(header).center();
+    QTest::mousePress(t.lProds->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(t.lProds->viewport(), Qt::LeftButton, {}, at);
+    t.prompts().verifyDone();
+    EXPECT_EQ(t.lProds->topLevelItem(3)->text(1), QStringLiteral("2"));
+    // Cancel changes nothing.
+    t.lProds->setCurrentItem(t.lProds->topLevelItem(2));
+    t.prompts().expectInput(QStringLiteral("порций"), std::nullopt);
+    QTest::keyClick(t.lProds, Qt::Key_Return);
+    EXPECT_EQ(t.lProds->topLevelItem(2)->text(1), QStringLiteral("2"));
+    t.tsMenu->setCurrentIndex(0);
+
+    // Save: the two empty menus are reported.
+    t.prompts()
+        .expectMessage(QStringLiteral("В меню: Диетическое меню\rнет рецептур"))
+        .expectMessage(QStringLiteral("В меню: Банкетное меню\rнет рецептур"));
+    t.popup("Save");
+    t.prompts().verifyDone();
+    EXPECT_EQ(t.savedRows(), 4);
+    EXPECT_EQ(t.cboMenu->count(), 1);
+
+    t.prompts().expectQuestion(QStringLiteral("Активное меню удалится,\rпродолжить?"), true);
+    t.popup("Clear_menu");
+    EXPECT_EQ(t.tree(), QStringList({"Основное меню", "Диетическое меню", "Банкетное меню"}));
+    EXPECT_TRUE(t.cboReal->isEnabled());
+
+    // Load: the date typed into the dates box and Enter.
+    QLineEdit* dates = t.cboMenu->lineEdit();
+    dates->setFocus();
+    QTest::keyClicks(dates, QStringLiteral("21.12.2026"));
+    QTest::keyClick(dates, Qt::Key_Return);
+    t.prompts().verifyDone();
+    EXPECT_EQ(t.tree(), corrected.mid(0, 10));
+    EXPECT_FALSE(t.cboReal->isEnabled());
+    t.tsMenu->setCurrentIndex(1);
+    EXPECT_EQ(t.lProds->topLevelItem(1)->text(1), QStringLiteral("2"));
+}
+
+TEST(MenuWindow, AFailedSaveKeepsTheEarlierMenuAndTheComposition) {
+    Window t;
+    QTreeWidgetItem* first = t.trvBl->topLevelItem(0)->child(0);
+    t.trvBl->setCurrentItem(first); // reads the group's dishes
+    t.trvBl->setCurrentItem(first->child(0));
+    QTest::mouseClick(t.cmdAdd, Qt::LeftButton);
+    t.prompts()
+        .expectMessage(QStringLiteral("Диетическое"))
+        .expectMessage(QStringLiteral("Банкетное"));
+    t.popup("Save");
+    ASSERT_EQ(t.savedRows(), 2);
+
+    QTreeWidgetItem* second = t.trvBl->topLevelItem(0)->child(1);
+    t.trvBl->setCurrentItem(second);
+    t.trvBl->setCurrentItem(second->child(0));
+    QTest::mouseClick(t.cmdAdd, Qt::LeftButton);
+    const QStringList composed = t.tree();
+    t.ctx.connections.db(1).exec(
+        QStringLiteral("CREATE TRIGGER full BEFORE INSERT ON Menu WHEN NEW.NameBl = 'Омлет' "
+                       "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"));
+    t.prompts()
+        .expectQuestion(QStringLiteral("уже существует в базе"), true)
+        .expectMessage(QStringLiteral("не сохранено, в базе осталась прежняя копия"))
+        .expectMessage(QStringLiteral("Диетическое"))
+        .expectMessage(QStringLiteral("Банкетное"));
+    t.popup("Save");
+    t.prompts().verifyDone();
+    EXPECT_EQ(t.savedRows(), 2);
+    EXPECT_EQ(t.tree(), composed);
+}
+
+TEST(MenuWindow, ThePointOfSaleIsLockedWhileAnyMenuHoldsADish) {
+    Window t;
+    QTreeWidgetItem* group = t.trvBl->topLevelItem(0)->child(1);
+    t.trvBl->setCurrentItem(group);
+    t.trvBl->setCurrentItem(group->child(0)->parent()->child(0));
+    // A product line chosen adds its dish.
+    t.trvBl->setCurrentItem(group->child(0));
+    t.trvBl->setCurrentItem(group->child(0)->child(0));
+    t.trvMenu->setCurrentItem(t.trvMenu->topLevelItem(1));
+    QTest::mouseClick(t.cmdAdd, Qt::LeftButton);
+    EXPECT_EQ(t.trvMenu->topLevelItem(1)->childCount(), 1);
+    EXPECT_FALSE(t.cboReal->isEnabled());
+
+    // The right button offers the dish corrections on a dish, the price on a product line.
+    QTreeWidgetItem* dish = t.menuNode(QStringLiteral("Омлет"));
+    const auto states = [&] {
+        QString s;
+        for (const char* name : {"CorPrice", "ReCalcOut", "Price_Prod_Correct"})
+            s += t.w.menuPopup()->findChild<QAction*>(QLatin1String(name))->isEnabled()
+                     ? QLatin1Char('1')
+                     : QLatin1Char('0');
+        t.w.menuPopup()->hide();
+        return s;
+    };
+    t.trvMenu->setCurrentItem(dish);
+    QTest::mouseClick(t.trvMenu->viewport(), Qt::RightButton, {},
+                      t.trvMenu->visualItemRect(dish).center());
+    EXPECT_EQ(states(), QStringLiteral("110"));
+    t.trvMenu->setCurrentItem(dish->child(0));
+    t.trvMenu->setFocus();
+    QTest::keyClick(t.trvMenu, Qt::Key_Menu);
+    EXPECT_EQ(states(), QStringLiteral("001"));
+    t.trvMenu->setCurrentItem(t.trvMenu->topLevelItem(0));
+    QTest::keyClick(t.trvMenu, Qt::Key_Menu);
+    EXPECT_EQ(states(), QStringLiteral("000"));
+
+    // Delete on a product line does nothing; on the dish it removes it.
+    t.trvMenu->setCurrentItem(t.menuNode(QStringLiteral("Яйцо")));
+    QTest::keyClick(t.trvMenu, Qt::Key_Delete);
+    EXPECT_EQ(t.trvMenu->topLevelItem(1)->childCount(), 1);
+    t.trvMenu->setCurrentItem(t.menuNode(QStringLiteral("Омлет")));
+    QTest::keyClick(t.trvMenu, Qt::Key_Delete);
+    EXPECT_EQ(t.trvMenu->topLevelItem(1)->childCount(), 0);
+    EXPECT_TRUE(t.cboReal->isEnabled());
+    EXPECT_EQ(t.ctx.model.dishProdsCount(), 1);
+}
+
+TEST(MenuWindow, ShownAt1366x768) {
+    MenuKitchen kitchen;
+    Context& ctx = kitchen.startWithIndexes();
+    MainWindow main;
+    main.resize(1366, 768);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    auto* w = static_cast<MenuWindow*>(main.openChild(
+        QStringLiteral("frmMenu"), [&] { return new MenuWindow(ctx, {}, [] { return Now; }); }));
+    main.mdiArea()->activeSubWindow()->showMaximized();
+    auto* trvBl = w->findChild<DishTree*>(QStringLiteral("trvBl"));
+    trvBl->setCurrentItem(trvBl->topLevelItem(0)->child(0));
+    trvBl->setCurrentItem(trvBl->topLevelItem(0)->child(0)->child(0));
+    w->commands().add();
+    QTest::qWait(50);
+    // Nothing of the top row is cut off.
+    for (const char* name : {"cmdReadMenu", "lblReal", "lblDate", "lblOut"}) {
+        auto* c = w->findChild<QWidget*>(QLatin1String(name));
+        EXPECT_GE(c->width(), c->sizeHint().width()) << name;
+    }
+    const QString out = QStringLiteral(DARVELA_BUILD_DIR) + QStringLiteral("/menu_window.png");
+    EXPECT_TRUE(main.grab().save(out));
+}

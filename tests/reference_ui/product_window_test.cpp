@@ -1,0 +1,246 @@
+#include "reference/reference_kitchen.h"
+#include "reference/ui/product_grids.h"
+#include "reference/ui/product_window.h"
+#include "reference/ui/type_ahead_list.h"
+
+#include "core/menu_model.h"
+#include "costing/add_dish.h"
+#include "costing/price_rule.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace darvela;
+using namespace darvela::reference;
+using darvela::testing::ReferenceKitchen;
+
+namespace {
+
+const QDateTime March15(QDate(2024, 3, 15), QTime(10, 0));
+
+// Картофель (10), seasonal, keeps 60 % in March; 40 a kilogram from one supplier; the point
+// "Столовая" adds its own 10 %. The recipe "Пюре" takes 100 g gross, 75 g net for 100 g.
+void kitchen(ReferenceKitchen& k) {
+    k.costingSql("INSERT INTO dt105(ID, Pref, Koef) VALUES (1, 'кг', 0.001);"
+                 "INSERT INTO dt101(ID, l1) VALUES (1, 'База');"
+                 "INSERT INTO dt103(ID, l1, l2) VALUES (1, 'Столовая', '10');"
+                 "INSERT INTO dt102(KodProd, ID_Sel, EdI, Price) VALUES (10, 1, 1, 40);");
+    k.productSql("INSERT INTO dt010(\"Код\", \"имя\", \"имя2\", l72, \"Потери3\") VALUES "
+                 "(10, 'Картофель', 'Картофель молодой', 1, 60), (11, 'Лук', 'Лук репчатый', 0, "
+                 "NULL), (12, 'Молоко', 'Молоко 3,2%', 0, NULL);");
+    k.recipeTable("garnish", "Гарниры");
+    k.header("garnish", "Пюре", "100");
+    k.product("garnish", "Пюре", 10, "Картофель", "100", "75");
+}
+
+// Types Cyrillic text: key events with the text, as a keyboard layout gives them.
+void typeText(QWidget* w, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &release);
+    }
+}
+
+// The editor commits after its key, and the grid stores after the editor has closed.
+void settle() {
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
+// Opens the editor of a cell by a double click, types over its text and presses Enter.
+void typeIntoCell(QTableWidget* grid, int row, int column, const QString& text,
+                  const QString& editorName) {
+    grid->setFocus();
+    grid->setCurrentCell(row, column);
+    const QRect cell = grid->visualItemRect(grid->item(row, column));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->objectName(), editorName);
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_Delete);
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    settle();
+}
+
+struct Opened {
+    explicit Opened(Context& ctx) : window(ctx) {
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        prices = window.findChild<PriceGrid*>("sgrPrice");
+        markups = window.findChild<MarkupGrid*>("sgrNac");
+        processing = window.findChild<ProcessingGrid*>("sgrMeh");
+    }
+    ProductWindow window;
+    PriceGrid* prices;
+    MarkupGrid* markups;
+    ProcessingGrid* processing;
+};
+
+double costFor(Context& ctx, int point) {
+    return costing::Get_Price_Prod(ctx, 0, 10, true, point, true);
+}
+
+} // namespace
+
+TEST(ProductWindow, APriceTypedInTheGridPricesTheNextCosting) {
+    ReferenceKitchen k;
+    kitchen(k);
+    Context& ctx = k.start();
+    Opened w(ctx);
+    ASSERT_EQ(w.window.currentCode().value_or(0), 10);
+    ASSERT_EQ(w.prices->rowCount(), 1);
+    EXPECT_EQ(w.prices->item(0, 2)->text(), "40,00");
+    // 40 × 0.001 a gram × (100 + 10) / 100 = 0.044.
+    EXPECT_NEAR(costFor(ctx, 1), 0.044, 1e-15);
+
+    typeIntoCell(w.prices, 0, 2, "50,5", "txtEditPrice");
+    k.prompts.verifyDone();
+    EXPECT_EQ(w.prices->item(0, 2)->text(), "50,50");
+    // 50.5 × 0.001 × 1.1 = 0.05555.
+    EXPECT_NEAR(costFor(ctx, 1), 0.05555, 1e-15);
+
+    // The delivery markup: 50.5 × 1.2 = 60.6 → 0.0606 → × 1.1 = 0.06666.
+    typeIntoCell(w.prices, 0, 3, "20", "txtEditPrice");
+    EXPECT_NEAR(costFor(ctx, 1), 0.06666, 1e-15);
+    EXPECT_DOUBLE_EQ(k.costingValue("SELECT Price FROM dt102 WHERE KodProd = 10").toDouble(), 50.5);
+}
+
+TEST(ProductWindow, AMarkupRuleMadeInTheGridPricesTheNextCosting) {
+    ReferenceKitchen k;
+    kitchen(k);
+    Context& ctx = k.start();
+    Opened w(ctx);
+    EXPECT_EQ(w.markups->rowCount(), 0);
+
+    w.markups->Nac_Add();
+    ASSERT_EQ(w.markups->rowCount(), 1);
+    // A markup before a point is chosen stores nothing.
+    k.prompts.expectMessage("Ошибка определения точки реализации");
+    typeIntoCell(w.markups, 0, 1, "5", "txtEdit");
+    k.prompts.verifyDone();
+    EXPECT_EQ(k.costingValue("SELECT count(*) FROM dt102 WHERE ID_Real IS NOT NULL").toInt(), 0);
+
+    // Choose the point in the list.
+    w.markups->setFocus();
+    const QRect cell = w.markups->visualItemRect(w.markups->item(0, 0));
+    QTest::mouseClick(w.markups->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(w.markups->viewport(), Qt::LeftButton, {}, cell.center());
+    auto* box = qobject_cast<QComboBox*>(QApplication::focusWidget());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->objectName(), "cboEdit");
+    EXPECT_EQ(box->currentIndex(), -1);
+    QTest::keyClick(box, Qt::Key_Return); // nothing chosen: nothing happens
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), box);
+    QTest::keyClick(box, Qt::Key_Down);
+    QTest::keyClick(box, Qt::Key_Return);
+    settle();
+    ASSERT_EQ(w.markups->rowCount(), 1);
+    EXPECT_EQ(w.markups->item(0, 0)->text(), "Столовая");
+    // With no markup the rule's price is b = 40.
+    EXPECT_EQ(w.markups->item(0, 2)->text(), "40,00");
+
+    // A price of 46 over b = 40 is the markup (46 − 40) / 40 × 100 = 15.
+    typeIntoCell(w.markups, 0, 2, "46", "txtEdit");
+    EXPECT_EQ(w.markups->item(0, 1)->text(), "15,00");
+    EXPECT_EQ(w.markups->item(0, 2)->text(), "46,00");
+    // 0.04 × 1.15 = 0.046 → × 1.1 = 0.0506.
+    EXPECT_NEAR(costFor(ctx, 1), 0.0506, 1e-15);
+    // A typed markup of −12,5: 0.04 × 0.875 × 1.1 = 0.0385.
+    typeIntoCell(w.markups, 0, 1, "-12,5", "txtEdit");
+    EXPECT_NEAR(costFor(ctx, 1), 0.0385, 1e-15);
+    k.prompts.verifyDone();
+}
+
+TEST(ProductWindow, ASeasonalPercentageTypedInTheGridChangesTheNextDish) {
+    ReferenceKitchen k;
+    kitchen(k);
+    Context& ctx = k.start();
+    auto add = [&ctx] {
+        MenuModel model;
+        model.recreateMenus({QStringLiteral("Основное меню")});
+        QString yield = QStringLiteral("100");
+        costing::Add_Bludo_To_Menu(ctx, model, "Пюре", "garnish", yield, 1, 1, false, March15);
+        return model.dishProds(1).Item(1);
+    };
+    // March keeps 60 %: gross 75 × 100 / 60 = 125; 100 g cost 100 × 0.044 = 4.4, so 5.5.
+    clsProds before = add();
+    EXPECT_DOUBLE_EQ(before.Brutto, 125);
+    EXPECT_NEAR(before.En, 5.5, 1e-12);
+
+    Opened w(ctx);
+    ASSERT_EQ(w.processing->rowCount(), 12);
+    EXPECT_EQ(w.processing->item(2, 0)->text(), "март");
+    EXPECT_EQ(w.processing->item(2, 1)->text(), "60,00");
+    typeIntoCell(w.processing, 2, 1, "80", "txtEdit2");
+    EXPECT_EQ(w.processing->item(2, 1)->text(), "80,00");
+    k.prompts.verifyDone();
+
+    // 75 × 100 / 80 = 93.75 g gross, cost 4.4 / 100 × 93.75 = 4.125.
+    clsProds after = add();
+    EXPECT_DOUBLE_EQ(after.Brutto, 93.75);
+    EXPECT_NEAR(after.En, 4.125, 1e-12);
+
+    // A month of 0 would be divided by: refused, and the cell shows what is stored.
+    k.prompts.expectMessage("Значение 0 недопустимо");
+    typeIntoCell(w.processing, 2, 1, "0", "txtEdit2");
+    k.prompts.verifyDone();
+    EXPECT_EQ(w.processing->item(2, 1)->text(), "80,00");
+}
+
+TEST(ProductWindow, ALockedBaseIsReportedAndTheGridShowsWhatIsStored) {
+    ReferenceKitchen k;
+    kitchen(k);
+    Context& ctx = k.start();
+    Opened w(ctx);
+    {
+        // Another program holds the write lock of the costing base.
+        SQLite::Database other(k.base("db101.mdb").toStdString(), SQLite::OPEN_READWRITE);
+        other.exec("BEGIN IMMEDIATE");
+        k.prompts.expectMessage("База занята");
+        typeIntoCell(w.prices, 0, 2, "99", "txtEditPrice");
+        k.prompts.verifyDone();
+        EXPECT_EQ(w.prices->item(0, 2)->text(), "40,00");
+        other.exec("ROLLBACK");
+    }
+    EXPECT_DOUBLE_EQ(k.costingValue("SELECT Price FROM dt102 WHERE KodProd = 10").toDouble(), 40);
+}
+
+TEST(ProductWindow, TypeAheadSelectsTheFirstNameThatContainsTheText) {
+    ReferenceKitchen k;
+    kitchen(k);
+    Context& ctx = k.start();
+    Opened w(ctx);
+    auto* list = w.window.findChild<TypeAheadList*>("lProds");
+    auto* label = w.window.findChild<QLabel*>("lFind");
+    list->setFocus();
+    // «мол» is in «Картофель молодой» first; «молок» only in «Молоко 3,2%».
+    typeText(list, "мол");
+    EXPECT_EQ(label->text(), "Мол");
+    EXPECT_EQ(list->currentRow(), 0);
+    typeText(list, "ок");
+    EXPECT_EQ(label->text(), "Молок");
+    EXPECT_EQ(list->currentRow(), 2);
+    EXPECT_EQ(w.window.currentCode().value_or(0), 12);
+    // No match keeps the text and the selection; Backspace searches again.
+    typeText(list, "х");
+    EXPECT_EQ(label->text(), "Молокх");
+    EXPECT_EQ(list->currentRow(), 2);
+    QTest::keyClick(list, Qt::Key_Backspace);
+    QTest::keyClick(list, Qt::Key_Backspace);
+    QTest::keyClick(list, Qt::Key_Backspace);
+    EXPECT_EQ(label->text(), "Мол");
+    EXPECT_EQ(list->currentRow(), 0);
+    QTest::keyClick(list, Qt::Key_Escape);
+    EXPECT_EQ(label->text(), "");
+    EXPECT_EQ(w.window.currentCode().value_or(0), 10);
+}

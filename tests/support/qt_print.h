@@ -1,0 +1,18 @@
+#pragma once
+
+// Readable failure messages for Qt texts.
+
+#include <QString>
+#include <QStringList>
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
+inline void PrintTo(const QStringList& l, std::ostream* os) {
+    *os << "{\n";
+    for (const QString& s : l)
+        *os << "  \"" << s.toStdString() << "\"\n";
+    *os << '}';
+}
