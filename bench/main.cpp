@@ -35,6 +35,7 @@
 #include <QTreeWidget>
 #include <cstdio>
 #include <memory>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -81,7 +82,12 @@ std::vector<DishRef> someDishes(Context& ctx, size_t count) {
     return out;
 }
 
+// The card register holds 32,000 registrations at most, and the large kitchen starts with
+// 30,000: what the measurements registered goes again before the next, untimed.
 void clearModel(Context& ctx) {
+    ctx.connections.db(1).exec(
+        QStringLiteral("DELETE FROM \"Реестр_Калькуляций\" WHERE \"Код\" > ?"),
+        {LargeKitchenShape::RegisterRows});
     ctx.model.recreateMenus(ctx.MenuTypeNames.isEmpty() ? QStringList{QStringLiteral("Меню")}
                                                         : ctx.MenuTypeNames);
     ctx.model.resetDishProds();
@@ -166,24 +172,55 @@ ChildFigures runChild(const QStringList& args) {
     const QByteArray config = home.filePath(QStringLiteral("config")).toLocal8Bit();
     const QByteArray runtime = home.filePath(QStringLiteral("runtime")).toLocal8Bit();
 
+    // Spawned rather than forked: a forked child's peak memory would start from this
+    // process's, which the measurements before have grown.
+    const QByteArray configVar = "XDG_CONFIG_HOME=" + config;
+    const QByteArray runtimeVar = "XDG_RUNTIME_DIR=" + runtime;
+    std::vector<QByteArray> envStorage;
+    for (char** e = environ; *e; ++e)
+        if (!QByteArray(*e).startsWith("XDG_CONFIG_HOME=") &&
+            !QByteArray(*e).startsWith("XDG_RUNTIME_DIR="))
+            envStorage.emplace_back(*e);
+    envStorage.push_back(configVar);
+    envStorage.push_back(runtimeVar);
+    std::vector<char*> env;
+    for (QByteArray& e : envStorage)
+        env.push_back(e.data());
+    env.push_back(nullptr);
+
     QElapsedTimer t;
     t.start();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        setenv("XDG_CONFIG_HOME", config.constData(), 1);
-        setenv("XDG_RUNTIME_DIR", runtime.constData(), 1);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
+    int out[2];
+    if (pipe(out) != 0)
+        return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data()) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
     ChildFigures f;
-    if (pid < 0)
+    if (pid < 0) {
+        close(out[0]);
         return f;
+    }
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
     f.ms = double(t.nsecsElapsed()) / 1e6;
-    f.maxRssMb = double(usage.ru_maxrss) / 1024.0;
-    f.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    QByteArray said;
+    char buffer[256];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, n);
+    close(out[0]);
+    // "123456 kB"; the kernel's figure (which may start from this process's) if it said none.
+    bool ok = false;
+    const double kb = said.trimmed().split(' ').value(0).toDouble(&ok);
+    f.maxRssMb = (ok ? kb : double(usage.ru_maxrss)) / 1024.0;
+    f.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && ok;
     return f;
 }
 
@@ -326,7 +363,7 @@ void measureWindows(Session& s, int runs, double emptyStart, std::vector<Line>& 
 }
 
 // A whole group added to the menu through the menu window's add command.
-double addGroup(MainWindow& mw, const QString& groupName, int runs) {
+double addGroup(MainWindow& mw, Context& ctx, const QString& groupName, int runs) {
     menus::MenuWindow* window = nullptr;
     QTreeWidget* tree = nullptr;
     QTreeWidget* menuTree = nullptr;
@@ -335,6 +372,7 @@ double addGroup(MainWindow& mw, const QString& groupName, int runs) {
         [&] {
             window = mw.findChild<menus::MenuWindow*>();
             window->commands().clear(false);
+            clearModel(ctx);
             tree = window->findChild<QTreeWidget*>(QStringLiteral("trvBl"));
             menuTree = window->findChild<QTreeWidget*>(QStringLiteral("trvMenu"));
             QTreeWidgetItem* group = findItem(*tree, groupName);
@@ -353,8 +391,8 @@ void measureGroups(Session& s, int runs, std::vector<Line>& lines) {
     (void)QTest::qWaitForWindowExposed(&mw);
     mw.command(QStringLiteral("menu"))->trigger();
     settle();
-    const double hundred = addGroup(mw, smallGroupName(), runs);
-    const double thousand = addGroup(mw, bigGroupName(), std::max(1, runs / 2));
+    const double hundred = addGroup(mw, *s.ctx, smallGroupName(), runs);
+    const double thousand = addGroup(mw, *s.ctx, bigGroupName(), std::max(1, runs / 2));
     mw.findChild<menus::MenuWindow*>()->commands().clear(false);
     lines.push_back({QStringLiteral("Добавить группу из 1000 блюд"),
                      QStringLiteral("группа из 100 блюд"), QStringLiteral("мс"), hundred, thousand,

@@ -11,20 +11,29 @@
 #include "platform/ui/widget_prompts.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QMainWindow>
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
+#include <cstdio>
 
 namespace darvela::bench {
 
 namespace {
 
-// On screen: exposed, and painted once.
+// On screen: exposed, and painted once. Then the process's peak memory goes to the standard
+// output: the kernel's figure for a child that was spawned from a large process starts from
+// that process's peak, this one is the child's own.
 int finish(QApplication& app, QWidget& window) {
     if (!QTest::qWaitForWindowExposed(&window, 30000))
         return 3;
     app.processEvents();
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmHWM:"))
+                std::printf("%s\n", line.mid(6).trimmed().constData());
     return 0;
 }
 
