@@ -501,6 +501,11 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     int runs = 5;
     bool office = true;
+    // Parts of the run by name: kitchen, start, windows, groups, office.
+    QStringList only;
+    const auto wanted = [&only](const char* part) {
+        return only.isEmpty() || only.contains(QLatin1String(part));
+    };
     QString cache = QCoreApplication::applicationDirPath() + QStringLiteral("/bench-kitchens");
     const QStringList args = app.arguments().mid(1);
     for (int i = 0; i < args.size(); ++i) {
@@ -508,11 +513,13 @@ int main(int argc, char** argv) {
             runs = std::max(1, args[++i].toInt());
         else if (args[i] == QLatin1String("--no-office"))
             office = false;
+        else if (args[i] == QLatin1String("--only") && i + 1 < args.size())
+            only = args[++i].split(QLatin1Char(','));
         else if (args[i] == QLatin1String("--cache") && i + 1 < args.size())
             cache = args[++i];
         else {
-            say(QStringLiteral("Использование: darvela-bench [--runs N] [--no-office] [--cache "
-                               "ПАПКА]"));
+            say(QStringLiteral("Использование: darvela-bench [--runs N] [--no-office] [--only "
+                               "kitchen,start,windows,groups,office] [--cache ПАПКА]"));
             return 2;
         }
     }
@@ -533,37 +540,45 @@ int main(int argc, char** argv) {
 
     std::vector<Line> lines;
     try {
-        say(QStringLiteral("Образец…"));
         Session sample(sampleData);
-        const KitchenFigures a = measureKitchen(sample, runs);
-        say(QStringLiteral("Большая кухня…"));
         Session large(largeData);
-        const KitchenFigures b = measureKitchen(large, runs);
-        const QString base = QStringLiteral("образец");
-        const QString ms = QStringLiteral("мс");
-        lines.push_back({QStringLiteral("Добавить блюдо"), base, ms, a.add, b.add, 3});
-        lines.push_back(
-            {QStringLiteral("Сохранить меню из 30 блюд"), base, ms, a.save, b.save, 2,
-             a.saveFailures + b.saveFailures ? QStringLiteral("не сохранено") : QString()});
-        lines.push_back({QStringLiteral("Загрузить его"), base, ms, a.load, b.load, 2});
-        lines.push_back({QStringLiteral("Показать продукт"), base, ms, a.product, b.product, 2});
-
-        say(QStringLiteral("Запуск…"));
-        const ChildFigures empty = medianChild(runs, {QStringLiteral("--empty-window")});
-        const ChildFigures start =
-            medianChild(runs, {QStringLiteral("--program-start"), largeData});
-        const QString emptyBase = QStringLiteral("пустое окно Qt");
-        lines.push_back({QStringLiteral("Запуск до готового главного окна: время"), emptyBase, ms,
-                         empty.ms, start.ms, 2,
-                         start.ok && empty.ok ? QString() : QStringLiteral("запуск не удался")});
-        lines.push_back({QStringLiteral("Запуск до готового главного окна: пик памяти"), emptyBase,
-                         QStringLiteral("МБ"), empty.maxRssMb, start.maxRssMb, 2});
-
-        say(QStringLiteral("Окна…"));
-        measureWindows(large, runs, empty.ms, lines);
-        say(QStringLiteral("Группы…"));
-        measureGroups(large, runs, lines);
-        if (office) {
+        if (wanted("kitchen")) {
+            say(QStringLiteral("Образец…"));
+            const KitchenFigures a = measureKitchen(sample, runs);
+            say(QStringLiteral("Большая кухня…"));
+            const KitchenFigures b = measureKitchen(large, runs);
+            const QString base = QStringLiteral("образец");
+            const QString ms = QStringLiteral("мс");
+            lines.push_back({QStringLiteral("Добавить блюдо"), base, ms, a.add, b.add, 3});
+            lines.push_back(
+                {QStringLiteral("Сохранить меню из 30 блюд"), base, ms, a.save, b.save, 2,
+                 a.saveFailures + b.saveFailures ? QStringLiteral("не сохранено") : QString()});
+            lines.push_back({QStringLiteral("Загрузить его"), base, ms, a.load, b.load, 2});
+            lines.push_back(
+                {QStringLiteral("Показать продукт"), base, ms, a.product, b.product, 2});
+        }
+        if (wanted("start") || wanted("windows")) {
+            say(QStringLiteral("Запуск…"));
+            const ChildFigures empty = medianChild(runs, {QStringLiteral("--empty-window")});
+            const ChildFigures start =
+                medianChild(runs, {QStringLiteral("--program-start"), largeData});
+            const QString emptyBase = QStringLiteral("пустое окно Qt");
+            lines.push_back(
+                {QStringLiteral("Запуск до готового главного окна: время"), emptyBase,
+                 QStringLiteral("мс"), empty.ms, start.ms, 2,
+                 start.ok && empty.ok ? QString() : QStringLiteral("запуск не удался")});
+            lines.push_back({QStringLiteral("Запуск до готового главного окна: пик памяти"),
+                             emptyBase, QStringLiteral("МБ"), empty.maxRssMb, start.maxRssMb, 2});
+            if (wanted("windows")) {
+                say(QStringLiteral("Окна…"));
+                measureWindows(large, runs, empty.ms, lines);
+            }
+        }
+        if (wanted("groups")) {
+            say(QStringLiteral("Группы…"));
+            measureGroups(large, runs, lines);
+        }
+        if (office && wanted("office")) {
             say(QStringLiteral("Офис…"));
             measureOffice(large, std::max(1, runs / 2), lines);
         }
