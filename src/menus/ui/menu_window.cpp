@@ -60,8 +60,9 @@ MenuWindow::MenuWindow(Context& ctx, MenuExports exports, MenuCommands::Clock cl
     cboReal_ = new QComboBox(this);
     cboReal_->setObjectName(QStringLiteral("cboReal"));
     cboReal_->setToolTip(QStringLiteral("Для кого составляется меню"));
+    // As wide as the longest point's name: a cut name could be taken for another point.
     cboReal_->setMinimumContentsLength(16);
-    cboReal_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cboReal_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     cmdReadMenu_ = new QPushButton(QStringLiteral("Загру&зить меню"), this);
     cmdReadMenu_->setObjectName(QStringLiteral("cmdReadMenu"));
     cmdReadMenu_->setToolTip(QStringLiteral("Загрузить выбранное меню"));
