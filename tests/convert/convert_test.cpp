@@ -1,9 +1,11 @@
 #include "core/context.h"
 #include "core/instance_lock.h"
+#include "core/menu_model.h"
 #include "core/settings.h"
 #include "core/startup.h"
 #include "costing/preliminary_costing.h"
 #include "data/convert.h"
+#include "menus/menu_store.h"
 #include "platform/database.h"
 #include "platform/numbers.h"
 #include "platform/settings_store.h"
@@ -239,6 +241,19 @@ TEST(ConvertAccess, TheProgramStartsOnTheConvertedKitchenAndReadsItsMenuAndDishe
     for (const QJsonValue& v : menu.value(QStringLiteral("dishes")).toArray())
         wanted << v.toString();
     EXPECT_EQ(saved, wanted);
+
+    // The program's own loader brings the same dishes back into a menu, in that order.
+    MenuModel loaded;
+    loaded.recreateMenus({menu.value(QStringLiteral("name")).toString()});
+    menus::MenuStore(context).ReadMenuFromBase(
+        loaded,
+        QDate::fromString(menu.value(QStringLiteral("date")).toString(),
+                          QStringLiteral("dd.MM.yyyy")),
+        int(point), menu.value(QStringLiteral("name")).toString(), 1);
+    QStringList shown;
+    for (int i = 1; i <= loaded.menu(1).Count(); ++i)
+        shown << loaded.menu(1).Item(i).FullName;
+    EXPECT_EQ(shown, wanted);
 
     // Its stored line prices still add up to the dish prices, so no figure lost a bit:
     // 9.93427618176 + 52.234260055152 + 30.677689127512 + 0.5310102952 + 51.947767872

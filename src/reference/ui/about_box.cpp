@@ -53,6 +53,14 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
     lblMain->setObjectName(QStringLiteral("lblMain"));
     lblMain->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lblMain->setWordWrap(true);
+    // The credits fit the panel, whose height sets the cycle of the text.
+    QFont small = lblMain->font();
+    while (small.pointSizeF() > 6) {
+        lblMain->setFont(small);
+        if (lblMain->heightForWidth(px(5175)) <= px(CreditsHeight))
+            break;
+        small.setPointSizeF(small.pointSizeF() - 0.5);
+    }
     lblMain->setGeometry(0, 0, px(5175), px(CreditsHeight));
 
     QWidget* lblTop = panel(this, QStringLiteral("lblTop"), 0, 0, 5775, UpperBottom);

@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <algorithm>
 
 namespace darvela::reference {
 
@@ -44,6 +45,7 @@ ProductGrid::ProductGrid(Context& ctx, const QString& name, QWidget* parent)
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed);
     verticalHeader()->hide();
+    horizontalHeader()->setStretchLastSection(true);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     setWordWrap(false);
 }
@@ -58,7 +60,9 @@ void ProductGrid::setColumns(const std::vector<Column>& columns) {
         const QString key = QString::fromLatin1(columns[size_t(c)].widthKey);
         bool ok = false;
         const int stored = ctx_.settings.get(Section, key).toInt(&ok);
-        setColumnWidth(c, ok && stored > 0 ? stored : columns[size_t(c)].width);
+        // Without a stored width a column is at least as wide as its caption.
+        const int fit = fontMetrics().horizontalAdvance(columns[size_t(c)].caption) + 16;
+        setColumnWidth(c, ok && stored > 0 ? stored : std::max(columns[size_t(c)].width, fit));
         setColumnHidden(c, !columns[size_t(c)].visible);
     }
     std::vector<QString> keys;

@@ -56,7 +56,8 @@ bool ProductWindow::run(const char* procedure, const std::function<void()>& work
 }
 
 void ProductWindow::build() {
-    resize(9885 / TwipsPerPixel, 6555 / TwipsPerPixel);
+    // The drawn size (9885 × 6555 twips) in its proportions, wide enough for the grids.
+    resize(9885 / TwipsPerPixel * 3 / 2, 6555 / TwipsPerPixel * 5 / 4);
     auto button = [this](const QString& name, const QString& text, const QString& tip) {
         auto* b = new QPushButton(text, this);
         b->setObjectName(name);
