@@ -20,8 +20,9 @@ Commands::Commands(Context& context, MainWindow& window)
                           [this] { return new costing::PreliminaryCostingWindow(context_); });
     });
     window_.onCommand(QStringLiteral("menu"), [this] {
-        window_.openChild(QStringLiteral("frmMenu"),
-                          [this] { return new menus::MenuWindow(context_); });
+        window_.openChild(QStringLiteral("frmMenu"), [this] {
+            return new menus::MenuWindow(context_, documents_->menuExports());
+        });
     });
     reference::tieReferenceCommands(context_, window_);
     window_.onCommand(QStringLiteral("mEditCalc"),

@@ -3,47 +3,26 @@
 #include "core/context.h"
 #include "core/guard.h"
 #include "core/ui/main_window.h"
-#include "costing/points_of_sale.h"
+#include "documents/costing_batches.h"
 #include "documents/excel.h"
 #include "documents/menu_print.h"
 #include "documents/menus_over_period.h"
 #include "documents/price_list.h"
+#include "documents/product_statement.h"
 #include "documents/ui/menus_over_period_window.h"
-#include "platform/error.h"
+#include "documents/write_off.h"
+#include "menus/ui/menu_window_link.h"
+
+#include <QDesktopServices>
+#include <QUrl>
 
 namespace darvela {
-
-namespace {
-
-// The report of menus over a period drives the menu window through this. Until the menu
-// window is tied in, the report works on the run's menus and cannot load saved ones.
-class MenuWindowLink : public documents::MenuWindowDriver {
-public:
-    explicit MenuWindowLink(Context& ctx) : ctx_(ctx) {}
-    bool confirmDiscard() override { return true; }
-    void ensureOpen() override {}
-    QString choosePointOfSale(int position) override {
-        const auto points = costing::Load_Real_List(ctx_);
-        return position >= 0 && position < int(points.size()) ? points[size_t(position)].name
-                                                              : QString();
-    }
-    void setDate(const QDate&) override {}
-    MenuModel& model() override { return ctx_.model; }
-    void readMenuFromBase(const QDate&, qint64, const QString&, int) override {
-        throw Error(errc::Generic, QStringLiteral("Окно меню не подключено"));
-    }
-    void Generate_Tree_Menu() override {}
-
-private:
-    Context& ctx_;
-};
-
-} // namespace
 
 DocumentCommands::DocumentCommands(Context& context, MainWindow& window, Excel& excel)
     : context_(context), window_(window), excel_(excel),
       printer_(std::make_unique<documents::MenuPrinter>(context, excel)),
-      menuWindow_(std::make_unique<MenuWindowLink>(context)) {
+      cards_(std::make_unique<CostingCardCommands>(context, excel)),
+      menuWindow_(std::make_unique<menus::MenuWindowLink>(context, window)) {
     window_.onCommand(QStringLiteral("Prod_Svod"), [this] {
         guarded(context_.prompts, QStringLiteral("mPRods"),
                 QStringLiteral("Show_All_Prod_White_Price"),
@@ -59,5 +38,41 @@ DocumentCommands::DocumentCommands(Context& context, MainWindow& window, Excel& 
 }
 
 DocumentCommands::~DocumentCommands() = default;
+
+void DocumentCommands::cardBatch(bool inOneBook, const QDate& date) {
+    QString noFolder;
+    cards_->Calc_Prev_All(inOneBook, noFolder, menuTreeKeys(context_.model), date);
+}
+
+menus::MenuExports DocumentCommands::menuExports() {
+    menus::MenuExports e;
+    e.exportMenus = [this](const menus::MenuSelection& s) {
+        printer_->Export_Menu_To_Excel(context_.model, s.date);
+    };
+    e.exportInOneFile = [this](const menus::MenuSelection& s) {
+        printer_->Export_All_Menu_In_One_File(context_.model, s.date);
+    };
+    e.selectedMenu = [this](const menus::MenuSelection& s) {
+        printer_->Preview_Select_Menu(context_.model, s.date, s.selectedKey);
+    };
+    e.card = [this](const menus::MenuSelection& s) { cards_->Calc_Prev(s.selectedKey, s.date); };
+    e.cardsAll = [this](const menus::MenuSelection& s) { cardBatch(false, s.date); };
+    e.cardsAllInOneBook = [this](const menus::MenuSelection& s) { cardBatch(true, s.date); };
+    e.cardsToFolder = [this](const menus::MenuSelection& s) {
+        cards_->CalcAllInFolder(menuTreeKeys(context_.model), s.date, [](const QString& folder) {
+            QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+        });
+    };
+    e.productStatement = [this](const menus::MenuSelection& s) {
+        guarded(context_.prompts, QStringLiteral("frmMenu"), QStringLiteral("CalcVedProd"), [&] {
+            documents::productStatementCommand(context_, excel_, context_.model, s.date);
+        });
+    };
+    e.writeOff = [this](const menus::MenuSelection& s) {
+        guarded(context_.prompts, QStringLiteral("frmMenu"), QStringLiteral("SaveVedToCalc"),
+                [&] { documents::writeOffCommand(context_, context_.model, s.date); });
+    };
+    return e;
+}
 
 } // namespace darvela

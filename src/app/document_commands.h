@@ -1,5 +1,8 @@
 #pragma once
 
+#include "menus/menu_exports.h"
+
+#include <QDate>
 #include <memory>
 
 namespace darvela {
@@ -7,6 +10,7 @@ namespace darvela {
 struct Context;
 class MainWindow;
 class Excel;
+class CostingCardCommands;
 
 namespace documents {
 class MenuPrinter;
@@ -21,12 +25,18 @@ public:
     ~DocumentCommands();
 
     documents::MenuPrinter& menuPrinter() { return *printer_; }
+    // The menu window's document commands that the documents supply.
+    menus::MenuExports menuExports();
 
 private:
+    // Every card of the composed menus, each its own workbook or one workbook per menu.
+    void cardBatch(bool inOneBook, const QDate& date);
+
     Context& context_;
     MainWindow& window_;
     Excel& excel_;
     std::unique_ptr<documents::MenuPrinter> printer_;
+    std::unique_ptr<CostingCardCommands> cards_;
     std::unique_ptr<documents::MenuWindowDriver> menuWindow_;
 };
 

@@ -7,6 +7,7 @@
 #include "platform/error.h"
 #include "platform/numbers.h"
 #include "platform/prompts.h"
+#include "platform/text.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -55,6 +56,15 @@ sp::Cell valueCell(const QVariant& v) {
     return sp::Cell::number(v.toDouble());
 }
 
+// A column as the table writes it: names match without regard to case, Cyrillic too.
+QString columnOf(Database& db, const QString& table, const QString& name) {
+    for (const auto& [column, type] : db.columns(table))
+        if (text::sameName(column, name))
+            return column;
+    throw Error(errc::NoSuchField,
+                QStringLiteral("В таблице ") + table + QStringLiteral(" нет поля ") + name);
+}
+
 } // namespace
 
 PriceList readPriceList(Context& ctx, bool hideNull,
@@ -64,10 +74,16 @@ PriceList readPriceList(Context& ctx, bool hideNull,
     const BasePaths& p = ctx.paths;
 
     QHash<QString, QStringList> names;
+    const QString productTable = products.tableName(p.tbProd);
+    if (productTable.isEmpty())
+        throw Error(errc::NoSuchTable,
+                    QStringLiteral("Запрашиваемая таблица не существует! ") + p.tbProd);
     for (const Row& r :
          products.query(QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY rowid")
-                            .arg(q(QStringLiteral("Код")), q(QStringLiteral("Имя2")), q(p.tbProd))))
-        names[joinKey(r.value(0))].append(r.text(QStringLiteral("Имя2")));
+                            .arg(q(columnOf(products, productTable, QStringLiteral("Код"))),
+                                 q(columnOf(products, productTable, QStringLiteral("Имя2"))),
+                                 q(productTable))))
+        names[joinKey(r.value(0))].append(r.value(1).toString());
 
     PriceList list;
     // Rows with a supplier are price rows; markup rules carry a point of sale instead, and a

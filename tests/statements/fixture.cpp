@@ -1,13 +1,13 @@
 #include "statements/fixture.h"
 
 #include "core/startup.h"
+#include "data/schema.h"
 #include "platform/database.h"
 #include "platform/spreadsheet/office.h"
 #include "support/test_office.h"
 
 #include <QDir>
 #include <QFile>
-#include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 
 namespace darvela::testing {
@@ -15,32 +15,6 @@ namespace darvela::testing {
 namespace sp = spreadsheet;
 
 namespace {
-
-void makeBase(const QString& path, const char* sql) {
-    SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-    db.exec(sql);
-}
-
-const char* const CostingSchema = R"(
-CREATE TABLE dt104(ID INTEGER PRIMARY KEY);
-CREATE TABLE "Группы_ЕдИ"(ID INTEGER PRIMARY KEY);
-CREATE TABLE dt101(ID INTEGER PRIMARY KEY AUTOINCREMENT, l1 TEXT);
-CREATE TABLE dt103(ID INTEGER PRIMARY KEY AUTOINCREMENT, l1 TEXT, l2 TEXT);
-CREATE TABLE dt105(ID INTEGER PRIMARY KEY, Pref TEXT, Koef DOUBLE);
-CREATE TABLE dt102(ID INTEGER PRIMARY KEY AUTOINCREMENT, KodProd INTEGER,
-    ID_Sel INTEGER DEFAULT NULL, ID_Real INTEGER DEFAULT NULL, Price DOUBLE, Nac DOUBLE,
-    EdI INTEGER DEFAULT 1);
-CREATE TABLE Menu(ID INTEGER PRIMARY KEY AUTOINCREMENT, NameMenu TEXT, Date TEXT,
-    ID_Real INTEGER, Code_Dish TEXT);
-CREATE TABLE "Накладные_Заголовки"("Код" INTEGER PRIMARY KEY AUTOINCREMENT,
-    "Поставщик" INTEGER, "Дата" DATETIME, "Дата_Операции" DATETIME, "Пользователь" INTEGER,
-    "Документ" SMALLINT, "Примечание" TEXT);
-CREATE TABLE "Расход_Товара"("Код" INTEGER PRIMARY KEY AUTOINCREMENT, "Код_Прод" INTEGER,
-    "Название_рецептуры" TEXT, "Выход" SMALLINT, "Количество_Пор" DOUBLE, "Код_Накл" INTEGER,
-    "Код_Склада" INTEGER, "Брутто" DOUBLE, "Нетто" DOUBLE, "Дата" DATETIME,
-    "Дата_Операции" DATETIME);
-INSERT INTO dt105(ID, Pref, Koef) VALUES (1, 'кг', 1), (2, 'шт', 1);
-)";
 
 // The two templates, made once for the whole test program.
 struct Templates {
@@ -92,16 +66,15 @@ StatementsData::StatementsData() : excel(testOffice()) {
     const QString bases = folder() + QStringLiteral("/DB");
     QDir().mkpath(bases);
     QDir().mkpath(templates());
-    makeBase(bases + QStringLiteral("/db101.mdb"), CostingSchema);
-    makeBase(bases + QStringLiteral("/db011.mdb"),
-             "CREATE TABLE dt010(\"Код\" INTEGER, \"Имя2\" TEXT, \"Имя1\" TEXT);");
-    makeBase(bases + QStringLiteral("/bl_base.mdb"),
-             "CREATE TABLE Base_ID(BD_Table TEXT, BD_Name TEXT);");
+    data::schema::makeCostingBase(bases + QStringLiteral("/db101.mdb"));
+    data::schema::makeProductBase(bases + QStringLiteral("/db011.mdb"));
+    data::schema::makeDishBase(bases + QStringLiteral("/bl_base.mdb"), {});
     for (const char* name : {"menucalc.xlt", "svod_calc.xlt"})
         QFile::copy(sharedTemplates().dir.filePath(QString::fromUtf8(name)),
                     this->templates() + QLatin1Char('/') + QString::fromUtf8(name));
     context = std::make_unique<Context>(store, prompts, dir.path());
     startUp(*context, lock, {QStringLiteral("/DIR:") + folder()});
+    exec(QStringLiteral("INSERT INTO dt105(ID, Pref, Koef) VALUES (1, 'кг', 1), (2, 'шт', 1)"));
 }
 
 Database& StatementsData::costing() {

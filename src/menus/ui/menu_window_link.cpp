@@ -1,0 +1,67 @@
+#include "menus/ui/menu_window_link.h"
+
+#include "core/context.h"
+#include "core/error_reporter.h"
+#include "core/ui/main_window.h"
+#include "menus/menu_store.h"
+#include "menus/ui/menu_window.h"
+#include "platform/error.h"
+#include "platform/prompts.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+
+namespace darvela::menus {
+
+MenuWindow* MenuWindowLink::window() const {
+    return qobject_cast<MenuWindow*>(main_.child(QStringLiteral("frmMenu")));
+}
+
+bool MenuWindowLink::confirmDiscard() {
+    // The window keeps no mark of what is saved: any composed dish may be lost.
+    if (!window() || !ctx_.model.anyDish())
+        return true;
+    return ctx_.prompts.question(QStringLiteral("Активное меню удалится,") + CR +
+                                     QStringLiteral("продолжить?"),
+                                 Prompts::Icon::Information, QStringLiteral("Разработка меню"));
+}
+
+void MenuWindowLink::ensureOpen() {
+    if (!window())
+        if (QAction* open = main_.command(QStringLiteral("menu")))
+            open->trigger();
+    if (!window())
+        throw Error(errc::Generic, QStringLiteral("Окно меню не открылось"));
+}
+
+QString MenuWindowLink::choosePointOfSale(int position) {
+    auto* list = window()->findChild<QComboBox*>(QStringLiteral("cboReal"));
+    if (!list)
+        return {};
+    list->setCurrentIndex(position);
+    return list->currentText();
+}
+
+void MenuWindowLink::setDate(const QDate& date) {
+    if (auto* picker = window()->findChild<QDateEdit*>(QStringLiteral("dtpDate")))
+        picker->setDate(date);
+}
+
+MenuModel& MenuWindowLink::model() {
+    return ctx_.model;
+}
+
+void MenuWindowLink::readMenuFromBase(const QDate& date, qint64 idReal, const QString& name,
+                                      int k) {
+    MenuStore(ctx_).ReadMenuFromBase(ctx_.model, date, int(idReal), name, k);
+}
+
+void MenuWindowLink::Generate_Tree_Menu() {
+    if (MenuWindow* w = window()) {
+        w->commands().rebuild();
+        w->commands().lockPointOfSale();
+    }
+}
+
+} // namespace darvela::menus

@@ -1,0 +1,252 @@
+#include "core/ui/main_window.h"
+#include "documents/menu_print.h"
+#include "documents/menus_over_period.h"
+#include "documents/ui/menus_over_period_window.h"
+#include "menus/menu_store.h"
+#include "menus/ui/menu_window.h"
+#include "menus/ui/menu_window_link.h"
+#include "statements/fixture.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+#include <signal.h>
+
+using namespace darvela;
+using namespace darvela::testing;
+using documents::SavedMenu;
+
+namespace {
+
+void saveRow(StatementsData& d, const char* date, const char* name, int idReal) {
+    d.costing().exec(
+        QStringLiteral("INSERT INTO Menu(Date, NameMenu, ID_Real, KodProd) VALUES (?, ?, ?, 1)"),
+        {QString::fromUtf8(date), QString::fromUtf8(name), idReal});
+}
+
+} // namespace
+
+TEST(MenusOverPeriod, DatesNewestFirstAndTheMenusOfADayInTheOrderTheyWereSaved) {
+    StatementsData data;
+    // Text order would put 15.02 after 01.03; one menu has two rows; point 2 is not listed.
+    saveRow(data, "01.03.2024", "Обед", 1);
+    saveRow(data, "01.03.2024", "Обед", 1);
+    saveRow(data, "15.02.2024", "Ужин", 1);
+    saveRow(data, "01.03.2024", "Завтрак", 1);
+    saveRow(data, "02.03.2024", "Обед", 2);
+    const auto names = [](const std::vector<SavedMenu>& rows) {
+        QStringList out;
+        for (const SavedMenu& r : rows)
+            out << r.date + QLatin1Char(' ') + r.name + QLatin1Char(' ') + r.sortDate;
+        return out;
+    };
+    EXPECT_EQ(names(documents::Load_Dates(data.ctx(), 1)),
+              QStringList({"01.03.2024 Обед 20240301", "01.03.2024 Завтрак 20240301",
+                           "15.02.2024 Ужин 20240215"}));
+    data.setCalc(QStringLiteral("bSorDateMenu"), QStringLiteral("1"));
+    EXPECT_EQ(names(documents::Load_Dates(data.ctx(), 1)),
+              QStringList({"15.02.2024 Ужин 20240215", "01.03.2024 Обед 20240301",
+                           "01.03.2024 Завтрак 20240301"}));
+    EXPECT_TRUE(documents::Load_Dates(data.ctx(), 7).empty());
+    EXPECT_EQ(data.prompts.statuses.back(),
+              QStringLiteral("Запрос списка сохраненных рационов..."));
+}
+
+TEST(MenusOverPeriod, SelectedRowsOfOneDateInARowMakeOneRun) {
+    const std::vector<SavedMenu> rows = {{"02.03.2024", "Обед", ""},
+                                         {"02.03.2024", "Ужин", ""},
+                                         {"02.03.2024", "Полдник", ""},
+                                         {"01.03.2024", "Обед", ""},
+                                         {"01.03.2024", "Ужин", ""}};
+    struct Case {
+        const char* what;
+        std::vector<bool> selected;
+        QStringList runs; // date: names
+    } cases[] = {
+        {"two menus of a day, then another day",
+         {true, true, false, true, false},
+         {"02.03.2024: Обед, Ужин", "01.03.2024: Обед"}},
+        {"an unselected row between two of one day",
+         {true, false, true, false, false},
+         {"02.03.2024: Обед", "02.03.2024: Полдник"}},
+        {"three of a day at the end",
+         {false, false, false, true, true},
+         {"01.03.2024: Обед, Ужин"}},
+        {"a day runs on into the next",
+         {false, false, true, true, true},
+         {"02.03.2024: Полдник", "01.03.2024: Обед, Ужин"}},
+        {"nothing", {false, false, false, false, false}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList got;
+        for (const auto& run : documents::periodRuns(rows, c.selected))
+            got << run.date + QStringLiteral(": ") + run.names.join(QStringLiteral(", "));
+        EXPECT_EQ(got, c.runs);
+    }
+}
+
+namespace {
+
+// The main window with the menu window's command, the real menu window and the report.
+struct Desk {
+    StatementsData data;
+    MainWindow main;
+    documents::MenuPrinter printer{data.ctx(), data.excel};
+    menus::MenuWindowLink link{data.ctx(), main};
+    documents::MenusOverPeriodWindow* report = nullptr;
+
+    Desk() {
+        data.exec(QStringLiteral("INSERT INTO dt103(ID, l1) VALUES (1, 'Столовая'), (2, 'Буфет')"));
+        main.onCommand(QStringLiteral("menu"), [this] {
+            main.openChild(QStringLiteral("frmMenu"),
+                           [this] { return new menus::MenuWindow(data.ctx()); });
+        });
+        main.resize(1366, 768);
+        main.show();
+    }
+    // A day's menus, saved as the menu window saves them, each with one dish.
+    void save(const QDate& day, int idReal, const QStringList& menus, const QString& dish) {
+        MenuModel m;
+        m.recreateMenus(menus);
+        m.resetDishProds();
+        for (int k = 1; k <= menus.size(); ++k)
+            addDish(m, k, dish + QString::number(k), QStringLiteral("200"),
+                    QStringLiteral("Основная база"),
+                    {{k, QStringLiteral("Продукт"), QStringLiteral("продукт"), 100, 90, 10.0 * k}},
+                    QStringLiteral("1"));
+        for (int k = 1; k <= menus.size(); ++k)
+            ASSERT_EQ(menus::MenuStore(data.ctx()).SaveMenuToBase(m, day, idReal, k),
+                      menus::MenuStore::SaveResult::Saved);
+    }
+    void openReport() {
+        report = new documents::MenusOverPeriodWindow(data.ctx(), link, printer);
+        main.openChild(QStringLiteral("fSvodMenu"), [this] { return report; });
+    }
+    QTreeWidget* list() { return report->findChild<QTreeWidget*>(QStringLiteral("lvDates")); }
+    void click(int row, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTreeWidget* l = list();
+        const QRect r = l->visualItemRect(l->topLevelItem(row));
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, mods, r.center());
+    }
+    void form() {
+        QTest::mouseClick(report->findChild<QPushButton*>(QStringLiteral("cForm")), Qt::LeftButton);
+    }
+};
+
+} // namespace
+
+TEST(MenusOverPeriod, PrintsTheSelectedDaysIntoOneWorkbookThroughTheMenuWindow) {
+    Desk desk;
+    desk.save(QDate(2024, 3, 1), 2, {QStringLiteral("Обед"), QStringLiteral("Ужин")},
+              QStringLiteral("Суп "));
+    desk.save(QDate(2024, 3, 4), 2, {QStringLiteral("Обед")}, QStringLiteral("Каша "));
+    desk.save(QDate(2024, 3, 4), 1, {QStringLiteral("Обед")}, QStringLiteral("Чужое "));
+    desk.openReport();
+    auto* points = desk.report->findChild<QComboBox*>(QStringLiteral("cReal"));
+    points->setCurrentIndex(1); // Буфет
+    QTreeWidget* list = desk.list();
+    ASSERT_EQ(list->topLevelItemCount(), 3);
+    EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("04.03.2024"));
+    EXPECT_EQ(list->topLevelItem(1)->text(1), QStringLiteral("Обед"));
+    EXPECT_EQ(list->topLevelItem(2)->text(1), QStringLiteral("Ужин"));
+
+    // Nothing selected: only the message.
+    list->clearSelection();
+    desk.data.prompts.expectMessage(QStringLiteral("Вы выбраны даты для формирования!"));
+    desk.form();
+    desk.data.prompts.verifyDone();
+    EXPECT_FALSE(desk.main.child(QStringLiteral("frmMenu")));
+
+    desk.click(0);
+    desk.click(1, Qt::ControlModifier);
+    desk.click(2, Qt::ControlModifier);
+    desk.form();
+    desk.data.prompts.verifyDone();
+
+    // The menu window opened, on the report's point of sale, and shows the last day printed.
+    auto* menuWindow = qobject_cast<menus::MenuWindow*>(desk.main.child(QStringLiteral("frmMenu")));
+    ASSERT_TRUE(menuWindow);
+    EXPECT_EQ(menuWindow->findChild<QComboBox*>(QStringLiteral("cboReal"))->currentText(),
+              QStringLiteral("Буфет"));
+    EXPECT_EQ(menuWindow->findChild<QDateEdit*>(QStringLiteral("dtpDate"))->date(),
+              QDate(2024, 3, 1));
+    MenuModel& m = desk.data.ctx().model;
+    ASSERT_EQ(m.menuCount(), 2);
+    EXPECT_EQ(m.menuName(1), QStringLiteral("Обед"));
+    EXPECT_EQ(m.menu(2).Item(1).FullName, QStringLiteral("Суп 2"));
+
+    ASSERT_TRUE(desk.printer.lastWorkbook());
+    spreadsheet::Workbook book = *desk.printer.lastWorkbook();
+    auto xls = desk.data.readBack(book, QStringLiteral("период"));
+    book.close();
+    // Newest day first: date, title, group, dish; then the next day below it.
+    const struct {
+        const char* address;
+        QVariant value;
+    } cells[] = {{"A5", QStringLiteral("01.03.2024")},
+                 {"B10", QStringLiteral("04.03.2024")},
+                 {"B11", QStringLiteral("Обед")},
+                 {"B12", QStringLiteral("Основная база")},
+                 {"B13", QStringLiteral("Каша 1")},
+                 {"J13", 10.0},
+                 {"B14", QStringLiteral("01.03.2024")},
+                 {"B15", QStringLiteral("Обед")},
+                 {"B17", QStringLiteral("Суп 1")},
+                 {"B18", QStringLiteral("Ужин")},
+                 {"B20", QStringLiteral("Суп 2")},
+                 {"J20", 20.0},
+                 {"B21", QVariant()}};
+    for (const auto& c : cells) {
+        SCOPED_TRACE(c.address);
+        EXPECT_EQ(xls->cell(QString::fromUtf8(c.address)), c.value);
+    }
+    EXPECT_EQ(desk.printer.lLastExcelRow(), 21);
+
+    // The menu window now holds dishes: a second report asks first, and No changes nothing.
+    desk.data.prompts.expectQuestion(QStringLiteral("Активное меню удалится,"), false);
+    desk.form();
+    desk.data.prompts.verifyDone();
+    EXPECT_EQ(desk.printer.lLastExcelRow(), 21);
+    EXPECT_EQ(m.menu(2).Item(1).FullName, QStringLiteral("Суп 2"));
+}
+
+TEST(MenusOverPeriod, AnOfficeKilledBetweenTwoDaysIsSaidOnceAndNothingIsShown) {
+    Desk desk;
+    desk.save(QDate(2024, 3, 1), 1, {QStringLiteral("Обед")}, QStringLiteral("Суп "));
+    desk.save(QDate(2024, 3, 4), 1, {QStringLiteral("Обед")}, QStringLiteral("Каша "));
+    // An office of this test's own, so that the others keep theirs.
+    spreadsheet::Office::Options o;
+    o.profileFolder = desk.data.dir.filePath(QStringLiteral("профиль"));
+    o.headless = true;
+    spreadsheet::Office office(o);
+    Excel excel(office);
+    documents::MenuPrinter printer(desk.data.ctx(), excel);
+
+    // A driver that kills the office when the second day is loaded.
+    struct Killing : menus::MenuWindowLink {
+        using MenuWindowLink::MenuWindowLink;
+        spreadsheet::Office* office = nullptr;
+        int loads = 0;
+        void readMenuFromBase(const QDate& d, qint64 id, const QString& n, int k) override {
+            if (++loads == 2)
+                ::kill(pid_t(office->processId()), SIGKILL);
+            MenuWindowLink::readMenuFromBase(d, id, n, k);
+        }
+    } link(desk.data.ctx(), desk.main);
+    link.office = &office;
+
+    const auto rows = documents::Load_Dates(desk.data.ctx(), 1);
+    ASSERT_EQ(rows.size(), 2u);
+    desk.data.prompts.expectMessage(QStringLiteral("Preview_Menu"));
+    EXPECT_FALSE(documents::printPeriod(desk.data.ctx(), link, printer, {0, 1, "Столовая"}, rows,
+                                        {true, true}));
+    desk.data.prompts.verifyDone();
+    EXPECT_EQ(desk.data.prompts.shown.size(), 1);
+    EXPECT_FALSE(printer.lastWorkbook());
+    office.stop();
+}
