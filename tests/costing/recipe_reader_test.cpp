@@ -221,3 +221,40 @@ TEST(RecipeReader, AHeaderWithoutYieldCountsAsOneHundred) {
     k.prompts.verifyDone();
     EXPECT_EQ(model.Rec_Cards.Item(2).Brutto, 100); // 50 × 200 / 100
 }
+
+TEST(RecipeReader, VersionDateAndSecondKeySelectRows) {
+    Kitchen k;
+    k.recipeTable("t", "Т");
+    auto row = [&](const QString& name, const QString& code, const char* date, const char* key) {
+        darvela::testing::RecipeRow r{
+            {{1, name}, {2, "100"}, {4, "1"}, {5, "0"}, {13, "0"}, {15, code}, {22, "0"}}, {}};
+        if (date)
+            r.plain[26] = QString::fromUtf8(date);
+        if (key)
+            r.plain[27] = QString::fromUtf8(key);
+        k.recipeRow("t", r);
+    };
+    row("Суп", "bld0001", "01.03.2024", "зима");
+    row("Суп", "bld0002", "01.03.2024", "");      // an empty second key
+    row("Суп", "bld0003", "01.03.2024", nullptr); // no second key at all
+    row("Суп", "bld0004", "02.03.2024", "зима");
+    row("суп", "bld0005", "01.03.2024", "зима"); // another recipe: case counts
+    Context& ctx = k.start();
+    MenuModel model;
+    const DishBase base = connectionDishBase(ctx);
+    auto codes = [&](const QDate& date, const QString& key) {
+        QString yield = "100";
+        QStringList c;
+        if (Base_Bl_Read3(ctx, model, base, "Суп", "t", date, key, yield))
+            for (const clsProds& line : model.Rec_Cards)
+                c << line.kodText();
+        return c;
+    };
+
+    EXPECT_EQ(codes({}, {}), QStringList({"bld0001", "bld0002", "bld0003", "bld0004"}));
+    EXPECT_EQ(codes(QDate(2024, 3, 1), "зима"), QStringList({"bld0001"}));
+    EXPECT_EQ(codes(QDate(2024, 3, 1), ""), QStringList({"bld0002"}));
+    k.prompts.expectMessage("В данном блюде нет продуктов");
+    EXPECT_EQ(codes(QDate(2024, 3, 3), "зима"), QStringList());
+    k.prompts.verifyDone();
+}
