@@ -258,3 +258,53 @@ TEST(RecipeReader, VersionDateAndSecondKeySelectRows) {
     EXPECT_EQ(codes(QDate(2024, 3, 3), "зима"), QStringList());
     k.prompts.verifyDone();
 }
+
+TEST(RecipeReader, EmptyYieldTextsAndAMissingHeader) {
+    Kitchen k;
+    k.recipeTable("t", "Т");
+    k.recipeRow(
+        "t",
+        {{{1, "Чай"}, {2, "100"}, {4, "1"}, {5, "0"}, {13, "0"}, {15, "bld0001"}, {22, "0"}}, {}});
+    k.recipeRow("t", {{{1, "Чай"},
+                       {4, "1"},
+                       {5, "0"},
+                       {13, "bld0001"},
+                       {15, "pro0001"},
+                       {17, "4"},
+                       {18, "4"},
+                       {22, "0"}},
+                      {}});
+    // No header row: both totals are 0, so the first scaled value divides by zero. The
+    // product's yield text stays as stored, since the totals are equal.
+    k.recipeRow(
+        "t",
+        {{{1, "Морс"}, {4, "2"}, {5, "0"}, {13, "0"}, {15, "pfx0001"}, {17, "10"}, {22, "0"}}, {}});
+    k.recipeRow("t", {{{1, "Морс"},
+                       {2, "40"},
+                       {4, "1"},
+                       {5, "0"},
+                       {13, "pfx0001"},
+                       {15, "pro0002"},
+                       {17, "20"},
+                       {18, "20"},
+                       {22, "0"}},
+                      {}});
+    Context& ctx = k.start();
+    MenuModel model;
+    const DishBase base = connectionDishBase(ctx);
+
+    // A product without a yield text gets "0" whatever the factor (here 2).
+    QString yield = "200";
+    ASSERT_TRUE(Base_Bl_Read3(ctx, model, base, "Чай", "t", {}, {}, yield));
+    EXPECT_EQ(model.Rec_Cards.Item(2).out, "0");
+    EXPECT_EQ(model.Rec_Cards.Item(2).Brutto, 8);
+
+    EXPECT_THROW(Base_Bl_Read3(ctx, model, base, "Морс", "t", {}, {}, yield), Error);
+    ASSERT_EQ(model.Rec_Cards.Count(), 2);
+    EXPECT_EQ(model.Rec_Cards.Item(1).out, "0");
+    EXPECT_EQ(model.Rec_Cards.Item(1).Brutto, 10);
+    EXPECT_EQ(model.Rec_Cards.Item(2).out, "40");
+    EXPECT_EQ(model.Rec_Cards.Item(2).Brutto, 0);
+    EXPECT_EQ(yield, "200");
+    EXPECT_EQ(k.prompts.hourglassDepth, 0);
+}
