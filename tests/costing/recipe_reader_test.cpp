@@ -140,8 +140,11 @@ TEST(RecipeReader, CompositionListLengths) {
             EXPECT_THROW(
                 Base_Bl_Read3(ctx, model, connectionDishBase(ctx), "Салат", "t", {}, {}, yield),
                 Error);
-            // The lines read before the failing one stay in the card.
-            EXPECT_EQ(model.Rec_Cards.Count(), 3);
+            // The lines read before the failing one stay in the card, and so do the positions
+            // read before the one that is missing (13 is CUg).
+            ASSERT_EQ(model.Rec_Cards.Count(), 3);
+            EXPECT_EQ(model.Rec_Cards.Item(3).Brutto, 100);
+            EXPECT_EQ(model.Rec_Cards.Item(3).value(hs::index("CUg")), 1);
         }
     }
 }
