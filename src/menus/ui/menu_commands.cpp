@@ -147,6 +147,7 @@ void MenuCommands::add() {
         const int k = MenuTree::menuOf(target);
         if (k < 1 || k > ctx_.model.menuCount())
             return;
+        const int had = ctx_.model.menu(k).Count();
         switch (DishTree::kindOf(chosen)) {
         case DishTree::Kind::Dish:
             addDish(chosen, k);
@@ -164,6 +165,8 @@ void MenuCommands::add() {
         default:
             return;
         }
+        if (ctx_.model.menu(k).Count() != had)
+            changed_ = true;
         rebuild();
         if (!lastDishKey_.isEmpty())
             c_.trvMenu->selectKey(lastDishKey_);
@@ -204,12 +207,14 @@ void MenuCommands::remove() {
                 dishSlots.push_back(MenuTree::slotOf(item->child(i)));
         // The highest slot first: removing a slot moves only the dishSlots above it.
         std::sort(dishSlots.rbegin(), dishSlots.rend());
-        for (int s : dishSlots)
+        for (int s : dishSlots) {
             if (!removeDish(ctx_.model, k, s)) {
                 ctx_.prompts.message(QStringLiteral("Не удалось идентифицировать рецептуру"),
                                      Prompts::Icon::Critical, MenuTitle);
                 break;
             }
+            changed_ = true;
+        }
         rebuild();
         c_.trvMenu->selectKey(rootKey);
     });
@@ -243,6 +248,7 @@ void MenuCommands::move(bool down) {
         case MoveResult::AtEnd:
             return;
         case MoveResult::Moved:
+            changed_ = true;
             rebuild();
             c_.trvMenu->selectKey(key);
         }
@@ -257,6 +263,7 @@ void MenuCommands::clear(bool ask) {
                                    Prompts::Icon::Information, QStringLiteral("Разработка меню")))
             return;
         clearMenus(ctx_.model, ctx_.MenuTypeNames);
+        changed_ = false;
         rebuild();
         c_.trvMenu->selectFirst();
     });
@@ -268,6 +275,7 @@ void MenuCommands::saveAll() {
         if (idReal == -1)
             return;
         bool saved = false;
+        bool all = true;
         for (int k = 1; k <= ctx_.model.menuCount(); ++k) {
             if (ctx_.model.menu(k).empty()) {
                 ctx_.prompts.message(QStringLiteral("В меню: ") + ctx_.model.menuName(k) + CR +
@@ -278,7 +286,12 @@ void MenuCommands::saveAll() {
             if (store_.SaveMenuToBase(ctx_.model, c_.dtpDate->date(), idReal, k) ==
                 MenuStore::SaveResult::Saved)
                 saved = true;
+            else
+                all = false;
         }
+        // A menu declined or failed still differs from the base.
+        if (all)
+            changed_ = false;
         // A date saved now can be loaded at once.
         if (saved)
             loadDates();
@@ -301,6 +314,7 @@ void MenuCommands::read() {
             ctx_.model.resetDishProds();
             for (int k = 1; k <= names.size(); ++k)
                 store_.ReadMenuFromBase(ctx_.model, *date, idReal, names[k - 1], k);
+            changed_ = false;
             rebuild();
             c_.trvMenu->selectFirst();
             c_.dtpDate->setDate(*date);
@@ -320,6 +334,7 @@ void MenuCommands::correctProductPrice() {
             return;
         if (Price_Prod_Correct(ctx_, ctx_.model, MenuTree::slotOf(item), keys::lastNum(key), idReal,
                                clock_().date())) {
+            changed_ = true;
             rebuild();
             c_.trvMenu->selectKey(key);
         }
@@ -333,6 +348,7 @@ void MenuCommands::correctDishPrice() {
             return;
         const QString key = MenuTree::keyOf(item);
         if (CorPrice(ctx_, ctx_.model, MenuTree::menuOf(item), MenuTree::slotOf(item))) {
+            changed_ = true;
             rebuild();
             c_.trvMenu->selectKey(key);
         }
@@ -347,6 +363,7 @@ void MenuCommands::correctYield() {
             return;
         const QString key = MenuTree::keyOf(item);
         if (ReCalcOut(ctx_, ctx_.model, MenuTree::menuOf(item), MenuTree::slotOf(item))) {
+            changed_ = true;
             rebuild();
             c_.trvMenu->selectKey(key);
         }
@@ -366,8 +383,10 @@ void MenuCommands::enterPortions() {
             const double value = portionsOf(*answer);
             for (QTreeWidgetItem* r : rows)
                 if (setPortions(ctx_.model, PortionsList::menuOf(r), PortionsList::dishOf(r),
-                                value))
+                                value)) {
                     r->setText(1, numbers::plain(value));
+                    changed_ = true;
+                }
         }
         c_.lProds->setFocus();
     });
