@@ -408,3 +408,31 @@ TEST(MenuWindow, TheDiscardQuestionComesOnlyAfterChangesNotSaved) {
     EXPECT_TRUE(link.confirmDiscard()) << "no dish left to lose";
     kitchen.prompts.verifyDone();
 }
+
+// Up and Down with a search text jump to the nearest sibling that holds it; without a match they
+// are the tree's own step.
+TEST(MenuWindow, UpAndDownWithASearchTextJumpToTheNextMatch) {
+    Window t;
+    QTreeWidgetItem* root = t.trvBl->topLevelItem(0);
+    QTreeWidgetItem* first = root->child(0);  // Первые блюда
+    QTreeWidgetItem* second = root->child(1); // Вторые блюда
+    t.trvBl->setFocus();
+    t.trvBl->setCurrentItem(second);
+    type(t.trvBl, QStringLiteral("П"));
+    EXPECT_EQ(t.trvBl->currentItem(), second); // searched from itself down: no match, stays
+    QTest::keyClick(t.trvBl, Qt::Key_Up);
+    EXPECT_EQ(t.trvBl->currentItem(), first);
+    EXPECT_FALSE(first->isExpanded());
+    // Down: no sibling below holds "п"; the tree's own step goes on to the next group.
+    QTest::keyClick(t.trvBl, Qt::Key_Down);
+    EXPECT_EQ(t.trvBl->currentItem(), second);
+    // Up on the base's root: no siblings, only the tree's step (there is nothing above).
+    t.trvBl->setCurrentItem(root);
+    QTest::keyClick(t.trvBl, Qt::Key_Up);
+    EXPECT_EQ(t.trvBl->currentItem(), root);
+    EXPECT_EQ(t.trvBl->searchText(), QStringLiteral("П"));
+    // Esc empties the text; the first candidate, a group, is then chosen.
+    QTest::keyClick(t.trvBl, Qt::Key_Escape);
+    EXPECT_EQ(t.trvBl->searchText(), QString());
+    EXPECT_EQ(t.trvBl->currentItem(), first);
+}

@@ -99,21 +99,22 @@ void MenuCommands::loadDates() {
     });
 }
 
-void MenuCommands::addDish(QTreeWidgetItem* dish, int k) {
+bool MenuCommands::addDish(QTreeWidgetItem* dish, int k) {
     const QTreeWidgetItem* group = dish->parent();
     if (!group)
-        return;
+        return false;
     const QString table = source_.tableOfGroup(DishTree::fileOf(dish), group->text(0));
     if (table.isEmpty())
-        return;
+        return false;
     const int idReal = pointOfSale();
     if (idReal == -1)
-        return;
+        return false;
     QString yield = c_.txtOut->text();
     if (yield.isEmpty())
         yield = QStringLiteral("0");
     costing::Add_Bludo_To_Menu(ctx_, ctx_.model, DishTree::dishName(dish), table, yield, k, idReal,
                                true, clock_());
+    return true;
 }
 
 void MenuCommands::addAll(QTreeWidgetItem* node, int k) {
@@ -150,7 +151,9 @@ void MenuCommands::add() {
         const int had = ctx_.model.menu(k).Count();
         switch (DishTree::kindOf(chosen)) {
         case DishTree::Kind::Dish:
-            addDish(chosen, k);
+            // A group that no catalogue row names: nothing happens, the tree stays as it is.
+            if (!addDish(chosen, k))
+                return;
             break;
         case DishTree::Kind::Group:
         case DishTree::Kind::Base: {

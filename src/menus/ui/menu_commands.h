@@ -74,7 +74,7 @@ public:
     void markUnchanged() { changed_ = false; }
 
 private:
-    void addDish(QTreeWidgetItem* dish, int k);
+    bool addDish(QTreeWidgetItem* dish, int k);
     void addAll(QTreeWidgetItem* node, int k);
     bool run(const char* procedure, const std::function<void()>& work);
 
