@@ -136,7 +136,7 @@ void menu(Workbook& book) {
 void statement(Workbook& book) {
     Sheet s = book.activeSheet();
     s.setName(QString::fromUtf8("Ведомость"));
-    widths(s, {13, 56, 14, 14});
+    widths(s, {15, 54, 14, 14}); // A holds "Предприятие:" whole
     russianNumbers(s, "A1:D3000");
     text(s, "A1", "СВОДНАЯ ВЕДОМОСТЬ ПРОДУКТОВ", true);
     s.setFontSize(cells("A1"), 14);
