@@ -16,7 +16,13 @@ namespace darvela::reference {
 
 namespace {
 const QString Section = QStringLiteral("Поставщики");
+
+QTableWidgetItem* storedCell(const QString& text) {
+    auto* item = new QTableWidgetItem(text);
+    item->setData(Qt::UserRole, text);
+    return item;
 }
+} // namespace
 
 SuppliersWindow::SuppliersWindow(Context& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
     setObjectName(QStringLiteral("frmPostavshiki"));
@@ -88,8 +94,13 @@ SuppliersWindow::SuppliersWindow(Context& ctx, QWidget* parent) : QWidget(parent
             SuppliersTable table(ctx_);
             column == 0 ? table.setName(supplier, text) : table.setComment(supplier, text);
         });
-        if (!ok)
-            load(); // the grid shows what the base holds
+        // A refused text gives way to the stored one, which the cell keeps beside its text.
+        loading_ = true;
+        if (ok)
+            item->setData(Qt::UserRole, text);
+        else
+            item->setText(item->data(Qt::UserRole).toString());
+        loading_ = false;
     });
     load();
 }
@@ -106,8 +117,8 @@ void SuppliersWindow::load() {
         const auto rows = SuppliersTable(ctx_).list();
         grid_->setRowCount(int(rows.size()));
         for (int r = 0; r < int(rows.size()); ++r) {
-            grid_->setItem(r, 0, new QTableWidgetItem(rows[size_t(r)].name));
-            grid_->setItem(r, 1, new QTableWidgetItem(rows[size_t(r)].comment));
+            grid_->setItem(r, 0, storedCell(rows[size_t(r)].name));
+            grid_->setItem(r, 1, storedCell(rows[size_t(r)].comment));
             auto* id = new QTableWidgetItem(QString::number(rows[size_t(r)].id));
             id->setFlags(id->flags() & ~Qt::ItemIsEditable);
             grid_->setItem(r, 2, id);
@@ -128,8 +139,8 @@ void SuppliersWindow::addSupplier() {
     loading_ = true;
     const int r = grid_->rowCount();
     grid_->insertRow(r);
-    grid_->setItem(r, 0, new QTableWidgetItem);
-    grid_->setItem(r, 1, new QTableWidgetItem);
+    grid_->setItem(r, 0, storedCell(QString()));
+    grid_->setItem(r, 1, storedCell(QString()));
     auto* item = new QTableWidgetItem(QString::number(id));
     item->setFlags(item->flags() & ~Qt::ItemIsEditable);
     grid_->setItem(r, 2, item);
