@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -79,7 +80,6 @@ SuppliersWindow::SuppliersWindow(Context& ctx, QWidget* parent) : QWidget(parent
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(grid_);
-    resize(480, 320);
 
     connect(grid_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
         if (loading_ || item->column() > 1)
@@ -125,6 +125,18 @@ void SuppliersWindow::load() {
         }
     });
     loading_ = false;
+}
+
+QSize SuppliersWindow::sizeHint() const {
+    // Wide enough for the two shown columns as set up, with room for the scroll bar.
+    const QMargins m = layout()->contentsMargins();
+    const int columns = grid_->columnWidth(0) + grid_->columnWidth(1);
+    const int width = m.left() + m.right() + 2 * grid_->frameWidth() + columns +
+                      grid_->verticalScrollBar()->sizeHint().width();
+    const int height = m.top() + m.bottom() + 2 * grid_->frameWidth() +
+                       grid_->horizontalHeader()->sizeHint().height() +
+                       8 * grid_->verticalHeader()->defaultSectionSize();
+    return {width, height};
 }
 
 int SuppliersWindow::selectedRow() const {
