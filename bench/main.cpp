@@ -1,3 +1,595 @@
-#include <benchmark/benchmark.h>
+// darvela-bench: makes a large kitchen, measures the program's work on it beside the sample,
+// and prints each ratio with its goal. A benchmark, not a test: it asserts nothing.
+#include "answering_prompts.h"
+#include "large_kitchen.h"
+#include "measure.h"
+#include "start_child.h"
 
-BENCHMARK_MAIN();
+#include "app/commands.h"
+#include "core/context.h"
+#include "core/instance_lock.h"
+#include "core/startup.h"
+#include "core/ui/main_window.h"
+#include "costing/add_dish.h"
+#include "costing/dish_base.h"
+#include "documents/costing_batches.h"
+#include "documents/excel.h"
+#include "documents/price_list.h"
+#include "menus/menu_store.h"
+#include "menus/ui/menu_commands.h"
+#include "menus/ui/menu_window.h"
+#include "platform/error.h"
+#include "platform/settings_store.h"
+#include "platform/spreadsheet/office.h"
+#include "reference/ui/product_window.h"
+#include "reference/ui/type_ahead_list.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QTreeWidget>
+#include <cstdio>
+#include <memory>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace darvela;
+using namespace darvela::bench;
+
+namespace {
+
+const QDate MenuDay(2026, 3, 2);
+const int PointOfSale = 1;
+
+// A started program on a data folder, with settings of its own.
+struct Session {
+    explicit Session(const QString& dataFolder) {
+        ctx = std::make_unique<Context>(store, prompts, dir.path());
+        startUp(*ctx, lock, {QStringLiteral("/DIR:") + dataFolder});
+    }
+    QTemporaryDir dir;
+    SettingsStore store{dir.filePath(QStringLiteral("settings.json"))};
+    AnsweringPrompts prompts;
+    InstanceLock lock{dir.filePath(QStringLiteral("lock"))};
+    std::unique_ptr<Context> ctx;
+};
+
+struct DishRef {
+    QString table, name;
+};
+
+// The first dishes of the catalogue, leaving out the two groups kept for the group measures.
+std::vector<DishRef> someDishes(Context& ctx, size_t count) {
+    const costing::DishBase base = costing::connectionDishBase(ctx);
+    std::vector<DishRef> out;
+    for (const auto& group : costing::readCatalogue(base)) {
+        if (group.BD_Table == QLatin1String(BigGroupTable) ||
+            group.BD_Table == QLatin1String(SmallGroupTable))
+            continue;
+        for (const auto& d : costing::readDishList(base, ctx.codec, group.BD_Table)) {
+            out.push_back({group.BD_Table, d.name});
+            if (out.size() == count)
+                return out;
+        }
+    }
+    return out;
+}
+
+// The card register holds 32,000 registrations at most, and the large kitchen starts with
+// 30,000: what the measurements registered goes again before the next, untimed.
+void clearModel(Context& ctx) {
+    ctx.connections.db(1).exec(
+        QStringLiteral("DELETE FROM \"Реестр_Калькуляций\" WHERE \"Код\" > ?"),
+        {LargeKitchenShape::RegisterRows});
+    ctx.model.recreateMenus(ctx.MenuTypeNames.isEmpty() ? QStringList{QStringLiteral("Меню")}
+                                                        : ctx.MenuTypeNames);
+    ctx.model.resetDishProds();
+}
+
+void add(Context& ctx, const DishRef& d) {
+    QString yield = QStringLiteral("0");
+    costing::Add_Bludo_To_Menu(ctx, ctx.model, d.name, d.table, yield, 1, PointOfSale, true,
+                               QDateTime(MenuDay, QTime(10, 0)));
+}
+
+void compose(Context& ctx, const std::vector<DishRef>& dishes) {
+    clearModel(ctx);
+    for (const DishRef& d : dishes)
+        add(ctx, d);
+}
+
+void settle() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+// The figures of one kitchen that are compared with the other's.
+struct KitchenFigures {
+    double add = 0, save = 0, load = 0, product = 0;
+    int saveFailures = 0;
+};
+
+KitchenFigures measureKitchen(Session& s, int runs) {
+    Context& ctx = *s.ctx;
+    KitchenFigures f;
+    const auto dishes = someDishes(ctx, 30);
+    f.add = medianMs(
+        runs, [&] { add(ctx, dishes.front()); }, [&] { clearModel(ctx); });
+
+    menus::MenuStore store(ctx);
+    compose(ctx, dishes);
+    f.save = medianMs(runs, [&] {
+        if (store.SaveMenuToBase(ctx.model, MenuDay, PointOfSale, 1) !=
+            menus::MenuStore::SaveResult::Saved)
+            ++f.saveFailures;
+    });
+    const QString name = ctx.model.menuName(1);
+    f.load = medianMs(
+        runs, [&] { store.ReadMenuFromBase(ctx.model, MenuDay, PointOfSale, name, 1); },
+        [&] { clearModel(ctx); });
+
+    reference::ProductWindow w(*s.ctx);
+    w.resize(1200, 800);
+    w.show();
+    settle();
+    const int count = w.findChild<QListWidget*>(QStringLiteral("lProds"))->count();
+    int turn = 0;
+    f.product = medianMs(runs, [&] {
+        w.showAt(count / 2 + (turn++ % 2));
+        settle();
+    });
+    return f;
+}
+
+// One child process: its wall time and its peak memory.
+struct ChildFigures {
+    double ms = 0;
+    double maxRssMb = 0;
+    bool ok = false;
+};
+
+ChildFigures runChild(const QStringList& args) {
+    QTemporaryDir home;
+    QDir().mkpath(home.filePath(QStringLiteral("config")));
+    QDir().mkpath(home.filePath(QStringLiteral("runtime")));
+    QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray self = QCoreApplication::applicationFilePath().toLocal8Bit();
+    std::vector<QByteArray> storage{self};
+    for (const QString& a : args)
+        storage.push_back(a.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& a : storage)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const QByteArray config = home.filePath(QStringLiteral("config")).toLocal8Bit();
+    const QByteArray runtime = home.filePath(QStringLiteral("runtime")).toLocal8Bit();
+
+    // Spawned rather than forked: a forked child's peak memory would start from this
+    // process's, which the measurements before have grown.
+    const QByteArray configVar = "XDG_CONFIG_HOME=" + config;
+    const QByteArray runtimeVar = "XDG_RUNTIME_DIR=" + runtime;
+    std::vector<QByteArray> envStorage;
+    for (char** e = environ; *e; ++e)
+        if (!QByteArray(*e).startsWith("XDG_CONFIG_HOME=") &&
+            !QByteArray(*e).startsWith("XDG_RUNTIME_DIR="))
+            envStorage.emplace_back(*e);
+    envStorage.push_back(configVar);
+    envStorage.push_back(runtimeVar);
+    std::vector<char*> env;
+    for (QByteArray& e : envStorage)
+        env.push_back(e.data());
+    env.push_back(nullptr);
+
+    QElapsedTimer t;
+    t.start();
+    int out[2];
+    if (pipe(out) != 0)
+        return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data()) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    ChildFigures f;
+    if (pid < 0) {
+        close(out[0]);
+        return f;
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    f.ms = double(t.nsecsElapsed()) / 1e6;
+    QByteArray said;
+    char buffer[256];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, n);
+    close(out[0]);
+    // "123456 kB"; the kernel's figure (which may start from this process's) if it said none.
+    bool ok = false;
+    const double kb = said.trimmed().split(' ').value(0).toDouble(&ok);
+    f.maxRssMb = (ok ? kb : double(usage.ru_maxrss)) / 1024.0;
+    f.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && ok;
+    return f;
+}
+
+ChildFigures medianChild(int runs, const QStringList& args) {
+    std::vector<ChildFigures> all;
+    for (int i = 0; i < runs; ++i)
+        all.push_back(runChild(args));
+    ChildFigures out;
+    out.ok = std::all_of(all.begin(), all.end(), [](const ChildFigures& c) { return c.ok; });
+    std::vector<double> ms, mem;
+    for (const auto& c : all) {
+        ms.push_back(c.ms);
+        mem.push_back(c.maxRssMb);
+    }
+    std::sort(ms.begin(), ms.end());
+    std::sort(mem.begin(), mem.end());
+    out.ms = ms[ms.size() / 2];
+    out.maxRssMb = mem[mem.size() / 2];
+    return out;
+}
+
+// One line of the table.
+struct Line {
+    Line(QString w, QString b, QString u, double bv, double v, double g, QString n = {},
+         bool skip = false, bool least = false)
+        : work(std::move(w)), base(std::move(b)), unit(std::move(u)), baseValue(bv), value(v),
+          goal(g), note(std::move(n)), skipped(skip), atLeast(least) {}
+    QString work, base, unit;
+    double baseValue, value, goal;
+    QString note;
+    bool skipped;
+    // Goals are upper limits on value/base, except where `atLeast` asks for a speed-up.
+    bool atLeast;
+};
+
+QString figure(double v, const QString& unit) {
+    return (v >= 100 ? QString::number(v, 'f', 0) : QString::number(v, 'f', v >= 10 ? 1 : 2)) +
+           QLatin1Char(' ') + unit;
+}
+
+void print(const std::vector<Line>& lines) {
+    std::printf("\n| Работа | Сравнивается с | Основа | Замер | Отношение | Цель | Выполнена |\n");
+    std::printf("|---|---|---|---|---|---|---|\n");
+    for (const Line& l : lines) {
+        if (l.skipped) {
+            std::printf("| %s | %s | — | — | — | — | пропущено: %s |\n", qPrintable(l.work),
+                        qPrintable(l.base), qPrintable(l.note));
+            continue;
+        }
+        const double ratio = l.atLeast ? l.baseValue / l.value : l.value / l.baseValue;
+        const bool met = l.atLeast ? ratio >= l.goal : ratio <= l.goal;
+        const QString goal = (l.atLeast ? QStringLiteral("≥ ") : QStringLiteral("≤ ")) +
+                             QString::number(l.goal) + QStringLiteral("×");
+        std::printf("| %s | %s | %s | %s | %s× | %s | %s%s |\n", qPrintable(l.work),
+                    qPrintable(l.base), qPrintable(figure(l.baseValue, l.unit)),
+                    qPrintable(figure(l.value, l.unit)), qPrintable(QString::number(ratio, 'f', 2)),
+                    qPrintable(goal), met ? "да" : "нет",
+                    l.note.isEmpty() ? "" : qPrintable(QStringLiteral(" (") + l.note + ')'));
+    }
+    std::fflush(stdout);
+}
+
+void say(const QString& text) {
+    std::fprintf(stderr, "%s\n", qPrintable(text));
+    std::fflush(stderr);
+}
+
+QTreeWidgetItem* findItem(QTreeWidget& tree, const QString& text) {
+    const auto found = tree.findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found.front();
+}
+
+// The windows on the large kitchen, each against the start of an empty main window.
+void measureWindows(Session& s, int runs, double emptyStart, std::vector<Line>& lines) {
+    MainWindow mw;
+    Commands commands(*s.ctx, mw);
+    mw.resize(1600, 1000);
+    mw.show();
+    (void)QTest::qWaitForWindowExposed(&mw);
+    settle();
+    const auto closeAll = [&] {
+        mw.mdiArea()->closeAllSubWindows();
+        settle();
+    };
+    const auto open = [&](const char* command) {
+        mw.command(QLatin1String(command))->trigger();
+        settle();
+    };
+    const QString base = QStringLiteral("пустое окно Qt: запуск");
+    const QString ms = QStringLiteral("мс");
+    const std::pair<const char*, const char*> windows[] = {
+        {"menu", "Открыть окно меню"},
+        {"base_prod", "Открыть окно продуктов"},
+        {"menu_svod", "Открыть окно сводной ведомости"}};
+    for (const auto& [command, work] : windows)
+        lines.push_back({QString::fromUtf8(work), base, ms, emptyStart,
+                         medianMs(
+                             runs, [&] { open(command); }, closeAll),
+                         1});
+
+    // The group of a thousand dishes, opened in the dish tree of a fresh menu window.
+    QTreeWidget* tree = nullptr;
+    QTreeWidgetItem* group = nullptr;
+    const double groupOpen = medianMs(
+        runs,
+        [&] {
+            tree->setCurrentItem(group);
+            group->setExpanded(true);
+            settle();
+        },
+        [&] {
+            closeAll();
+            open("menu");
+            tree = mw.findChild<QTreeWidget*>(QStringLiteral("trvBl"));
+            group = findItem(*tree, bigGroupName());
+        });
+    lines.push_back({QStringLiteral("Открыть группу из 1000 блюд"), base, ms, emptyStart, groupOpen,
+                     1, QString(), group == nullptr});
+    if (!group)
+        lines.back().note = QStringLiteral("группа не найдена");
+
+    // One key typed into the product list, a letter that no name holds, so the whole list is
+    // searched.
+    closeAll();
+    open("base_prod");
+    auto* list = mw.findChild<reference::TypeAheadList*>(QStringLiteral("lProds"));
+    list->setFocus();
+    const double key = medianMs(
+        runs,
+        [&] {
+            // QTest knows no Cyrillic key codes: the key comes with its text, as a keyboard's.
+            QTest::sendKeyEvent(QTest::KeyAction::Click, list, Qt::Key_unknown, QStringLiteral("ю"),
+                                Qt::NoModifier);
+            settle();
+        },
+        [&] { list->clearSearch(); });
+    lines.push_back({QStringLiteral("Одна клавиша поиска в списке 5000 продуктов"), base, ms,
+                     emptyStart, key, 1});
+    closeAll();
+}
+
+// A whole group added to the menu through the menu window's add command.
+double addGroup(MainWindow& mw, Context& ctx, const QString& groupName, int runs) {
+    menus::MenuWindow* window = nullptr;
+    QTreeWidget* tree = nullptr;
+    QTreeWidget* menuTree = nullptr;
+    return medianMs(
+        runs, [&] { window->commands().add(); },
+        [&] {
+            window = mw.findChild<menus::MenuWindow*>();
+            window->commands().clear(false);
+            clearModel(ctx);
+            tree = window->findChild<QTreeWidget*>(QStringLiteral("trvBl"));
+            menuTree = window->findChild<QTreeWidget*>(QStringLiteral("trvMenu"));
+            QTreeWidgetItem* group = findItem(*tree, groupName);
+            tree->setCurrentItem(group);
+            menuTree->setCurrentItem(menuTree->topLevelItem(0));
+            window->findChild<QLineEdit*>(QStringLiteral("txtOut"))->clear();
+            settle();
+        });
+}
+
+void measureGroups(Session& s, int runs, std::vector<Line>& lines) {
+    MainWindow mw;
+    Commands commands(*s.ctx, mw);
+    mw.resize(1600, 1000);
+    mw.show();
+    (void)QTest::qWaitForWindowExposed(&mw);
+    mw.command(QStringLiteral("menu"))->trigger();
+    settle();
+    const double hundred = addGroup(mw, *s.ctx, smallGroupName(), runs);
+    const double thousand = addGroup(mw, *s.ctx, bigGroupName(), std::max(1, runs / 2));
+    mw.findChild<menus::MenuWindow*>()->commands().clear(false);
+    lines.push_back({QStringLiteral("Добавить группу из 1000 блюд"),
+                     QStringLiteral("группа из 100 блюд"), QStringLiteral("мс"), hundred, thousand,
+                     12});
+    mw.mdiArea()->closeAllSubWindows();
+    settle();
+}
+
+// The office's work: the folder export against opening and storing the template as many
+// times, and the price list written in blocks against the same cells written one by one.
+void measureOffice(Session& s, int runs, std::vector<Line>& lines) {
+    QTemporaryDir work;
+    spreadsheet::Office::Options o;
+    o.profileFolder = work.filePath(QStringLiteral("профиль"));
+    o.headless = true;
+    spreadsheet::Office office(o);
+    const QString exportWork = QStringLiteral("Выгрузка 30 карт в папку");
+    const QString priceWork = QStringLiteral("Прайс-лист: 5000 продуктов × 5 точек");
+    try {
+        office.start();
+    } catch (const Error& e) {
+        lines.push_back({exportWork, QString(), QString(), 0, 0, 0,
+                         QStringLiteral("офис не запустился: ") + e.description(), true});
+        lines.push_back({priceWork, QString(), QString(), 0, 0, 0, lines.back().note, true});
+        return;
+    }
+    Context& ctx = *s.ctx;
+    Excel excel(office);
+    const auto dishes = someDishes(ctx, 30);
+    compose(ctx, dishes);
+    int folderRun = 0;
+    bool allSaved = true;
+    const double exportMs = medianMs(
+        runs,
+        [&] {
+            CostingCardCommands(ctx, excel)
+                .CalcAllInFolder(menuTreeKeys(ctx.model), MenuDay, [](const QString&) {});
+        },
+        [&] {
+            s.prompts.folderAnswer = work.filePath(QStringLiteral("карты%1").arg(++folderRun));
+            QDir().mkpath(s.prompts.folderAnswer);
+            s.prompts.messages.clear();
+        });
+    for (const QString& m : s.prompts.messages)
+        if (m.contains(QStringLiteral("Не сохранены")) || m.contains(QStringLiteral("ошибка")))
+            allSaved = false;
+    const QString templ = templatePath(ctx.paths, QStringLiteral("calc.xlt"));
+    int storeRun = 0;
+    const double templateMs = medianMs(runs, [&] {
+        const QString folder = work.filePath(QStringLiteral("шаблон%1").arg(++storeRun));
+        QDir().mkpath(folder);
+        for (size_t i = 0; i < dishes.size(); ++i) {
+            spreadsheet::Workbook book = office.openTemplate(templ);
+            book.saveAs(folder + QStringLiteral("/%1.xls").arg(i));
+            book.close();
+        }
+    });
+    lines.push_back({exportWork, QStringLiteral("открыть и сохранить шаблон 30 раз"),
+                     QStringLiteral("мс"), templateMs, exportMs, 1.5,
+                     allSaved ? QString() : QStringLiteral("не все карты сохранены")});
+
+    const documents::PriceList list = documents::readPriceList(ctx, false);
+    const double blockMs = medianMs(runs, [&] {
+        spreadsheet::Workbook book = office.newWorkbook();
+        spreadsheet::Sheet sheet = book.activeSheet();
+        documents::writePriceList(sheet, list);
+        book.close();
+    });
+    // Cell by cell costs the same for every row, so a few hundred rows give the whole.
+    const int sampleRows = std::min<int>(300, int(list.rows.size()));
+    const int columns = 8 + 2 * int(list.points.size());
+    spreadsheet::Workbook book = office.newWorkbook();
+    spreadsheet::Sheet sheet = book.activeSheet();
+    QElapsedTimer t;
+    t.start();
+    for (int r = 0; r < sampleRows; ++r) {
+        const auto& row = list.rows[size_t(r)];
+        for (int c = 1; c <= columns; ++c) {
+            if (c == 2)
+                sheet.setText(10 + r, c, row.name);
+            else if (c == 8)
+                sheet.setFormulaR1C1(10 + r, c, QStringLiteral("=RC[-5]*(100+RC[-1])/100"));
+            else
+                sheet.setNumber(10 + r, c, row.Price.toDouble() + c);
+        }
+    }
+    const double cellsMs =
+        double(t.nsecsElapsed()) / 1e6 * double(list.rows.size()) / std::max(1, sampleRows);
+    book.close();
+    lines.push_back(
+        {priceWork, QStringLiteral("те же ячейки по одной"), QStringLiteral("мс"), cellsMs, blockMs,
+         20, QStringLiteral("по одной: %1 строк, пересчитано").arg(sampleRows), false, true});
+    office.stop();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc >= 2 && QByteArray(argv[1]) == "--empty-window")
+        return runEmptyWindow(argc, argv);
+    if (argc >= 3 && QByteArray(argv[1]) == "--program-start")
+        return runProgramStart(argc, argv, QString::fromLocal8Bit(argv[2]));
+
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    int runs = 5;
+    bool office = true;
+    // Parts of the run by name: kitchen, start, windows, groups, office.
+    QStringList only;
+    const auto wanted = [&only](const char* part) {
+        return only.isEmpty() || only.contains(QLatin1String(part));
+    };
+    QString cache = QCoreApplication::applicationDirPath() + QStringLiteral("/bench-kitchens");
+    const QStringList args = app.arguments().mid(1);
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--runs") && i + 1 < args.size())
+            runs = std::max(1, args[++i].toInt());
+        else if (args[i] == QLatin1String("--no-office"))
+            office = false;
+        else if (args[i] == QLatin1String("--only") && i + 1 < args.size())
+            only = args[++i].split(QLatin1Char(','));
+        else if (args[i] == QLatin1String("--cache") && i + 1 < args.size())
+            cache = args[++i];
+        else {
+            say(QStringLiteral("Использование: darvela-bench [--runs N] [--no-office] [--only "
+                               "kitchen,start,windows,groups,office] [--cache ПАПКА]"));
+            return 2;
+        }
+    }
+
+    const QString sampleSource = QStringLiteral(DARVELA_SOURCE_DIR "/data/sample");
+    QString sampleData, largeData;
+    try {
+        QElapsedTimer t;
+        t.start();
+        say(QStringLiteral("Кухни: %1").arg(QDir::toNativeSeparators(cache)));
+        sampleData = ensureSampleKitchen(cache + QStringLiteral("/sample"), sampleSource);
+        largeData = ensureLargeKitchen(cache + QStringLiteral("/large"), sampleSource);
+        say(QStringLiteral("готовы за %1 с").arg(double(t.elapsed()) / 1000, 0, 'f', 1));
+    } catch (const Error& e) {
+        say(QStringLiteral("Не удалось составить кухню: ") + e.description());
+        return 1;
+    }
+
+    std::vector<Line> lines;
+    try {
+        Session sample(sampleData);
+        Session large(largeData);
+        if (wanted("kitchen")) {
+            say(QStringLiteral("Образец…"));
+            const KitchenFigures a = measureKitchen(sample, runs);
+            say(QStringLiteral("Большая кухня…"));
+            const KitchenFigures b = measureKitchen(large, runs);
+            const QString base = QStringLiteral("образец");
+            const QString ms = QStringLiteral("мс");
+            lines.push_back({QStringLiteral("Добавить блюдо"), base, ms, a.add, b.add, 3});
+            lines.push_back(
+                {QStringLiteral("Сохранить меню из 30 блюд"), base, ms, a.save, b.save, 2,
+                 a.saveFailures + b.saveFailures ? QStringLiteral("не сохранено") : QString()});
+            lines.push_back({QStringLiteral("Загрузить его"), base, ms, a.load, b.load, 2});
+            lines.push_back(
+                {QStringLiteral("Показать продукт"), base, ms, a.product, b.product, 2});
+        }
+        if (wanted("start") || wanted("windows")) {
+            say(QStringLiteral("Запуск…"));
+            const ChildFigures empty = medianChild(runs, {QStringLiteral("--empty-window")});
+            const ChildFigures start =
+                medianChild(runs, {QStringLiteral("--program-start"), largeData});
+            const QString emptyBase = QStringLiteral("пустое окно Qt");
+            lines.push_back(
+                {QStringLiteral("Запуск до готового главного окна: время"), emptyBase,
+                 QStringLiteral("мс"), empty.ms, start.ms, 2,
+                 start.ok && empty.ok ? QString() : QStringLiteral("запуск не удался")});
+            lines.push_back({QStringLiteral("Запуск до готового главного окна: пик памяти"),
+                             emptyBase, QStringLiteral("МБ"), empty.maxRssMb, start.maxRssMb, 2});
+            if (wanted("windows")) {
+                say(QStringLiteral("Окна…"));
+                measureWindows(large, runs, empty.ms, lines);
+            }
+        }
+        if (wanted("groups")) {
+            say(QStringLiteral("Группы…"));
+            measureGroups(large, runs, lines);
+        }
+        if (office && wanted("office")) {
+            say(QStringLiteral("Офис…"));
+            measureOffice(large, std::max(1, runs / 2), lines);
+        }
+        for (const QString& m : sample.prompts.messages + large.prompts.messages)
+            say(QStringLiteral("сообщение программы: ") + QString(m).replace('\r', ' '));
+    } catch (const Error& e) {
+        say(QStringLiteral("Ошибка: ") + e.description());
+        print(lines);
+        return 1;
+    }
+    print(lines);
+    std::printf("\nМедиана %d повторов; %d ядер.\n", runs, QThread::idealThreadCount());
+    return 0;
+}

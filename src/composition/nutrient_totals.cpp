@@ -55,13 +55,20 @@ public:
     Totals(MenuModel& model, Prompts& prompts)
         : card_(model.Rec_Cards), summ_(model.Rec_Summ), prompts_(prompts) {}
 
-    void run() {
+    bool run() {
         const int dishLine = lastDishLine();
-        makeElements();
+        if (!makeElements())
+            return false;
         sumProducts();
         countChildren();
-        fold();
+        // Without a dish line element 1 has no count to test: the walk cannot start.
+        if (dishLine == 0)
+            throw Error(errc::TypeMismatch,
+                        QStringLiteral("Несоответствие типа: в рецептуре нет строки блюда"));
+        if (!fold())
+            return false;
         closingCorrection(card_.Item(dishLine));
+        return true;
     }
 
 private:
@@ -70,13 +77,10 @@ private:
         for (int i = 1; i <= card_.Count(); ++i)
             if (keys::isBld(card_.Item(i).kodText()))
                 last = i;
-        if (last == 0)
-            throw Error(errc::Generic,
-                        QStringLiteral("В рецептуре нет строки блюда: состав не подсчитан"));
         return last;
     }
 
-    void makeElements() {
+    bool makeElements() {
         summ_.assign(1, clsProds{});
         for (const clsProds& line : card_)
             if (keys::isBld(line.kodText()))
@@ -89,17 +93,21 @@ private:
         // and scaling to the wrong node.
         for (int j = 0; j < int(summ_.size()); ++j) {
             const QString code = summ_[size_t(j)].kodText();
-            if (byCode_.contains(code))
-                throw Error(errc::Generic,
-                            QStringLiteral("Код %1 повторяется в рецептуре (%2): состав не "
-                                           "подсчитан")
-                                .arg(code, summ_[size_t(j)].FullName));
+            if (byCode_.contains(code)) {
+                Show_Err(prompts_,
+                         QStringLiteral("Код %1 повторяется в рецептуре (%2): состав не "
+                                        "подсчитан")
+                             .arg(code, summ_[size_t(j)].FullName),
+                         Module, Procedure, 0);
+                return false;
+            }
             byCode_.insert(code, j);
         }
         for (int i = card_.Count(); i >= 1; --i)
             ownLine_.insert(card_.Item(i).kodText(), i); // the first line of a code wins
         pending_.assign(summ_.size(), 0);
         scaled_.assign(summ_.size(), false);
+        return true;
     }
 
     int element(const QString& code) const { return byCode_.value(code, -1); }
@@ -143,7 +151,7 @@ private:
 
     // Bottom-up: a node is scaled once all its children are in, and only a scaled node is
     // folded into its parent, so the totals do not depend on the order of the card's lines.
-    void fold() {
+    bool fold() {
         for (;;) {
             for (int j = 0; j < int(summ_.size()); ++j) {
                 if (pending_[size_t(j)] != 0 || summ_[size_t(j)].HS_Full || scaled_[size_t(j)])
@@ -151,7 +159,7 @@ private:
                 scale(j);
                 scaled_[size_t(j)] = true;
                 if (keys::isBld(summ_[size_t(j)].kodText()))
-                    return;
+                    return true;
             }
             bool folded = false;
             for (int j = 0; j < int(summ_.size()); ++j) {
@@ -164,11 +172,14 @@ private:
             }
             // With unique codes a pass that folds nothing can only mean that the dish waits
             // for itself through its own parent code.
-            if (!folded)
-                throw Error(errc::Generic, QStringLiteral("Блюдо и его полуфабрикаты подчинены "
-                                                          "друг другу по кругу (%1): состав не "
-                                                          "подсчитан")
-                                               .arg(waiting()));
+            if (!folded) {
+                Show_Err(prompts_,
+                         QStringLiteral("Блюдо и его полуфабрикаты подчинены друг другу по кругу "
+                                        "(%1): состав не подсчитан")
+                             .arg(waiting()),
+                         Module, Procedure, 0);
+                return false;
+            }
         }
     }
 
@@ -242,8 +253,8 @@ private:
 
 } // namespace
 
-void Summ_Rec_New(MenuModel& model, Prompts& prompts) {
-    Totals(model, prompts).run();
+bool Summ_Rec_New(MenuModel& model, Prompts& prompts) {
+    return Totals(model, prompts).run();
 }
 
 } // namespace darvela::composition

@@ -15,6 +15,11 @@ extern const std::array<const char16_t*, Count> names;
 // Positions of the values that the program itself interprets.
 int index(const QString& name); // -1 for an unknown name
 extern const int Bel, Gir, MD, Kr, SV, AM, Hol;
+// The composition list of a recipe row: 98 positions joined by "<Str>". The value each position
+// feeds, nullptr for positions 16 to 23, which feed nothing; "En" is the record's own member, and
+// a few values are fed from two positions.
+inline constexpr int ListPositions = 98;
+extern const std::array<const char16_t*, ListPositions> listFields;
 } // namespace hs
 
 // The one record of the program: a line of a recipe card, a dish line of a menu, a product line

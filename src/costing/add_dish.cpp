@@ -170,7 +170,8 @@ void Add_Bludo_To_Menu(Context& ctx, MenuModel& model, const DishBase& dishBase,
             if (!Base_Bl_Read3(ctx, model, dishBase, dishName, recipeTable, QDate(), QString(),
                                yield))
                 return;
-            composition::Summ_Rec_New(model, ctx.prompts);
+            if (!composition::Summ_Rec_New(model, ctx.prompts))
+                return;
             menu.Item(menuLine).Kod =
                 composition::Get_HS_Text(ctx.settings, model, QStringLiteral(""));
         });

@@ -19,118 +19,17 @@ namespace {
 
 const QString Sep = QStringLiteral("<Str>");
 
-// The field of each position of the composition list; "En" is the record's own member, and
-// positions 16 to 23 feed nothing.
-constexpr std::array<const char16_t*, 98> positionFields = {u"SV",
-                                                            u"Bel",
-                                                            u"BelG",
-                                                            u"BelR",
-                                                            u"Gir",
-                                                            u"GirG",
-                                                            u"GirR",
-                                                            u"MD",
-                                                            u"Kr",
-                                                            u"Kl",
-                                                            u"AO",
-                                                            u"AM",
-                                                            u"cGir",
-                                                            u"CUg",
-                                                            u"UG_SV",
-                                                            u"Gir_SV",
-                                                            nullptr,
-                                                            nullptr,
-                                                            nullptr,
-                                                            nullptr,
-                                                            nullptr,
-                                                            nullptr,
-                                                            nullptr,
-                                                            nullptr,
-                                                            u"Org",
-                                                            u"Zola",
-                                                            u"Na",
-                                                            u"k",
-                                                            u"Ca",
-                                                            u"Mg",
-                                                            u"P",
-                                                            u"Fe",
-                                                            u"a",
-                                                            u"b",
-                                                            u"B1",
-                                                            u"B2",
-                                                            u"PP",
-                                                            u"c",
-                                                            u"En",
-                                                            u"Voda",
-                                                            u"BelG",
-                                                            u"BelR",
-                                                            u"NGK",
-                                                            u"PNGK",
-                                                            u"Hol",
-                                                            u"GirG",
-                                                            u"GirR",
-                                                            u"RE",
-                                                            u"TE",
-                                                            u"NE",
-                                                            u"AM",
-                                                            u"AO",
-                                                            u"валин",
-                                                            u"изолейцин",
-                                                            u"лейцин",
-                                                            u"лизин",
-                                                            u"метионин",
-                                                            u"треонин",
-                                                            u"триптофан",
-                                                            u"фенилаланин",
-                                                            u"аланин",
-                                                            u"аргинин",
-                                                            u"аспарагиновая",
-                                                            u"гистидин",
-                                                            u"глицин",
-                                                            u"глутаминовая",
-                                                            u"оксипролин",
-                                                            u"пролин",
-                                                            u"серин",
-                                                            u"тирозин",
-                                                            u"цистин",
-                                                            u"масляная",
-                                                            u"капроновая",
-                                                            u"каприловая",
-                                                            u"каприновая",
-                                                            u"лауриновая",
-                                                            u"миристиновая",
-                                                            u"пентадекановая",
-                                                            u"пальмитиновая",
-                                                            u"маргариновая",
-                                                            u"стеариновая",
-                                                            u"арахиновая",
-                                                            u"бегеновая",
-                                                            u"лигноцериновая",
-                                                            u"миристолеиновая",
-                                                            u"пальмитолеиновая",
-                                                            u"олеиновая",
-                                                            u"гадолеиновая",
-                                                            u"эруковая",
-                                                            u"линолевая",
-                                                            u"линоленовая",
-                                                            u"арахидоновая",
-                                                            u"MGK",
-                                                            u"РПВ",
-                                                            u"НПВ",
-                                                            u"Аденин",
-                                                            u"Гуанин",
-                                                            u"PH"};
-
 // The composition index of each position, -2 for En, -1 for none; looked up once.
-const std::array<int, 98>& positionIndexes() {
-    static const std::array<int, 98> indexes = [] {
-        std::array<int, 98> a{};
+const std::array<int, hs::ListPositions>& positionIndexes() {
+    static const std::array<int, hs::ListPositions> indexes = [] {
+        std::array<int, hs::ListPositions> a{};
         for (size_t i = 0; i < a.size(); ++i) {
-            if (!positionFields[i])
+            if (!hs::listFields[i])
                 a[i] = -1;
-            else if (QString::fromUtf16(positionFields[i]) == QLatin1String("En"))
+            else if (QString::fromUtf16(hs::listFields[i]) == QLatin1String("En"))
                 a[i] = -2;
             else
-                a[i] = hs::index(QString::fromUtf16(positionFields[i]));
+                a[i] = hs::index(QString::fromUtf16(hs::listFields[i]));
         }
         return a;
     }();

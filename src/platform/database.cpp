@@ -322,6 +322,20 @@ QVariant Database::convert(const QVariant& v, const QString& declaredType, const
     return v;
 }
 
+namespace {
+
+// The column of a field to be written, found without regard to case, with its declared type.
+const std::pair<QString, QString>& columnFor(const std::vector<std::pair<QString, QString>>& cols,
+                                             const QString& field, const QVariant& value) {
+    for (const auto& column : cols)
+        if (text::sameName(column.first, field))
+            return column;
+    throw Error(errc::NoSuchField, QStringLiteral("Ошибка записи значения в ячейку: ") + field +
+                                       QStringLiteral("\nзначение: ") + value.toString());
+}
+
+} // namespace
+
 qint64 Database::insert(const QString& table, const Values& values) {
     const auto cols = columns(table);
     if (cols.empty())
@@ -330,17 +344,7 @@ qint64 Database::insert(const QString& table, const Values& values) {
     QStringList names, marks;
     QVariantList params;
     for (const auto& [field, value] : values) {
-        QString declared, name;
-        for (const auto& [c, t] : cols)
-            if (text::sameName(c, field)) {
-                name = c;
-                declared = t;
-                break;
-            }
-        if (name.isEmpty())
-            throw Error(errc::NoSuchField, QStringLiteral("Ошибка записи значения в ячейку: ") +
-                                               field + QStringLiteral("\nзначение: ") +
-                                               value.toString());
+        const auto& [name, declared] = columnFor(cols, field, value);
         names << quote(name);
         marks << QStringLiteral("?");
         params << convert(value, declared, name);
@@ -359,17 +363,7 @@ void Database::update(const QString& table, qint64 rowid, const Values& values) 
     QStringList sets;
     QVariantList params;
     for (const auto& [field, value] : values) {
-        QString declared, name;
-        for (const auto& [c, t] : cols)
-            if (text::sameName(c, field)) {
-                name = c;
-                declared = t;
-                break;
-            }
-        if (name.isEmpty())
-            throw Error(errc::NoSuchField, QStringLiteral("Ошибка записи значения в ячейку: ") +
-                                               field + QStringLiteral("\nзначение: ") +
-                                               value.toString());
+        const auto& [name, declared] = columnFor(cols, field, value);
         sets << quote(name) + QStringLiteral("=?");
         params << convert(value, declared, name);
     }

@@ -100,14 +100,14 @@ QStringList SettingsStore::keys(const QString& section) const {
 }
 
 void SettingsStore::set(const QString& section, const QString& key, const QString& value) {
-    change(section, key, &value);
+    change(section, {{key, value}});
 }
 
 void SettingsStore::remove(const QString& section, const QString& key) {
-    change(section, key, nullptr);
+    change(section, {{key, std::nullopt}});
 }
 
-void SettingsStore::change(const QString& section, const QString& key, const QString* value) {
+void SettingsStore::change(const QString& section, const Changes& changes) {
     QDir().mkpath(QFileInfo(path_).absolutePath());
     QLockFile lock(path_ + QStringLiteral(".lock"));
     lock.setStaleLockTime(10000);
@@ -122,13 +122,15 @@ void SettingsStore::change(const QString& section, const QString& key, const QSt
     if (s.isEmpty())
         s = section;
     QJsonObject sec = root.value(s).toObject();
-    QString k = findName(sec, key);
-    if (value) {
-        if (k.isEmpty())
-            k = key;
-        sec.insert(k, *value);
-    } else if (!k.isEmpty()) {
-        sec.remove(k);
+    for (const auto& [key, value] : changes) {
+        QString k = findName(sec, key);
+        if (value) {
+            if (k.isEmpty())
+                k = key;
+            sec.insert(k, *value);
+        } else if (!k.isEmpty()) {
+            sec.remove(k);
+        }
     }
     if (sec.isEmpty())
         root.remove(s);

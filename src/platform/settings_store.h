@@ -3,6 +3,9 @@
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace darvela {
 
@@ -20,6 +23,9 @@ public:
     bool contains(const QString& section, const QString& key) const;
     void set(const QString& section, const QString& key, const QString& value);
     void remove(const QString& section, const QString& key);
+    // Several changes of one section in one write: a value sets its key, nothing removes it.
+    using Changes = std::vector<std::pair<QString, std::optional<QString>>>;
+    void change(const QString& section, const Changes& changes);
     bool sectionHasValues(const QString& section) const;
     QStringList keys(const QString& section) const;
 
@@ -29,7 +35,6 @@ public:
 
 private:
     QJsonObject readFile();
-    void change(const QString& section, const QString& key, const QString* value);
 
     QString path_;
     QString damagedCopy_;

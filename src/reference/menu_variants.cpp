@@ -2,6 +2,7 @@
 
 #include "core/base_paths.h"
 #include "core/context.h"
+#include "platform/settings_store.h"
 
 namespace darvela::reference {
 
@@ -21,11 +22,15 @@ QStringList loadMenuVariants(Context& ctx) {
 bool saveMenuVariants(Context& ctx, const QStringList& names) {
     if (names.size() > MaxMenuVariants)
         return false;
-    for (int place = 1; place <= MaxMenuVariants; ++place)
-        if (!ctx.settings.Get_Reg(Settings::Calc, key(place), {}).isEmpty())
-            ctx.settings.Del_Reg(Settings::Calc, key(place));
-    for (int i = 0; i < names.size(); ++i)
-        ctx.settings.Save_Reg(Settings::Calc, key(i + 1), names[i]);
+    // One write for the whole list: a hundred separate atomic writes take a second.
+    SettingsStore::Changes changes;
+    for (int place = 1; place <= MaxMenuVariants; ++place) {
+        if (place <= names.size())
+            changes.emplace_back(key(place), names[place - 1]);
+        else if (!ctx.settings.Get_Reg(Settings::Calc, key(place), {}).isEmpty())
+            changes.emplace_back(key(place), std::nullopt);
+    }
+    ctx.settings.store().change(Settings::sectionName(Settings::Calc), changes);
     ctx.MenuTypeNames = loadMenuTypes(ctx.settings);
     return true;
 }

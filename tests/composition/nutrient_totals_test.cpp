@@ -298,9 +298,9 @@ TEST(NutrientTotals, NodesOutsideTheDishContributeNothing) {
     EXPECT_DOUBLE_EQ(model.Rec_Summ[0].Netto, 0);
 }
 
-// Cards that cannot be totalled end with an error, never in an endless walk; what was summed
-// so far stays, for the caller not to show.
-TEST(NutrientTotals, CardsThatCannotFinishAreErrors) {
+// Cards that can never finish are shown and give false, never an endless walk; what was
+// summed so far stays, for the caller not to show.
+TEST(NutrientTotals, CardsThatCannotFinishAreShown) {
     const struct {
         const char* what;
         std::vector<CardLine> lines;
@@ -308,28 +308,59 @@ TEST(NutrientTotals, CardsThatCannotFinishAreErrors) {
     } cases[] = {
         {"the dish waits for its own grandchild",
          {{D, B, "200", 0, 0, {}}, {A, D, "", 0, 0, {}}, {B, A, "", 0, 0, {}}},
-         "по кругу (bld0001, pfx0001, pfx0002)"},
-        {"the dish is its own parent", {{D, D, "200", 0, 0, {}}}, "по кругу (bld0001)"},
+         "Блюдо и его полуфабрикаты подчинены друг другу по кругу (bld0001, pfx0001, pfx0002): "
+         "состав не подсчитан"},
+        {"the dish is its own parent",
+         {{D, D, "200", 0, 0, {}}},
+         "Блюдо и его полуфабрикаты подчинены друг другу по кругу (bld0001): состав не "
+         "подсчитан"},
         {"a code used twice",
          {{D, Top, "200", 0, 0, {}}, {A, D, "", 0, 0, {}}, {A, D, "", 0, 0, {}}},
-         "Код pfx0001 повторяется"},
-        {"no dish line",
-         {{A, Top, "", 0, 0, {}}, {"pro0001", A, "", 0, 0, {}}},
-         "нет строки блюда"},
-        {"an empty card", {}, "нет строки блюда"},
+         "Код pfx0001 повторяется в рецептуре (pfx0001): состав не подсчитан"},
     };
     for (const auto& c : cases) {
         MenuModel model;
         fill(model, c.lines);
         ScriptedPrompts prompts;
+        prompts.expectMessage(QString::fromUtf8(c.message));
+        EXPECT_FALSE(composition::Summ_Rec_New(model, prompts)) << c.what;
+        prompts.verifyDone();
+        ASSERT_EQ(prompts.shown.size(), 1) << c.what;
+        EXPECT_EQ(prompts.shown[0],
+                  QString::fromUtf8(c.message) + QStringLiteral("\rБлюдо_ХС\rSumm_Rec_New\rКод: 0"))
+            << c.what;
+    }
+}
+
+// Without a dish line the lines of the dish have no node, and the walk cannot start: an error
+// of type for the caller, after those lines were shown.
+TEST(NutrientTotals, ACardWithoutADishLineIsAnError) {
+    const struct {
+        const char* what;
+        std::vector<CardLine> lines;
+        int shown;
+    } cases[] = {
+        {"a product of the dish",
+         {{A, D, "", 0, 0, {}}, {"pro0001", D, "", 0, 0, {}}, {"pro0002", A, "", 0, 0, {}}},
+         1},
+        {"an empty card", {}, 0},
+    };
+    for (const auto& c : cases) {
+        MenuModel model;
+        fill(model, c.lines);
+        ScriptedPrompts prompts;
+        if (c.shown)
+            prompts.expectMessage(QStringLiteral("Не обнаружен полуфабрикат (bld0001) к которому "
+                                                 "подчинен продукт: pro0001"));
         try {
             composition::Summ_Rec_New(model, prompts);
             ADD_FAILURE() << c.what << ": no error";
         } catch (const Error& e) {
-            EXPECT_TRUE(e.description().contains(QString::fromUtf8(c.message)))
-                << c.what << ": " << e.what();
+            EXPECT_EQ(e.number(), errc::TypeMismatch) << c.what;
+            EXPECT_TRUE(e.description().contains(QStringLiteral("нет строки блюда"))) << c.what;
         }
-        EXPECT_TRUE(prompts.shown.isEmpty()) << c.what;
+        prompts.verifyDone();
+        EXPECT_EQ(prompts.shown.size(), c.shown) << c.what;
     }
 }
 

@@ -87,6 +87,54 @@ TEST(MainWindow, AChildWindowOpensOnceAndF5BringsItBack) {
 
 namespace {
 
+// A child that places its frame when first shown, as a window restoring a stored placement.
+class Placing : public QLabel {
+public:
+    Placing(QSize size, QPoint at) : size_(size), at_(at) { setMinimumSize(0, 0); }
+
+protected:
+    void showEvent(QShowEvent* e) override {
+        QLabel::showEvent(e);
+        parentWidget()->resize(size_);
+        parentWidget()->move(at_);
+    }
+
+private:
+    QSize size_;
+    QPoint at_;
+};
+
+} // namespace
+
+// A window that asks for more room than the work area has, or that places itself beyond it
+// (a placement stored on a larger screen), opens whole inside the area.
+TEST(MainWindow, AChildWindowOpensInsideTheWorkArea) {
+    MainWindow w;
+    w.resize(800, 600);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const QRect area = w.mdiArea()->viewport()->rect();
+    const struct {
+        const char* name;
+        QSize size;
+        QPoint at;
+    } cases[] = {
+        {"wide", {3000, 200}, {0, 0}},
+        {"tall", {200, 2000}, {10, 10}},
+        {"beyond", {300, 200}, {5000, 5000}},
+    };
+    for (const auto& c : cases) {
+        QWidget* child =
+            w.openChild(QString::fromLatin1(c.name), [&] { return new Placing(c.size, c.at); });
+        ASSERT_TRUE(child);
+        const QRect frame = child->parentWidget()->geometry();
+        EXPECT_TRUE(area.contains(frame)) << c.name;
+        EXPECT_EQ(frame.size(), c.size.boundedTo(area.size())) << c.name;
+    }
+}
+
+namespace {
+
 // A child window that counts its closings and may refuse them, as a window with unsaved work.
 class Refusing : public QLabel {
 public:

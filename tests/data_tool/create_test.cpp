@@ -128,6 +128,17 @@ TEST(CreateDataFolder, MakesTheSampleKitchenThatTheProgramStartsOn) {
                               "Реестр_Калькуляций", "Накладные_Заголовки", "Расход_Товара"})
             EXPECT_TRUE(tbExist(costing, QString::fromUtf8(t))) << t;
         EXPECT_EQ(count(costing, QStringLiteral("SELECT COUNT(*) FROM dt101")), 3);
+        // A saved menu is found by point, date and name at once: through one index of the
+        // three, not by walking every row of its point.
+        QStringList plan;
+        for (const Row& row : costing.query(
+                 QStringLiteral("EXPLAIN QUERY PLAN SELECT * FROM Menu WHERE Date = ? AND "
+                                "ID_Real = ? AND NameMenu = ? ORDER BY ID"),
+                 {QStringLiteral("02.03.2026"), 1, QStringLiteral("Обед")}))
+            plan << row.text(QStringLiteral("detail"));
+        EXPECT_TRUE(plan.join(' ').contains(
+            QStringLiteral("ix_Menu_ID_Real_Date_NameMenu (ID_Real=? AND Date=? AND NameMenu=?)")))
+            << plan.join(' ').toStdString();
         EXPECT_EQ(count(costing, QStringLiteral("SELECT COUNT(*) FROM dt103")), 3);
         EXPECT_EQ(count(costing, QStringLiteral("SELECT COUNT(*) FROM dt105")), 7);
         // One price row per product of products.csv, and the seven rules of markups.csv, which

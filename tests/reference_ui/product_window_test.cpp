@@ -9,9 +9,13 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace darvela;
@@ -243,4 +247,43 @@ TEST(ProductWindow, TypeAheadSelectsTheFirstNameThatContainsTheText) {
     QTest::keyClick(list, Qt::Key_Escape);
     EXPECT_EQ(label->text(), "");
     EXPECT_EQ(w.window.currentCode().value_or(0), 10);
+}
+
+TEST(ProductWindow, ShowsItsGridsWholeAtItsDefaultSize) {
+    ReferenceKitchen k;
+    kitchen(k);
+    Context& ctx = k.start();
+    // The child area of the main window on a 1366 × 768 screen.
+    QMdiArea area;
+    area.resize(1366, 700);
+    area.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    auto* window = new ProductWindow(ctx);
+    QMdiSubWindow* sub = area.addSubWindow(window);
+    sub->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(area.viewport()->rect().contains(sub->geometry()));
+
+    for (const char* name : {"sgrPrice", "sgrMeh", "sgrNac"}) {
+        SCOPED_TRACE(name);
+        auto* grid = window->findChild<QTableWidget*>(name);
+        EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
+        const QHeaderView* header = grid->horizontalHeader();
+        for (int c = 0; c < grid->columnCount(); ++c) {
+            if (grid->isColumnHidden(c))
+                continue;
+            const QString caption = grid->horizontalHeaderItem(c)->text();
+            EXPECT_LE(header->sectionViewportPosition(c) + header->sectionSize(c),
+                      grid->viewport()->width())
+                << caption.toStdString();
+            EXPECT_GT(header->sectionSize(c), header->fontMetrics().horizontalAdvance(caption))
+                << caption.toStdString();
+        }
+    }
+    // The first product is seasonal: its twelve months show without scrolling.
+    auto* processing = window->findChild<QTableWidget*>("sgrMeh");
+    ASSERT_EQ(processing->rowCount(), 12);
+    EXPECT_FALSE(processing->verticalScrollBar()->isVisible());
+    // The stretched last column is no width the user chose: nothing is stored.
+    EXPECT_FALSE(ctx.settings.sectionHasValues("Продукты"));
 }

@@ -51,6 +51,28 @@ TEST(Office, WritesCellsAndBlocksThatASecondReaderReadsBack) {
     again.close();
 }
 
+TEST(Office, ASparseFormulaColumnKeepsItsGapsEmptyAndItsValuesAsWritten) {
+    // Column B: formulas with empty cells and a value between them. Column A holds 1..5.
+    CellBlock block;
+    const Cell f = Cell::formulaR1C1(QStringLiteral("=RC[-1]*10"));
+    const Cell cells[] = {f, Cell(), f, Cell::text(QStringLiteral("=A1")), f};
+    for (int i = 0; i < 5; ++i)
+        block.append({Cell::number(i + 1), cells[i]});
+    Workbook book = testOffice().newWorkbook();
+    Sheet s = book.activeSheet();
+    s.setBlock(1, 1, block);
+
+    EXPECT_EQ(s.value(1, 2), 10.0);        // 1 * 10
+    EXPECT_EQ(s.formula(2, 2), QString()); // the gap stays empty
+    EXPECT_EQ(s.text(2, 2), QString());
+    EXPECT_EQ(s.value(3, 2), 30.0);        // 3 * 10
+    EXPECT_EQ(s.formula(4, 2), QString()); // a text is never made a formula
+    EXPECT_EQ(s.text(4, 2), QStringLiteral("=A1"));
+    EXPECT_EQ(s.formula(5, 2), QStringLiteral("=A5*10"));
+    EXPECT_EQ(s.value(5, 2), 50.0); // 5 * 10
+    book.close();
+}
+
 TEST(Office, FormatsBordersMergeAndNamesSurviveTheXlsFile) {
     QTemporaryDir dir;
     Workbook book = testOffice().newWorkbook();

@@ -1,5 +1,6 @@
 #include "data/composition_list.h"
 
+#include "core/records.h"
 #include "platform/numbers.h"
 #include "platform/text.h"
 
@@ -8,106 +9,6 @@
 namespace darvela::data::composition {
 
 namespace {
-
-// Position by position, as the recipe-card reader takes them.
-constexpr std::array<const char16_t*, Positions> kFields = {u"SV",
-                                                            u"Bel",
-                                                            u"BelG",
-                                                            u"BelR",
-                                                            u"Gir",
-                                                            u"GirG",
-                                                            u"GirR",
-                                                            u"MD",
-                                                            u"Kr",
-                                                            u"Kl",
-                                                            u"AO",
-                                                            u"AM",
-                                                            u"cGir",
-                                                            u"CUg",
-                                                            u"UG_SV",
-                                                            u"Gir_SV",
-                                                            u"",
-                                                            u"",
-                                                            u"",
-                                                            u"",
-                                                            u"",
-                                                            u"",
-                                                            u"",
-                                                            u"",
-                                                            u"Org",
-                                                            u"Zola",
-                                                            u"Na",
-                                                            u"k",
-                                                            u"Ca",
-                                                            u"Mg",
-                                                            u"P",
-                                                            u"Fe",
-                                                            u"a",
-                                                            u"b",
-                                                            u"B1",
-                                                            u"B2",
-                                                            u"PP",
-                                                            u"c",
-                                                            u"En",
-                                                            u"Voda",
-                                                            u"BelG",
-                                                            u"BelR",
-                                                            u"NGK",
-                                                            u"PNGK",
-                                                            u"Hol",
-                                                            u"GirG",
-                                                            u"GirR",
-                                                            u"RE",
-                                                            u"TE",
-                                                            u"NE",
-                                                            u"AM",
-                                                            u"AO",
-                                                            u"валин",
-                                                            u"изолейцин",
-                                                            u"лейцин",
-                                                            u"лизин",
-                                                            u"метионин",
-                                                            u"треонин",
-                                                            u"триптофан",
-                                                            u"фенилаланин",
-                                                            u"аланин",
-                                                            u"аргинин",
-                                                            u"аспарагиновая",
-                                                            u"гистидин",
-                                                            u"глицин",
-                                                            u"глутаминовая",
-                                                            u"оксипролин",
-                                                            u"пролин",
-                                                            u"серин",
-                                                            u"тирозин",
-                                                            u"цистин",
-                                                            u"масляная",
-                                                            u"капроновая",
-                                                            u"каприловая",
-                                                            u"каприновая",
-                                                            u"лауриновая",
-                                                            u"миристиновая",
-                                                            u"пентадекановая",
-                                                            u"пальмитиновая",
-                                                            u"маргариновая",
-                                                            u"стеариновая",
-                                                            u"арахиновая",
-                                                            u"бегеновая",
-                                                            u"лигноцериновая",
-                                                            u"миристолеиновая",
-                                                            u"пальмитолеиновая",
-                                                            u"олеиновая",
-                                                            u"гадолеиновая",
-                                                            u"эруковая",
-                                                            u"линолевая",
-                                                            u"линоленовая",
-                                                            u"арахидоновая",
-                                                            u"MGK",
-                                                            u"РПВ",
-                                                            u"НПВ",
-                                                            u"Аденин",
-                                                            u"Гуанин",
-                                                            u"PH"};
 
 // Russian names a cook knows them by, for the column headers.
 struct Label {
@@ -145,7 +46,8 @@ constexpr Label kLabels[] = {
 };
 
 QString field(int position) {
-    return QString::fromUtf16(kFields[size_t(position)]);
+    const char16_t* f = hs::listFields[size_t(position)];
+    return f ? QString::fromUtf16(f) : QString();
 }
 
 template <typename ValueOf> QString join(ValueOf valueOf) {

@@ -1,15 +1,16 @@
 #pragma once
 
+#include "core/records.h"
+
 #include <QString>
 #include <array>
 #include <map>
 #include <optional>
 
-// The composition list of a recipe row: 98 positions joined by "<Str>", each feeding one value of
-// the record. Positions 16 to 23 feed nothing; a few values are fed from two positions.
+// The composition lists of the recipe rows that the tool writes (their layout: hs::listFields).
 namespace darvela::data::composition {
 
-inline constexpr int Positions = 98;
+inline constexpr int Positions = hs::ListPositions;
 
 // The value a position feeds, or "" for positions that feed nothing.
 QString fieldAt(int position);

@@ -7,10 +7,13 @@ namespace darvela::data {
 
 namespace {
 
-void index(Database& db, const QString& table, const QString& column) {
-    const QString name = QStringLiteral("ix_%1_%2").arg(table, column);
+void index(Database& db, const QString& table, const QStringList& columns) {
+    const QString name = QStringLiteral("ix_%1_%2").arg(table, columns.join(QLatin1Char('_')));
+    QStringList quoted;
+    for (const QString& c : columns)
+        quoted << Database::quote(c);
     db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2(%3)")
-                .arg(Database::quote(name), Database::quote(table), Database::quote(column)));
+                .arg(Database::quote(name), Database::quote(table), quoted.join(", ")));
 }
 
 } // namespace
@@ -18,18 +21,28 @@ void index(Database& db, const QString& table, const QString& column) {
 void createKnownIndexes(Database& db) {
     const QString prices = db.tableName(QStringLiteral("dt102"));
     if (!prices.isEmpty() && db.hasColumn(prices, QStringLiteral("KodProd")))
-        index(db, prices, QStringLiteral("KodProd"));
+        index(db, prices, {QStringLiteral("KodProd")});
     const QString menus = db.tableName(QStringLiteral("Menu"));
-    if (!menus.isEmpty())
-        for (const char* c : {"ID_Real", "Date", "NameMenu"})
-            if (db.hasColumn(menus, QLatin1String(c)))
-                index(db, menus, QLatin1String(c));
+    if (!menus.isEmpty()) {
+        const QStringList key = {QStringLiteral("ID_Real"), QStringLiteral("Date"),
+                                 QStringLiteral("NameMenu")};
+        bool whole = true;
+        for (const QString& c : key)
+            if (db.hasColumn(menus, c))
+                index(db, menus, {c});
+            else
+                whole = false;
+        // A saved menu is found by all three at once. With only single-column indexes and no
+        // statistics SQLite walks the point's index, a fifth of ten years of menus.
+        if (whole)
+            index(db, menus, key);
+    }
     // A recipe table is any table with the columns l1 to l28.
     for (const Row& r : db.query(QStringLiteral(
              "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"))) {
         const QString t = r.text(QStringLiteral("name"));
         if (db.hasColumn(t, QStringLiteral("l1")) && db.hasColumn(t, QStringLiteral("l28")))
-            index(db, t, QStringLiteral("l1"));
+            index(db, t, {QStringLiteral("l1")});
     }
 }
 

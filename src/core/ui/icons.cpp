@@ -1,8 +1,13 @@
 #include "core/ui/icons.h"
 
+#include <QApplication>
+#include <QHash>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QStyle>
+#include <QStyleOption>
 
 namespace darvela::icons {
 
@@ -130,13 +135,47 @@ QPixmap render(Picture picture, int size) {
     return pm;
 }
 
+// Draws a picture only when a view paints it, at the size asked, once per size. A tree of a
+// thousand dishes gives each item an icon, and drawing five sizes of each up front made opening
+// a large group take half a second.
+class PictureEngine : public QIconEngine {
+public:
+    explicit PictureEngine(Picture picture) : picture_(picture) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
+        const int side = std::max(1, std::min(size.width(), size.height()));
+        auto it = drawn_.find(side);
+        if (it == drawn_.end())
+            it = drawn_.insert(side, render(picture_, side));
+        if (mode == QIcon::Normal || mode == QIcon::Active)
+            return *it;
+        QStyleOption option;
+        option.palette = QApplication::palette();
+        return QApplication::style()->generatedIconPixmap(mode, *it, &option);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+        const int side = std::max(1, std::min(size.width(), size.height()));
+        return {side, side};
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+        return {{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}};
+    }
+    QIconEngine* clone() const override { return new PictureEngine(*this); }
+    QString key() const override { return QStringLiteral("darvela-picture"); }
+
+private:
+    Picture picture_;
+    QHash<int, QPixmap> drawn_;
+};
+
 } // namespace
 
 QIcon icon(Picture picture) {
-    QIcon result;
-    for (int size : {16, 24, 32, 48, 64})
-        result.addPixmap(render(picture, size));
-    return result;
+    return QIcon(new PictureEngine(picture));
 }
 
 } // namespace darvela::icons

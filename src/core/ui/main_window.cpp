@@ -9,6 +9,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <algorithm>
 
 namespace darvela {
 
@@ -94,6 +95,21 @@ void MainWindow::onCommand(const QString& name, std::function<void()> action) {
     a->setEnabled(true);
 }
 
+void MainWindow::fitIntoArea(QMdiSubWindow* sub) const {
+    // A window wider or taller than the work area (a small screen, a large scale, a stored
+    // placement from another screen) would open with its edges out of reach.
+    const QSize area = mdi_->viewport()->size();
+    if (area.isEmpty())
+        return;
+    const QSize size = sub->size().boundedTo(area);
+    if (size != sub->size())
+        sub->resize(size);
+    const int x = std::clamp(sub->x(), 0, area.width() - size.width());
+    const int y = std::clamp(sub->y(), 0, area.height() - size.height());
+    if (x != sub->x() || y != sub->y())
+        sub->move(x, y);
+}
+
 QWidget* MainWindow::openChild(const QString& name, const std::function<QWidget*()>& factory) {
     // A closed window is deleted later; until then it counts as gone.
     QMdiSubWindow* open = children_.value(name);
@@ -111,6 +127,7 @@ QWidget* MainWindow::openChild(const QString& name, const std::function<QWidget*
     sub->setWindowIcon(windowIcon());
     children_.insert(name, sub);
     w->show();
+    fitIntoArea(sub);
     return w;
 }
 

@@ -44,6 +44,7 @@ protected:
 
 private:
     void buildMenu();
+    void fitIntoArea(QMdiSubWindow* sub) const;
 
     QMdiArea* mdi_;
     QLabel* lblMEss_;

@@ -79,6 +79,7 @@ PreliminaryCostingWindow::PreliminaryCostingWindow(Context& ctx, Clock clock, QW
     sCalc_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     sCalc_->setSelectionBehavior(QAbstractItemView::SelectRows);
     sCalc_->verticalHeader()->hide();
+    sCalc_->verticalHeader()->setDefaultSectionSize(sCalc_->fontMetrics().height() + 6);
     sCalc_->horizontalHeader()->setSectionsMovable(true);
     sCalc_->setWordWrap(false);
 
@@ -218,7 +219,14 @@ void PreliminaryCostingWindow::showCard() {
     const int norm = layout_->columnOf(QStringLiteral("нор"));
     const int price = layout_->columnOf(QStringLiteral("цен"));
     const int sum = layout_->columnOf(QStringLiteral("сум"));
+    // A total's caption runs over the norm and price cells, which it leaves empty, so that
+    // the long captions are not cut; only while those columns stand right after the names.
+    const QHeaderView* header = sCalc_->horizontalHeader();
+    const bool spanCaptions = header->visualIndex(norm) == header->visualIndex(name) + 1 &&
+                              header->visualIndex(price) == header->visualIndex(name) + 2 &&
+                              !sCalc_->isColumnHidden(norm) && !sCalc_->isColumnHidden(price);
     sCalc_->setUpdatesEnabled(false);
+    sCalc_->clearSpans();
     sCalc_->setRowCount(0);
     sCalc_->setRowCount(int(rows.size()));
     for (int r = 0; r < int(rows.size()); ++r) {
@@ -229,6 +237,8 @@ void PreliminaryCostingWindow::showCard() {
             QFont bold = caption->font();
             bold.setBold(true);
             caption->setFont(bold);
+            if (spanCaptions)
+                sCalc_->setSpan(r, name, 1, 3);
         } else {
             sCalc_->setItem(r, number, cell(QString::number(row.number)));
             sCalc_->setItem(r, norm, figure(row.norm));

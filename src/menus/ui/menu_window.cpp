@@ -12,6 +12,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -60,8 +61,9 @@ MenuWindow::MenuWindow(Context& ctx, MenuExports exports, MenuCommands::Clock cl
     cboReal_ = new QComboBox(this);
     cboReal_->setObjectName(QStringLiteral("cboReal"));
     cboReal_->setToolTip(QStringLiteral("Для кого составляется меню"));
+    // As wide as the longest point's name: a cut name could be taken for another point.
     cboReal_->setMinimumContentsLength(16);
-    cboReal_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cboReal_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     cmdReadMenu_ = new QPushButton(QStringLiteral("Загру&зить меню"), this);
     cmdReadMenu_->setObjectName(QStringLiteral("cmdReadMenu"));
     cmdReadMenu_->setToolTip(QStringLiteral("Загрузить выбранное меню"));
@@ -117,20 +119,18 @@ MenuWindow::MenuWindow(Context& ctx, MenuExports exports, MenuCommands::Clock cl
     top->addWidget(label("lblDate", QStringLiteral("&Дата"), dtpDate_, this));
     top->addWidget(dtpDate_);
     top->addWidget(label("lblReal", QStringLiteral("д&ля"), cboReal_, this));
-    top->addWidget(cboReal_, 2);
+    // Each control at its own width; a stretch factor would give the names less than they need.
+    top->addWidget(cboReal_);
     top->addWidget(cmdReadMenu_);
-    top->addWidget(cboMenu_, 1);
+    top->addWidget(cboMenu_);
     top->addStretch(1);
 
-    auto* left = new QVBoxLayout;
-    left->addWidget(label("lblBl", QStringLiteral("&Блюда"), trvBl_, this));
-    left->addWidget(trvBl_, 1);
-    left->addWidget(LblBuff_);
+    // The two trees end on one line; the yield box and the type-ahead buffer stand under the
+    // dish tree.
     auto* yield = new QHBoxLayout;
     yield->addWidget(label("lblOut", QStringLiteral("Пересчет на в&ыход"), txtOut_, this));
     yield->addWidget(txtOut_);
-    yield->addStretch(1);
-    left->addLayout(yield);
+    yield->addWidget(LblBuff_, 1);
 
     auto* middle = new QVBoxLayout;
     middle->addSpacing(40);
@@ -138,14 +138,16 @@ MenuWindow::MenuWindow(Context& ctx, MenuExports exports, MenuCommands::Clock cl
     middle->addWidget(cmdDel_);
     middle->addStretch(1);
 
-    auto* right = new QVBoxLayout;
-    right->addWidget(label("lblMenu", QStringLiteral("&Меню"), trvMenu_, this));
-    right->addWidget(tsMenu_, 1);
-
-    auto* body = new QHBoxLayout;
-    body->addLayout(left, 1);
-    body->addLayout(middle);
-    body->addLayout(right, 1);
+    auto* body = new QGridLayout;
+    body->addWidget(label("lblBl", QStringLiteral("&Блюда"), trvBl_, this), 0, 0);
+    body->addWidget(label("lblMenu", QStringLiteral("&Меню"), trvMenu_, this), 0, 2);
+    body->addWidget(trvBl_, 1, 0);
+    body->addLayout(middle, 1, 1);
+    body->addWidget(tsMenu_, 1, 2);
+    body->addLayout(yield, 2, 0);
+    body->setRowStretch(1, 1);
+    body->setColumnStretch(0, 1);
+    body->setColumnStretch(2, 1);
 
     auto* all = new QVBoxLayout(this);
     all->setContentsMargins(4, 4, 4, 4);
@@ -296,12 +298,14 @@ void MenuWindow::showEvent(QShowEvent* event) {
     QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
     if (!frame)
         frame = this;
-    // The designed size, in twips, when none is stored.
+    // The designed size, in twips, when none is stored; as that is too small for the points'
+    // names and the trees, a first opening takes the size the controls ask for.
+    const bool stored = ctx_.settings.number(Section, QStringLiteral("Width"), -1) >= 0;
     const int w = int(ctx_.settings.number(Section, QStringLiteral("Width"), 5655)) / TwipsPerPixel;
     const int h =
         int(ctx_.settings.number(Section, QStringLiteral("Height"), 4755)) / TwipsPerPixel;
-    frame->resize(std::max(w, frame->minimumSizeHint().width()),
-                  std::max(h, frame->minimumSizeHint().height()));
+    const QSize least = stored ? frame->minimumSizeHint() : frame->sizeHint();
+    frame->resize(std::max(w, least.width()), std::max(h, least.height()));
     Load_Form_Pos(ctx_.settings, this);
     bFormLoading_ = false;
 }

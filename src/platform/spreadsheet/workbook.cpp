@@ -202,7 +202,9 @@ void Sheet::setBlock(int row, int column, const CellBlock& block) {
     checkRange(whole);
 
     // Values go in one call, which never evaluates a text; formulas then go in one call for
-    // each unbroken run of formulas down a column.
+    // each run of formulas down a column. Empty cells between two formulas join the run as
+    // empty formulas, so a sparse column (a price list's markup columns) is one call, not one
+    // per cell; a value between them breaks it, since it would be parsed as a formula.
     Sequence<Sequence<Any>> data(block.size());
     auto* rows = data.getArray();
     struct Run {
@@ -230,11 +232,22 @@ void Sheet::setBlock(int row, int column, const CellBlock& block) {
             const int r = row + int(i);
             const int c = column + int(j);
             const QString f = a1Formula(block[i][j], r, c);
-            if (!runs.isEmpty() && runs.back().column == c &&
-                runs.back().firstRow + runs.back().formulas.size() == r)
+            bool joins = !runs.isEmpty() && runs.back().column == c;
+            if (joins)
+                for (int k = runs.back().firstRow + int(runs.back().formulas.size()); k < r; ++k) {
+                    const qsizetype bi = k - row;
+                    if (j < block[bi].size() && block[bi][j].kind() != Cell::Kind::Empty) {
+                        joins = false;
+                        break;
+                    }
+                }
+            if (joins) {
+                while (runs.back().firstRow + runs.back().formulas.size() < r)
+                    runs.back().formulas << QString();
                 runs.back().formulas << f;
-            else
+            } else {
                 runs << Run{c, r, {f}};
+            }
         }
     }
     guarded(*h->book->connection, [&] {

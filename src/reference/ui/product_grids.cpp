@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <algorithm>
 
 namespace darvela::reference {
@@ -62,15 +63,24 @@ void ProductGrid::setColumns(const std::vector<Column>& columns) {
         const int stored = ctx_.settings.get(Section, key).toInt(&ok);
         // Without a stored width a column is at least as wide as its caption.
         const int fit = fontMetrics().horizontalAdvance(columns[size_t(c)].caption) + 16;
-        setColumnWidth(c, ok && stored > 0 ? stored : std::max(columns[size_t(c)].width, fit));
+        const int width = ok && stored > 0 ? stored : std::max(columns[size_t(c)].width, fit);
+        setColumnWidth(c, width);
         setColumnHidden(c, !columns[size_t(c)].visible);
+        if (columns[size_t(c)].visible)
+            widths_.push_back(width);
     }
     std::vector<QString> keys;
     for (const Column& c : columns)
         keys.push_back(QString::fromLatin1(c.widthKey));
     connect(horizontalHeader(), &QHeaderView::sectionResized, this,
             [this, keys](int column, int, int width) {
-                if (column < int(keys.size()) && !isColumnHidden(column) && width > 0)
+                // The last column stretches with the grid: that is no width the user chose.
+                const QHeaderView* h = horizontalHeader();
+                int v = h->count() - 1;
+                while (v > 0 && h->isSectionHidden(h->logicalIndex(v)))
+                    --v;
+                const bool last = column == h->logicalIndex(v);
+                if (column < int(keys.size()) && !isColumnHidden(column) && width > 0 && !last)
                     ctx_.settings.set(Section, keys[size_t(column)], QString::number(width));
             });
 }
@@ -80,6 +90,15 @@ int ProductGrid::selectedRow() const {
     if (!items.isEmpty())
         return items.front()->row();
     return currentRow();
+}
+
+QSize ProductGrid::sizeHint() const {
+    int width = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+    for (const int w : widths_)
+        width += w;
+    const int height = 2 * frameWidth() + horizontalHeader()->sizeHint().height() +
+                       shownRows_ * verticalHeader()->defaultSectionSize();
+    return {width, height};
 }
 
 bool ProductGrid::run(const char* procedure, const std::function<void()>& work) {
@@ -113,6 +132,7 @@ ProcessingGrid::ProcessingGrid(Context& ctx, ProductBase& products, QWidget* par
     : ProductGrid(ctx, QStringLiteral("sgrMeh"), parent), products_(products),
       processing_(products, ctx.settings) {
     setToolTip(QStringLiteral("список вариантов потерь при механической обработке продукта"));
+    setShownRows(12); // the twelve months or variants
     popup_ = new QMenu(this);
     popup_->setObjectName(QStringLiteral("cPMeh"));
     connect(addItem(popup_, QStringLiteral("&Добавить"),

@@ -33,6 +33,10 @@ public:
     void setColumns(const std::vector<Column>& columns);
     void clearRows() { setRowCount(0); }
     int selectedRow() const; // -1 for none
+    // Wide enough for every visible column and the scroll bar, and high enough for the rows
+    // that the grid should show without scrolling.
+    QSize sizeHint() const override;
+    void setShownRows(int rows) { shownRows_ = rows; }
 
 protected:
     // Runs a handler under the guard; false when it failed (the failure is shown).
@@ -42,6 +46,10 @@ protected:
     void setCell(int row, int column, const QString& text, const QVariant& data = {});
 
     Context& ctx_;
+
+private:
+    int shownRows_ = 5;
+    std::vector<int> widths_; // of the visible columns, as set up
 };
 
 // sgrMeh: the processing variants of the product on show.

@@ -17,8 +17,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace darvela::reference {
@@ -56,8 +59,6 @@ bool ProductWindow::run(const char* procedure, const std::function<void()>& work
 }
 
 void ProductWindow::build() {
-    // The drawn size (9885 × 6555 twips) in its proportions, wide enough for the grids.
-    resize(9885 / TwipsPerPixel * 3 / 2, 6555 / TwipsPerPixel * 5 / 4);
     auto button = [this](const QString& name, const QString& text, const QString& tip) {
         auto* b = new QPushButton(text, this);
         b->setObjectName(name);
@@ -183,17 +184,19 @@ void ProductWindow::build() {
     mehColumn->addWidget(chkSez_);
     mehColumn->addWidget(lblMeh);
     mehColumn->addWidget(sgrMeh_, 1);
+    // No stretch factors: each grid gets its size hint first (every column whole), and room
+    // beyond that is shared.
     auto* grids = new QHBoxLayout;
-    grids->addLayout(pricesColumn, 2);
-    grids->addLayout(mehColumn, 1);
+    grids->addLayout(pricesColumn);
+    grids->addLayout(mehColumn);
 
     auto* right = new QVBoxLayout;
     right->addLayout(names);
     right->addLayout(grids, 1);
 
     auto* top = new QHBoxLayout(this);
-    top->addLayout(left, 1);
-    top->addLayout(right, 2);
+    top->addLayout(left);
+    top->addLayout(right);
 
     setTabOrder(lProds_, txtFN_);
     setTabOrder(txtFN_, txtSN_);
@@ -426,6 +429,17 @@ void ProductWindow::openPickList() {
 void ProductWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!placed_) {
+        // The drawn size (9885 × 6555 twips), or more where the grids need it, within the room
+        // there is; a stored placement then overrides it.
+        QWidget* frame = this;
+        QSize room = screen()->availableGeometry().size();
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+            frame = sub;
+            if (sub->mdiArea())
+                room = sub->mdiArea()->viewport()->size();
+        }
+        const QSize drawn(9885 / TwipsPerPixel, 6555 / TwipsPerPixel);
+        frame->resize(frame->sizeHint().expandedTo(drawn).boundedTo(room));
         Load_Form_Pos(ctx_.settings, this);
         placed_ = true;
     }

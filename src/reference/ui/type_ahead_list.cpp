@@ -1,5 +1,8 @@
 #include "reference/ui/type_ahead_list.h"
 
+#include <QScrollBar>
+#include <algorithm>
+
 #include "reference/type_ahead.h"
 
 #include <QKeyEvent>
@@ -17,9 +20,22 @@ void TypeAheadList::setItems(const QStringList& items) {
     addItems(items);
     lowered_.clear();
     lowered_.reserve(items.size());
-    for (const QString& s : items)
+    const QFontMetrics fm = fontMetrics();
+    widest_ = 0;
+    for (const QString& s : items) {
         lowered_ << s.toLower();
+        widest_ = std::max(widest_, fm.horizontalAdvance(s));
+    }
     setCurrentRow(-1);
+    updateGeometry();
+}
+
+QSize TypeAheadList::sizeHint() const {
+    // Wide enough for the longest name, within reason: a very long one is cut at the edge.
+    const QSize base = QListWidget::sizeHint();
+    const int text = widest_ + 2 * frameWidth() + verticalScrollBar()->sizeHint().width() + 12;
+    const int cap = fontMetrics().averageCharWidth() * 50;
+    return {std::clamp(text, base.width(), std::max(base.width(), cap)), base.height()};
 }
 
 void TypeAheadList::renameItem(int row, const QString& text) {

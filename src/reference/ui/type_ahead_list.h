@@ -25,6 +25,7 @@ public:
     void removeItemAt(int row);
     QString search() const { return search_; }
     void clearSearch();
+    QSize sizeHint() const override;
 
 signals:
     // The pick list's choice: Enter on a selected item, or Esc on an empty search (row -1).
@@ -46,6 +47,7 @@ private:
     QLabel* label_ = nullptr;
     QString search_;
     QStringList lowered_;
+    int widest_ = 0;
 };
 
 } // namespace darvela::reference

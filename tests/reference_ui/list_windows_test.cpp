@@ -1,0 +1,182 @@
+#include "reference/reference_kitchen.h"
+#include "reference/ui/list_windows.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+
+using namespace darvela;
+using namespace darvela::reference;
+using darvela::testing::ReferenceKitchen;
+
+namespace {
+
+// Makes a file unwritable even for the superuser while it lives; false when that cannot be
+// done here.
+class Unwritable {
+public:
+    explicit Unwritable(QString path) : path_(std::move(path)) {
+        ok_ = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path_}) == 0;
+    }
+    ~Unwritable() {
+        if (ok_)
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path_});
+    }
+    bool ok() const { return ok_; }
+
+private:
+    QString path_;
+    bool ok_ = false;
+};
+
+// Moves the focus away from a box as a click on another control does.
+void leave(QWidget* box, QWidget* to) {
+    box->setFocus(Qt::MouseFocusReason);
+    to->setFocus(Qt::MouseFocusReason);
+}
+
+} // namespace
+
+TEST(PointsOfSaleWindow, EveryChangeReachesThePointByItsId) {
+    ReferenceKitchen k;
+    // Two points of the same name, and one without a name, in that row order.
+    k.costingSql("INSERT INTO dt103(ID, l1, l2) VALUES (4, 'Буфет', '5'), (7, 'Буфет', NULL),"
+                 "(9, NULL, 'много');");
+    Context& ctx = k.start();
+    PointsOfSaleWindow w(ctx);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    auto* list = w.findChild<QListWidget*>("lReal");
+    auto* box = w.findChild<QLineEdit*>("tNac");
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(list->item(2)->text(), "(без имени)");
+    EXPECT_EQ(box->text(), "5");
+    // No markup and a markup that is no number both show as 0.
+    list->setCurrentRow(2);
+    EXPECT_EQ(box->text(), "0");
+
+    list->setCurrentRow(1);
+    EXPECT_EQ(box->text(), "0");
+    box->setText("12,5");
+    leave(box, list);
+    EXPECT_EQ(k.costingValue("SELECT l2 FROM dt103 WHERE ID = 7").toString(), "12,5");
+    EXPECT_EQ(k.costingValue("SELECT l2 FROM dt103 WHERE ID = 4").toString(), "5");
+    // Letters are not stored, and stay in the box until another point is chosen.
+    box->setText("пять");
+    leave(box, list);
+    EXPECT_EQ(k.costingValue("SELECT l2 FROM dt103 WHERE ID = 7").toString(), "12,5");
+    EXPECT_EQ(box->text(), "пять");
+
+    // Insert adds with the preset name at the end, selected, with no markup.
+    k.prompts.expectInput("Введите наименование:", QStringLiteral("точка реализации"));
+    QTest::keyClick(list, Qt::Key_Insert);
+    k.prompts.verifyDone();
+    ASSERT_EQ(list->count(), 4);
+    EXPECT_EQ(list->currentRow(), 3);
+    EXPECT_EQ(box->text(), "0");
+    EXPECT_EQ(k.costingValue("SELECT count(*) FROM dt103 WHERE l1 = 'точка реализации' AND l2 "
+                             "IS NULL")
+                  .toInt(),
+              1);
+
+    // Backspace deletes the selected point after the question, and only it.
+    list->setCurrentRow(1);
+    k.prompts.expectQuestion("Удалить - 'Буфет' ?", false);
+    QTest::keyClick(list, Qt::Key_Backspace);
+    EXPECT_EQ(list->count(), 4);
+    k.prompts.expectQuestion("Удалить - 'Буфет' ?", true);
+    QTest::keyClick(list, Qt::Key_Delete);
+    k.prompts.verifyDone();
+    EXPECT_EQ(list->count(), 3);
+    EXPECT_TRUE(list->selectedItems().isEmpty());
+    EXPECT_EQ(k.costingValue("SELECT group_concat(ID) FROM dt103").toString(), "4,9,10");
+    // With nothing selected a typed markup goes nowhere.
+    box->setText("3");
+    leave(box, list);
+    EXPECT_EQ(k.costingValue("SELECT count(*) FROM dt103 WHERE l2 = '3'").toInt(), 0);
+}
+
+TEST(PointsOfSaleWindow, AReadOnlyBaseIsReportedAndTheListShowsWhatIsStored) {
+    ReferenceKitchen k;
+    k.costingSql("INSERT INTO dt103(ID, l1, l2) VALUES (1, 'Столовая', '10');");
+    Context& ctx = k.start();
+    PointsOfSaleWindow w(ctx);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    auto* list = w.findChild<QListWidget*>("lReal");
+    {
+        Unwritable locked(k.base("db101.mdb"));
+        if (!locked.ok())
+            GTEST_SKIP() << "no way here to make a file unwritable";
+
+        k.prompts.expectInput("Введите наименование:", QStringLiteral("Кафе"));
+        k.prompts.expectMessage("Ошибка записи в базу");
+        w.findChild<QPushButton*>("cAdd")->click();
+        k.prompts.verifyDone();
+        EXPECT_EQ(list->count(), 1);
+
+        k.prompts.expectInput("Введите новое название:", QStringLiteral("Буфет"));
+        k.prompts.expectMessage("Ошибка записи в базу");
+        list->setCurrentRow(0);
+        const QRect cell = list->visualItemRect(list->item(0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+        k.prompts.verifyDone();
+        EXPECT_EQ(list->item(0)->text(), "Столовая");
+    }
+    EXPECT_EQ(k.costingValue("SELECT group_concat(l1) FROM dt103").toString(), "Столовая");
+}
+
+TEST(MenuVariantsWindow, StoresTheNamesWithoutGaps) {
+    ReferenceKitchen k;
+    Context& ctx = k.start();
+    ctx.settings.Save_Reg(Settings::Calc, "Menu1", QStringLiteral("Основное"));
+    ctx.settings.Save_Reg(Settings::Calc, "Menu2", QStringLiteral("Диета"));
+    ctx.settings.Del_Reg(Settings::Calc, "Menu3");
+    ctx.settings.Save_Reg(Settings::Calc, "Menu4",
+                          QStringLiteral("Банкет")); // stored with a gap
+    MenuVariantsWindow w(ctx);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    auto* list = w.findChild<QListWidget*>("lMenu");
+    ASSERT_EQ(list->count(), 3);
+
+    list->setCurrentRow(1);
+    k.prompts.expectQuestion("Удалить - 'Диета' ?", true);
+    QTest::keyClick(list, Qt::Key_Delete);
+    k.prompts.verifyDone();
+    EXPECT_EQ(ctx.settings.Get_Reg(Settings::Calc, "Menu2", "-"), "Банкет");
+    EXPECT_EQ(ctx.settings.Get_Reg(Settings::Calc, "Menu3", ""), "");
+    EXPECT_EQ(ctx.MenuTypeNames, QStringList({"Основное", "Банкет"}));
+
+    // An empty answer changes nothing.
+    k.prompts.expectInput("Введите наименование:", QString());
+    QTest::keyClick(list, Qt::Key_Insert);
+    k.prompts.verifyDone();
+    EXPECT_EQ(list->count(), 2);
+
+    k.prompts.verifyDone();
+}
+
+TEST(MenuVariantsWindow, RefusesAHundredAndFirstName) {
+    ReferenceKitchen k;
+    Context& ctx = k.start();
+    for (int n = 1; n <= 99; ++n)
+        ctx.settings.Save_Reg(Settings::Calc, QStringLiteral("Menu%1").arg(n),
+                              QStringLiteral("Меню %1").arg(n));
+    MenuVariantsWindow w(ctx);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    auto* list = w.findChild<QListWidget*>("lMenu");
+    ASSERT_EQ(list->count(), 99);
+    k.prompts.expectInput("Введите наименование:", QStringLiteral("Меню 100"));
+    w.findChild<QPushButton*>("cAdd")->click();
+    EXPECT_EQ(ctx.settings.Get_Reg(Settings::Calc, "Menu100", "-"), "Меню 100");
+    k.prompts.expectMessage("не более 100");
+    QTest::keyClick(list, Qt::Key_Insert);
+    k.prompts.verifyDone();
+    EXPECT_EQ(list->count(), 100);
+    EXPECT_EQ(ctx.MenuTypeNames.size(), 100);
+}
