@@ -29,10 +29,13 @@ std::optional<QString> tableOfGroup(const DishBase& base, const QString& display
 }
 
 QString Get_BD_Name(const DishBase& base, const QString& table) {
-    for (const CatalogueRow& r : readCatalogue(base))
-        if (r.BD_Table == table)
-            return r.BD_Name;
-    return {};
+    // Exact: SQLite compares text byte for byte. Only the matching row is read, so adding a
+    // dish does not read the whole catalogue.
+    const Rows rows = base.db.query(
+        QStringLiteral("SELECT \"BD_Name\" FROM %1 WHERE \"BD_Table\" = ? ORDER BY rowid LIMIT 1")
+            .arg(Database::quote(base.catalogue)),
+        {table});
+    return rows.empty() ? QString() : rows.front().text(QStringLiteral("BD_Name"));
 }
 
 std::vector<DishEntry> readDishList(const DishBase& base, const ValueCodec& codec,

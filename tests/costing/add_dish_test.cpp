@@ -252,19 +252,22 @@ TEST(AddDish, SeasonalPercentages) {
     k.costingSql(
         "INSERT INTO dt105 VALUES (1, 1);"
         "INSERT INTO dt102(KodProd, ID_Sel, EdI, Price) VALUES (1, 1, 1, 1), (2, 1, 1, 1), "
-        "(3, 1, 1, 1), (4, 1, 1, 1);");
+        "(3, 1, 1, 1), (4, 1, 1, 1), (5, 1, 1, 1);");
     k.productSql("INSERT INTO dt010(\"Код\", l1, l72, \"Потери6\") VALUES (1, 'Нет данных', 1, "
-                 "NULL), (2, 'Сто', 1, 0), (3, 'Восемьдесят', 1, 80);");
+                 "NULL), (2, 'Сто', 1, 0), (3, 'Восемьдесят', 1, 80), (5, 'Ноль', 1, 80);");
     k.recipeTable("t", "Т");
     k.header("t", "Салат", "100");
     k.product("t", "Салат", 1, "Нет данных", "50", "40");
     k.product("t", "Салат", 2, "Сто", "50", "40");
     k.product("t", "Салат", 3, "Восемьдесят", "50", "40");
     k.product("t", "Салат", 4, "Нет в базе", "50", "40"); // the product base lacks it
+    k.product("t", "Салат", 5, "Ноль", "0", "0");
     Context& ctx = k.start();
 
-    k.prompts.expectMessage("Для продукта: Нет данных\rИмеется нулевое значение выхода")
-        .expectMessage("Для продукта: Сто в базе установлена сохранность 100%\rКорректировка");
+    k.prompts.expectMessage("Для компонента:Ноль\rзакладка по брутто равна нулю")
+        .expectMessage("Для продукта: Нет данных\rИмеется нулевое значение выхода")
+        .expectMessage("Для продукта: Сто в базе установлена сохранность 100%\rКорректировка")
+        .expectMessage("Ошибка выполнения функции. Описание:Деление на ноль");
     Added a = add(ctx, "Салат", "t", "100", 1, QDateTime(QDate(2024, 6, 1), QTime(9, 0)));
     k.prompts.verifyDone();
     const colBludo& lines = a.model.dishProds(1);
@@ -277,6 +280,9 @@ TEST(AddDish, SeasonalPercentages) {
     EXPECT_DOUBLE_EQ(lines.Item(3).Brutto, 50);
     EXPECT_DOUBLE_EQ(lines.Item(3).En, 50);
     EXPECT_DOUBLE_EQ(lines.Item(4).Brutto, 50);
+    // Gross and net 0: the new gross 0 / 0.8 is taken, the cost cannot be rescaled and stays.
+    EXPECT_EQ(lines.Item(5).Brutto, 0);
+    EXPECT_EQ(lines.Item(5).En, 0);
 }
 
 TEST(AddDish, RegisterLimitOf32000) {

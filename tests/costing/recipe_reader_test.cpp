@@ -140,8 +140,11 @@ TEST(RecipeReader, CompositionListLengths) {
             EXPECT_THROW(
                 Base_Bl_Read3(ctx, model, connectionDishBase(ctx), "Салат", "t", {}, {}, yield),
                 Error);
-            // The lines read before the failing one stay in the card.
-            EXPECT_EQ(model.Rec_Cards.Count(), 3);
+            // The lines read before the failing one stay in the card, and so do the positions
+            // read before the one that is missing (13 is CUg).
+            ASSERT_EQ(model.Rec_Cards.Count(), 3);
+            EXPECT_EQ(model.Rec_Cards.Item(3).Brutto, 100);
+            EXPECT_EQ(model.Rec_Cards.Item(3).value(hs::index("CUg")), 1);
         }
     }
 }
@@ -220,4 +223,91 @@ TEST(RecipeReader, AHeaderWithoutYieldCountsAsOneHundred) {
     ASSERT_TRUE(Base_Bl_Read3(ctx, model, connectionDishBase(ctx), "Суп", "t", {}, {}, yield));
     k.prompts.verifyDone();
     EXPECT_EQ(model.Rec_Cards.Item(2).Brutto, 100); // 50 × 200 / 100
+}
+
+TEST(RecipeReader, VersionDateAndSecondKeySelectRows) {
+    Kitchen k;
+    k.recipeTable("t", "Т");
+    auto row = [&](const QString& name, const QString& code, const char* date, const char* key) {
+        darvela::testing::RecipeRow r{
+            {{1, name}, {2, "100"}, {4, "1"}, {5, "0"}, {13, "0"}, {15, code}, {22, "0"}}, {}};
+        if (date)
+            r.plain[26] = QString::fromUtf8(date);
+        if (key)
+            r.plain[27] = QString::fromUtf8(key);
+        k.recipeRow("t", r);
+    };
+    row("Суп", "bld0001", "01.03.2024", "зима");
+    row("Суп", "bld0002", "01.03.2024", "");      // an empty second key
+    row("Суп", "bld0003", "01.03.2024", nullptr); // no second key at all
+    row("Суп", "bld0004", "02.03.2024", "зима");
+    row("суп", "bld0005", "01.03.2024", "зима"); // another recipe: case counts
+    Context& ctx = k.start();
+    MenuModel model;
+    const DishBase base = connectionDishBase(ctx);
+    auto codes = [&](const QDate& date, const QString& key) {
+        QString yield = "100";
+        QStringList c;
+        if (Base_Bl_Read3(ctx, model, base, "Суп", "t", date, key, yield))
+            for (const clsProds& line : model.Rec_Cards)
+                c << line.kodText();
+        return c;
+    };
+
+    EXPECT_EQ(codes({}, {}), QStringList({"bld0001", "bld0002", "bld0003", "bld0004"}));
+    EXPECT_EQ(codes(QDate(2024, 3, 1), "зима"), QStringList({"bld0001"}));
+    EXPECT_EQ(codes(QDate(2024, 3, 1), ""), QStringList({"bld0002"}));
+    k.prompts.expectMessage("В данном блюде нет продуктов");
+    EXPECT_EQ(codes(QDate(2024, 3, 3), "зима"), QStringList());
+    k.prompts.verifyDone();
+}
+
+TEST(RecipeReader, EmptyYieldTextsAndAMissingHeader) {
+    Kitchen k;
+    k.recipeTable("t", "Т");
+    k.recipeRow(
+        "t",
+        {{{1, "Чай"}, {2, "100"}, {4, "1"}, {5, "0"}, {13, "0"}, {15, "bld0001"}, {22, "0"}}, {}});
+    k.recipeRow("t", {{{1, "Чай"},
+                       {4, "1"},
+                       {5, "0"},
+                       {13, "bld0001"},
+                       {15, "pro0001"},
+                       {17, "4"},
+                       {18, "4"},
+                       {22, "0"}},
+                      {}});
+    // No header row: both totals are 0, so the first scaled value divides by zero. The
+    // product's yield text stays as stored, since the totals are equal.
+    k.recipeRow(
+        "t",
+        {{{1, "Морс"}, {4, "2"}, {5, "0"}, {13, "0"}, {15, "pfx0001"}, {17, "10"}, {22, "0"}}, {}});
+    k.recipeRow("t", {{{1, "Морс"},
+                       {2, "40"},
+                       {4, "1"},
+                       {5, "0"},
+                       {13, "pfx0001"},
+                       {15, "pro0002"},
+                       {17, "20"},
+                       {18, "20"},
+                       {22, "0"}},
+                      {}});
+    Context& ctx = k.start();
+    MenuModel model;
+    const DishBase base = connectionDishBase(ctx);
+
+    // A product without a yield text gets "0" whatever the factor (here 2).
+    QString yield = "200";
+    ASSERT_TRUE(Base_Bl_Read3(ctx, model, base, "Чай", "t", {}, {}, yield));
+    EXPECT_EQ(model.Rec_Cards.Item(2).out, "0");
+    EXPECT_EQ(model.Rec_Cards.Item(2).Brutto, 8);
+
+    EXPECT_THROW(Base_Bl_Read3(ctx, model, base, "Морс", "t", {}, {}, yield), Error);
+    ASSERT_EQ(model.Rec_Cards.Count(), 2);
+    EXPECT_EQ(model.Rec_Cards.Item(1).out, "0");
+    EXPECT_EQ(model.Rec_Cards.Item(1).Brutto, 10);
+    EXPECT_EQ(model.Rec_Cards.Item(2).out, "40");
+    EXPECT_EQ(model.Rec_Cards.Item(2).Brutto, 0);
+    EXPECT_EQ(yield, "200");
+    EXPECT_EQ(k.prompts.hourglassDepth, 0);
 }

@@ -3,6 +3,7 @@
 #include "menus/ui/dish_tree.h"
 #include "menus/ui/menu_tree.h"
 #include "menus/ui/menu_window.h"
+#include "menus/ui/menu_window_link.h"
 #include "menus/ui/portions_list.h"
 #include "support/qt_print.h"
 
@@ -13,6 +14,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -333,4 +335,104 @@ TEST(MenuWindow, ShownAt1366x768) {
     }
     const QString out = QStringLiteral(DARVELA_BUILD_DIR) + QStringLiteral("/menu_window.png");
     EXPECT_TRUE(main.grab().save(out));
+}
+
+// The period report asks before it replaces the menus only when they hold changes not saved.
+TEST(MenuWindow, TheDiscardQuestionComesOnlyAfterChangesNotSaved) {
+    MenuKitchen kitchen;
+    Context& ctx = kitchen.startWithIndexes();
+    MainWindow main;
+    main.onCommand(QStringLiteral("menu"), [&] {
+        main.openChild(QStringLiteral("frmMenu"),
+                       [&] { return new MenuWindow(ctx, {}, [] { return Now; }); });
+    });
+    main.resize(1366, 768);
+    main.show();
+    MenuWindowLink link{ctx, main};
+    EXPECT_TRUE(link.confirmDiscard()); // no window open
+    link.ensureOpen();
+    auto* w = main.findChild<MenuWindow*>(QStringLiteral("frmMenu"));
+    ASSERT_NE(w, nullptr);
+    auto* trvBl = w->findChild<DishTree*>(QStringLiteral("trvBl"));
+    auto* trvMenu = w->findChild<MenuTree*>(QStringLiteral("trvMenu"));
+    auto* cboMenu = w->findChild<QComboBox*>(QStringLiteral("cboMenu"));
+    auto* cmdAdd = w->findChild<QToolButton*>(QStringLiteral("cmdAdd"));
+    const auto popup = [&](const char* item) {
+        w->menuPopup()->findChild<QAction*>(QString::fromLatin1(item))->trigger();
+    };
+    // Asked and answered No: the menus stay.
+    const auto asks = [&] {
+        kitchen.prompts.expectQuestion(QStringLiteral("Активное меню удалится"), false);
+        const bool go = link.confirmDiscard();
+        kitchen.prompts.verifyDone();
+        return !go;
+    };
+    const auto dishOf = [&](int group) {
+        QTreeWidgetItem* g = trvBl->topLevelItem(0)->child(group);
+        trvBl->setCurrentItem(g);
+        return g->child(0);
+    };
+    EXPECT_TRUE(link.confirmDiscard()) << "empty menus lose nothing";
+
+    trvBl->setCurrentItem(dishOf(1));
+    QTest::mouseClick(cmdAdd, Qt::LeftButton);
+    EXPECT_TRUE(asks()) << "a dish added";
+
+    kitchen.prompts.expectMessage(QStringLiteral("Диетическое"))
+        .expectMessage(QStringLiteral("Банкетное"));
+    popup("Save");
+    EXPECT_TRUE(link.confirmDiscard()) << "saved";
+
+    trvMenu->setCurrentItem(trvMenu->topLevelItem(0)->child(0)->child(0));
+    kitchen.prompts.expectInput(QStringLiteral("Введите новый выход"), QStringLiteral("300"));
+    trvMenu->setFocus();
+    QTest::keyClick(trvMenu, Qt::Key_Space);
+    EXPECT_TRUE(asks()) << "the yield corrected";
+
+    // Saving again, answering No to the replacement, keeps the change unsaved.
+    kitchen.prompts.expectQuestion(QStringLiteral("уже существует в базе"), false)
+        .expectMessage(QStringLiteral("Диетическое"))
+        .expectMessage(QStringLiteral("Банкетное"));
+    popup("Save");
+    EXPECT_TRUE(asks()) << "the replacement declined";
+
+    cboMenu->setEditText(QStringLiteral("21.12.2026"));
+    QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdReadMenu")), Qt::LeftButton);
+    ASSERT_EQ(trvMenu->topLevelItem(0)->childCount(), 1);
+    EXPECT_TRUE(link.confirmDiscard()) << "loaded";
+
+    trvMenu->setCurrentItem(trvMenu->topLevelItem(0)->child(0)->child(0));
+    trvMenu->setFocus();
+    QTest::keyClick(trvMenu, Qt::Key_Delete);
+    ASSERT_EQ(trvMenu->topLevelItem(0)->childCount(), 0);
+    EXPECT_TRUE(link.confirmDiscard()) << "no dish left to lose";
+    kitchen.prompts.verifyDone();
+}
+
+// Up and Down with a search text jump to the nearest sibling that holds it; without a match they
+// are the tree's own step.
+TEST(MenuWindow, UpAndDownWithASearchTextJumpToTheNextMatch) {
+    Window t;
+    QTreeWidgetItem* root = t.trvBl->topLevelItem(0);
+    QTreeWidgetItem* first = root->child(0);  // Первые блюда
+    QTreeWidgetItem* second = root->child(1); // Вторые блюда
+    t.trvBl->setFocus();
+    t.trvBl->setCurrentItem(second);
+    type(t.trvBl, QStringLiteral("П"));
+    EXPECT_EQ(t.trvBl->currentItem(), second); // searched from itself down: no match, stays
+    QTest::keyClick(t.trvBl, Qt::Key_Up);
+    EXPECT_EQ(t.trvBl->currentItem(), first);
+    EXPECT_FALSE(first->isExpanded());
+    // Down: no sibling below holds "п"; the tree's own step goes on to the next group.
+    QTest::keyClick(t.trvBl, Qt::Key_Down);
+    EXPECT_EQ(t.trvBl->currentItem(), second);
+    // Up on the base's root: no siblings, only the tree's step (there is nothing above).
+    t.trvBl->setCurrentItem(root);
+    QTest::keyClick(t.trvBl, Qt::Key_Up);
+    EXPECT_EQ(t.trvBl->currentItem(), root);
+    EXPECT_EQ(t.trvBl->searchText(), QStringLiteral("П"));
+    // Esc empties the text; the first candidate, a group, is then chosen.
+    QTest::keyClick(t.trvBl, Qt::Key_Escape);
+    EXPECT_EQ(t.trvBl->searchText(), QString());
+    EXPECT_EQ(t.trvBl->currentItem(), first);
 }

@@ -207,7 +207,13 @@ TEST(MenusOverPeriod, PrintsTheSelectedDaysIntoOneWorkbookThroughTheMenuWindow) 
     }
     EXPECT_EQ(desk.printer.lLastExcelRow(), 21);
 
-    // The menu window now holds dishes: a second report asks first, and No changes nothing.
+    // The menus shown are as saved; once a dish is removed there, a second report asks first,
+    // and No changes nothing.
+    auto* trvMenu = menuWindow->findChild<QTreeWidget*>(QStringLiteral("trvMenu"));
+    trvMenu->setCurrentItem(trvMenu->topLevelItem(0)->child(0)->child(0));
+    trvMenu->setFocus();
+    QTest::keyClick(trvMenu, Qt::Key_Delete);
+    ASSERT_EQ(m.menu(1).Count(), 0);
     desk.data.prompts.expectQuestion(QStringLiteral("Активное меню удалится,"), false);
     desk.form();
     desk.data.prompts.verifyDone();

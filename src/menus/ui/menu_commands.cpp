@@ -99,21 +99,22 @@ void MenuCommands::loadDates() {
     });
 }
 
-void MenuCommands::addDish(QTreeWidgetItem* dish, int k) {
+bool MenuCommands::addDish(QTreeWidgetItem* dish, int k) {
     const QTreeWidgetItem* group = dish->parent();
     if (!group)
-        return;
+        return false;
     const QString table = source_.tableOfGroup(DishTree::fileOf(dish), group->text(0));
     if (table.isEmpty())
-        return;
+        return false;
     const int idReal = pointOfSale();
     if (idReal == -1)
-        return;
+        return false;
     QString yield = c_.txtOut->text();
     if (yield.isEmpty())
         yield = QStringLiteral("0");
     costing::Add_Bludo_To_Menu(ctx_, ctx_.model, DishTree::dishName(dish), table, yield, k, idReal,
                                true, clock_());
+    return true;
 }
 
 void MenuCommands::addAll(QTreeWidgetItem* node, int k) {
@@ -147,9 +148,12 @@ void MenuCommands::add() {
         const int k = MenuTree::menuOf(target);
         if (k < 1 || k > ctx_.model.menuCount())
             return;
+        const int had = ctx_.model.menu(k).Count();
         switch (DishTree::kindOf(chosen)) {
         case DishTree::Kind::Dish:
-            addDish(chosen, k);
+            // A group that no catalogue row names: nothing happens, the tree stays as it is.
+            if (!addDish(chosen, k))
+                return;
             break;
         case DishTree::Kind::Group:
         case DishTree::Kind::Base: {
@@ -164,6 +168,8 @@ void MenuCommands::add() {
         default:
             return;
         }
+        if (ctx_.model.menu(k).Count() != had)
+            changed_ = true;
         rebuild();
         if (!lastDishKey_.isEmpty())
             c_.trvMenu->selectKey(lastDishKey_);
@@ -204,12 +210,14 @@ void MenuCommands::remove() {
                 dishSlots.push_back(MenuTree::slotOf(item->child(i)));
         // The highest slot first: removing a slot moves only the dishSlots above it.
         std::sort(dishSlots.rbegin(), dishSlots.rend());
-        for (int s : dishSlots)
+        for (int s : dishSlots) {
             if (!removeDish(ctx_.model, k, s)) {
                 ctx_.prompts.message(QStringLiteral("Не удалось идентифицировать рецептуру"),
                                      Prompts::Icon::Critical, MenuTitle);
                 break;
             }
+            changed_ = true;
+        }
         rebuild();
         c_.trvMenu->selectKey(rootKey);
     });
@@ -243,6 +251,7 @@ void MenuCommands::move(bool down) {
         case MoveResult::AtEnd:
             return;
         case MoveResult::Moved:
+            changed_ = true;
             rebuild();
             c_.trvMenu->selectKey(key);
         }
@@ -257,6 +266,7 @@ void MenuCommands::clear(bool ask) {
                                    Prompts::Icon::Information, QStringLiteral("Разработка меню")))
             return;
         clearMenus(ctx_.model, ctx_.MenuTypeNames);
+        changed_ = false;
         rebuild();
         c_.trvMenu->selectFirst();
     });
@@ -268,6 +278,7 @@ void MenuCommands::saveAll() {
         if (idReal == -1)
             return;
         bool saved = false;
+        bool all = true;
         for (int k = 1; k <= ctx_.model.menuCount(); ++k) {
             if (ctx_.model.menu(k).empty()) {
                 ctx_.prompts.message(QStringLiteral("В меню: ") + ctx_.model.menuName(k) + CR +
@@ -278,7 +289,12 @@ void MenuCommands::saveAll() {
             if (store_.SaveMenuToBase(ctx_.model, c_.dtpDate->date(), idReal, k) ==
                 MenuStore::SaveResult::Saved)
                 saved = true;
+            else
+                all = false;
         }
+        // A menu declined or failed still differs from the base.
+        if (all)
+            changed_ = false;
         // A date saved now can be loaded at once.
         if (saved)
             loadDates();
@@ -301,6 +317,7 @@ void MenuCommands::read() {
             ctx_.model.resetDishProds();
             for (int k = 1; k <= names.size(); ++k)
                 store_.ReadMenuFromBase(ctx_.model, *date, idReal, names[k - 1], k);
+            changed_ = false;
             rebuild();
             c_.trvMenu->selectFirst();
             c_.dtpDate->setDate(*date);
@@ -320,6 +337,7 @@ void MenuCommands::correctProductPrice() {
             return;
         if (Price_Prod_Correct(ctx_, ctx_.model, MenuTree::slotOf(item), keys::lastNum(key), idReal,
                                clock_().date())) {
+            changed_ = true;
             rebuild();
             c_.trvMenu->selectKey(key);
         }
@@ -333,6 +351,7 @@ void MenuCommands::correctDishPrice() {
             return;
         const QString key = MenuTree::keyOf(item);
         if (CorPrice(ctx_, ctx_.model, MenuTree::menuOf(item), MenuTree::slotOf(item))) {
+            changed_ = true;
             rebuild();
             c_.trvMenu->selectKey(key);
         }
@@ -347,6 +366,7 @@ void MenuCommands::correctYield() {
             return;
         const QString key = MenuTree::keyOf(item);
         if (ReCalcOut(ctx_, ctx_.model, MenuTree::menuOf(item), MenuTree::slotOf(item))) {
+            changed_ = true;
             rebuild();
             c_.trvMenu->selectKey(key);
         }
@@ -366,8 +386,10 @@ void MenuCommands::enterPortions() {
             const double value = portionsOf(*answer);
             for (QTreeWidgetItem* r : rows)
                 if (setPortions(ctx_.model, PortionsList::menuOf(r), PortionsList::dishOf(r),
-                                value))
+                                value)) {
                     r->setText(1, numbers::plain(value));
+                    changed_ = true;
+                }
         }
         c_.lProds->setFocus();
     });

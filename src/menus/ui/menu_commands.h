@@ -68,8 +68,13 @@ public:
     int pointOfSale();
     MenuSelection selection();
 
+    // Whether the menus were changed since they were last saved, loaded or cleared.
+    bool changed() const { return changed_; }
+    // The menus shown are those of the base: the period report has just loaded them.
+    void markUnchanged() { changed_ = false; }
+
 private:
-    void addDish(QTreeWidgetItem* dish, int k);
+    bool addDish(QTreeWidgetItem* dish, int k);
     void addAll(QTreeWidgetItem* node, int k);
     bool run(const char* procedure, const std::function<void()>& work);
 
@@ -79,6 +84,7 @@ private:
     Clock clock_;
     MenuStore store_;
     QString lastDishKey_;
+    bool changed_ = false;
 };
 
 } // namespace darvela::menus

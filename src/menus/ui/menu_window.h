@@ -35,6 +35,7 @@ public:
                MenuCommands::Clock clock = &QDateTime::currentDateTime, QWidget* parent = nullptr);
 
     MenuCommands& commands() { return *commands_; }
+    const MenuCommands& commands() const { return *commands_; }
     QMenu* menuPopup() const { return cPMenu_; }
     QMenu* portionsPopup() const { return cPProds_; }
 

@@ -19,8 +19,9 @@ MenuWindow* MenuWindowLink::window() const {
 }
 
 bool MenuWindowLink::confirmDiscard() {
-    // The window keeps no mark of what is saved: any composed dish may be lost.
-    if (!window() || !ctx_.model.anyDish())
+    // Only changes not yet saved are lost; menus as saved or loaded can be loaded again.
+    const MenuWindow* w = window();
+    if (!w || !ctx_.model.anyDish() || !w->commands().changed())
         return true;
     return ctx_.prompts.question(QStringLiteral("Активное меню удалится,") + CR +
                                      QStringLiteral("продолжить?"),
@@ -59,6 +60,8 @@ void MenuWindowLink::readMenuFromBase(const QDate& date, qint64 idReal, const QS
 
 void MenuWindowLink::Generate_Tree_Menu() {
     if (MenuWindow* w = window()) {
+        // The menus shown now are those saved for the report's last date.
+        w->commands().markUnchanged();
         w->commands().rebuild();
         w->commands().lockPointOfSale();
     }
