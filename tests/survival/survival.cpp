@@ -4,6 +4,7 @@
 #include "costing/add_dish.h"
 #include "costing/dish_base.h"
 #include "data/create.h"
+#include "platform/error.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -76,19 +77,23 @@ Copy::Copy(const QString& folder, const QString& settingsFile)
 int compose(Copy& copy, MenuModel& model, int k, int from, int count, bool registerCards) {
     Context& ctx = copy.ctx();
     const costing::DishBase base = costing::connectionDishBase(ctx);
-    int index = 0, placed = 0;
-    for (const costing::CatalogueRow& group : costing::readCatalogue(base)) {
-        for (const costing::DishEntry& dish :
-             costing::readDishList(base, ctx.codec, group.BD_Table)) {
-            if (index++ < from)
-                continue;
-            if (placed == count)
-                return placed;
-            QString yield;
-            costing::Add_Bludo_To_Menu(ctx, model, base, dish.name, group.BD_Table, yield, k, 1,
-                                       registerCards, fixedNow());
-            ++placed;
-        }
+    // The dish lists, as the menu window shows them; a base that cannot be listed is said
+    // there, as here.
+    std::vector<std::pair<QString, QString>> dishes;
+    try {
+        for (const costing::CatalogueRow& group : costing::readCatalogue(base))
+            for (const costing::DishEntry& dish :
+                 costing::readDishList(base, ctx.codec, group.BD_Table))
+                dishes.emplace_back(dish.name, group.BD_Table);
+    } catch (const Error& e) {
+        copy.prompts.shown << e.description();
+    }
+    int placed = 0;
+    for (int i = from; i < int(dishes.size()) && placed < count; ++i, ++placed) {
+        QString yield;
+        costing::Add_Bludo_To_Menu(ctx, model, base, dishes[size_t(i)].first,
+                                   dishes[size_t(i)].second, yield, k, 1, registerCards,
+                                   fixedNow());
     }
     return placed;
 }
