@@ -34,6 +34,13 @@ void widths(Sheet& s, std::initializer_list<double> characters) {
         s.setColumnWidth(c++, w);
 }
 
+// Cells without a format of their own show numbers in the locale of whoever opens the file, so
+// a file read by an office set up otherwise would show 5.1. The general format written in the
+// Russian locale keeps the decimal comma wherever the file goes.
+void russianNumbers(Sheet& s, const char* body) {
+    s.setNumberFormat(cells(body), QStringLiteral("General"));
+}
+
 // A heading row of a table: bold, centred, framed, wrapped onto two lines when needed.
 void heading(Sheet& s, const CellRange& r) {
     s.setBold(r, true);
@@ -48,6 +55,7 @@ void costingCard(Workbook& book) {
     // A №, B name (runs on over C..H, which stay empty in product rows), I norm, J price,
     // K spacer, L sum, M recipe number.
     widths(s, {4.5, 26, 3.5, 3, 9, 3, 3, 8, 11, 11, 2, 12, 8});
+    russianNumbers(s, "A1:M400");
     text(s, "A1", "Организация:");
     text(s, "A2", "Предприятие:");
     s.setBorders(cells("D1:M1"), Edge::Bottom, LineWeight::Thin);
@@ -97,6 +105,7 @@ void menu(Workbook& book) {
     // A number, B name (C..H hold the merged date row and the product list), I yield, J price,
     // K energy or proteins, L fats, M carbohydrates, N energy.
     widths(s, {6, 36, 1.5, 1.5, 1.5, 1.5, 1.5, 1.5, 9, 10, 10, 8, 12.5, 8});
+    russianNumbers(s, "A1:N2000");
     text(s, "J1", "УТВЕРЖДАЮ");
     text(s, "J2", "Директор ______________");
     text(s, "A3", "МЕНЮ", true);
@@ -127,7 +136,8 @@ void menu(Workbook& book) {
 void statement(Workbook& book) {
     Sheet s = book.activeSheet();
     s.setName(QString::fromUtf8("Ведомость"));
-    widths(s, {13, 56, 14, 14});
+    widths(s, {15, 54, 14, 14}); // A holds "Предприятие:" whole
+    russianNumbers(s, "A1:D3000");
     text(s, "A1", "СВОДНАЯ ВЕДОМОСТЬ ПРОДУКТОВ", true);
     s.setFontSize(cells("A1"), 14);
     s.merge(cells("A1:D1"));

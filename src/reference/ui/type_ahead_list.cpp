@@ -80,6 +80,14 @@ void TypeAheadList::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
     if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp ||
         key == Qt::Key_PageDown || key == Qt::Key_Home || key == Qt::Key_End) {
+        // With nothing selected the focus has left an unselected current item on the first
+        // row; the first step selects that row instead of passing over it.
+        if ((key == Qt::Key_Up || key == Qt::Key_Down) && count() > 0 &&
+            selectedItems().isEmpty()) {
+            select(0);
+            event->accept();
+            return;
+        }
         QListWidget::keyPressEvent(event);
         return;
     }
