@@ -1,5 +1,6 @@
 #include "data/kitchen_source.h"
 
+#include "platform/error.h"
 #include "platform/numbers.h"
 #include "platform/text.h"
 
@@ -724,7 +725,14 @@ void readRecipes(const CsvFile& f, Group& g, const ProductBase& products,
             composition::Values values;
             for (const auto& [field, per100] : prod->per100g)
                 values[field] = per100 * *net / 100;
-            row.l[22] = values.empty() ? QString() : composition::productList(values);
+            // A huge value per 100 g overflows for the line's mass: the row is at fault.
+            try {
+                row.l[22] = values.empty() ? QString() : composition::productList(values);
+            } catch (const Error& e) {
+                in.fault(r, QStringLiteral("состав продукта для этой массы не вычисляется: ") +
+                                e.description());
+                continue;
+            }
             if (parent)
                 parent->children += 1;
             productRows += 1;
