@@ -300,6 +300,29 @@ TEST(CreateDataFolder, TouchesNoFileThatExists) {
         count(costing, QStringLiteral("SELECT COUNT(*) FROM dt102 WHERE ID_Real IS NOT NULL")), 7);
 }
 
+TEST(CreateDataFolder, ANutrientValueThatOverflowsForARecipesMassNamesTheRecipeRow) {
+    QTemporaryDir source, tmp;
+    copyTree(kSample, source.path());
+    const QString path = source.filePath(QStringLiteral("nutrients.csv"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    f.close();
+    // Potato's proteins per 100 g: any recipe row with more than 100 g of potato overflows.
+    lines[1] = QStringLiteral("1;Картофель;1e308;0,4;1,3;15;1,2;78,6;10;20;80");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(lines.join(QLatin1Char('\n')).toUtf8());
+    f.close();
+
+    const QString target = tmp.filePath(QStringLiteral("data"));
+    const Result r = create({source.path(), target});
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("состав продукта для этой массы не вычисляется")))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Ничего не записано")));
+    EXPECT_FALSE(QFileInfo::exists(target));
+}
+
 TEST(CreateDataFolder, ABadRowIsReportedWithFileAndLineAndNothingIsWritten) {
     struct Case {
         const char* file;

@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
+#include <optional>
 #include <random>
 #include <thread>
 #include <unistd.h>
@@ -57,9 +58,10 @@ TEST(KilledCopy, AMenuKilledWhileBeingReplacedIsTheWholeOldOrTheWholeNewCopy) {
     SampleFolder folder;
     QStringList firstRows, secondRows, supperRows;
     qint64 saveTime = 0;
+    std::optional<TwoVersions> composed;
     {
         Copy copy(folder.path());
-        TwoVersions menus(copy);
+        const TwoVersions& menus = composed.emplace(copy);
         menus::MenuStore store(copy.ctx());
         ASSERT_EQ(store.SaveMenuToBase(menus.second, Day, 1, 1),
                   menus::MenuStore::SaveResult::Saved);
@@ -79,10 +81,12 @@ TEST(KilledCopy, AMenuKilledWhileBeingReplacedIsTheWholeOldOrTheWholeNewCopy) {
     ASSERT_GT(secondRows.size(), 12);
     ASSERT_NE(firstRows, secondRows);
 
-    // The child replaces the menu by one version, then the other, for as long as it lives.
+    // The child replaces the menu by one version, then the other, for as long as it lives. It
+    // has the parent's composed menus as they were at the fork: composing them anew for every
+    // child would take most of the test's time.
     const auto work = [&](int toParent, int) -> int {
         Copy copy(folder.path());
-        TwoVersions menus(copy);
+        const TwoVersions& menus = *composed;
         menus::MenuStore store(copy.ctx());
         sendByte(toParent);
         for (int i = 0;; ++i) {
@@ -110,9 +114,9 @@ TEST(KilledCopy, AWriteOffKilledHalfWayIsStoredWholeOrNotAtAll) {
     SampleFolder folder;
     QStringList document;
     qint64 saveTime = 0;
+    MenuModel m;
     {
         Copy copy(folder.path());
-        MenuModel m;
         m.recreateMenus({Lunch});
         compose(copy, m, 1, 0, 20, false);
         documents::CalcVedProd(m);
@@ -128,12 +132,9 @@ TEST(KilledCopy, AWriteOffKilledHalfWayIsStoredWholeOrNotAtAll) {
     // Twenty dishes of the sample share products, but not all of them.
     ASSERT_GT(document.size(), 10);
 
+    // The child writes the parent's statement off again and again.
     const auto work = [&](int toParent, int) -> int {
         Copy copy(folder.path());
-        MenuModel m;
-        m.recreateMenus({Lunch});
-        compose(copy, m, 1, 0, 20, false);
-        documents::CalcVedProd(m);
         sendByte(toParent);
         for (;;)
             documents::SaveVedToCalc(copy.ctx(), m, Day, 1, QStringLiteral("смена"), &fixedNow);

@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -150,6 +151,8 @@ Child spawn(const std::function<int(int toParent, int fromParent)>& work) {
     std::fflush(nullptr);
     const pid_t pid = ::fork();
     if (pid == 0) {
+        // A child that outlives its test (the test timed out) must not go on writing.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         ::close(up[0]);
         ::close(down[1]);
         int code = 1;
