@@ -94,6 +94,8 @@ void writeProfileDefaults(const QString& profile) {
                      "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
                      "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
                      "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n";
+    // The interface language is UILocale; ooLocale alone is reset to the host's language.
+    xml += item("/org.openoffice.Office.Linguistic/General", "UILocale", "ru");
     xml += item("/org.openoffice.Setup/L10N", "ooLocale", "ru");
     xml += item("/org.openoffice.Setup/L10N", "ooSetupSystemLocale", "ru-RU");
     xml += item("/org.openoffice.Office.Linguistic/General", "DefaultLocale", "ru-RU");

@@ -39,8 +39,20 @@ AdditionalBaseWindow::AdditionalBaseWindow(Context& ctx, BaseKind kind,
     lBases_->setCurrentRow(preselected(ctx_, kind_, entries));
     connect(cInst_, &QPushButton::clicked, this, &AdditionalBaseWindow::installSelected);
     connect(lBases_, &QListWidget::itemDoubleClicked, this, &AdditionalBaseWindow::installSelected);
-    // Enter in the list presses the default button.
-    connect(lBases_, &QListWidget::itemActivated, this, &AdditionalBaseWindow::installSelected);
+    // Enter in the list presses the default button. Not through the list's activation, which
+    // a double click raises as well and which would install a second time.
+    lBases_->installEventFilter(this);
+}
+
+bool AdditionalBaseWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lBases_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            installSelected();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool AdditionalBaseWindow::mayOpen(Context& ctx, BaseKind kind) {

@@ -29,6 +29,9 @@ public:
     void installSelected();
     QListWidget* list() const { return lBases_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     Context& ctx_;
     BaseKind kind_;

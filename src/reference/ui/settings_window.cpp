@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -217,7 +218,10 @@ SettingsWindow::SettingsWindow(Context& ctx, QWidget* parent) : QWidget(parent),
         options->addWidget(boxes_.value(LeftColumn[i]), i, 0);
     for (int i = 0; i < RightColumn.size(); ++i)
         options->addWidget(boxes_.value(RightColumn[i]), i, 1);
-    auto* layout = new QVBoxLayout(this);
+    // The page scrolls where the work area is smaller than the window (a large scale).
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("pageFeat"));
+    auto* layout = new QVBoxLayout(page);
     layout->addWidget(chkBrutto_);
     layout->addLayout(upper);
     layout->addLayout(vatRow);
@@ -231,8 +235,25 @@ SettingsWindow::SettingsWindow(Context& ctx, QWidget* parent) : QWidget(parent),
         ctx_.settings.Save_Reg(Settings::Calc, QStringLiteral("boolProcUseInBase"),
                                QStringLiteral("False"));
     }
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("scrFeat"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(page);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+
     activate();
-    setFixedSize(sizeHint().expandedTo(QSize(8715 / 15, 8415 / 15)));
+    // The drawn size, or more where the controls need it; never larger, and smaller only
+    // when the work area is.
+    full_ = page->sizeHint().expandedTo(QSize(8715 / 15, 8415 / 15));
+    setMaximumSize(full_);
+    resize(full_);
+}
+
+QSize SettingsWindow::sizeHint() const {
+    return full_;
 }
 
 void SettingsWindow::activate() {

@@ -28,6 +28,8 @@ public:
 
     QCheckBox* box(const QString& name) const { return boxes_.value(name); }
 
+    QSize sizeHint() const override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -48,6 +50,7 @@ private:
     QLineEdit* dNDS_;
     QLabel* lblNDS_;
     QString remembered_; // cEDI's tag
+    QSize full_;
 };
 
 } // namespace reference

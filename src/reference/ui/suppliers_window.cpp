@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -16,7 +17,13 @@ namespace darvela::reference {
 
 namespace {
 const QString Section = QStringLiteral("Поставщики");
+
+QTableWidgetItem* storedCell(const QString& text) {
+    auto* item = new QTableWidgetItem(text);
+    item->setData(Qt::UserRole, text);
+    return item;
 }
+} // namespace
 
 SuppliersWindow::SuppliersWindow(Context& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
     setObjectName(QStringLiteral("frmPostavshiki"));
@@ -73,7 +80,6 @@ SuppliersWindow::SuppliersWindow(Context& ctx, QWidget* parent) : QWidget(parent
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(grid_);
-    resize(480, 320);
 
     connect(grid_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
         if (loading_ || item->column() > 1)
@@ -88,8 +94,13 @@ SuppliersWindow::SuppliersWindow(Context& ctx, QWidget* parent) : QWidget(parent
             SuppliersTable table(ctx_);
             column == 0 ? table.setName(supplier, text) : table.setComment(supplier, text);
         });
-        if (!ok)
-            load(); // the grid shows what the base holds
+        // A refused text gives way to the stored one, which the cell keeps beside its text.
+        loading_ = true;
+        if (ok)
+            item->setData(Qt::UserRole, text);
+        else
+            item->setText(item->data(Qt::UserRole).toString());
+        loading_ = false;
     });
     load();
 }
@@ -106,14 +117,26 @@ void SuppliersWindow::load() {
         const auto rows = SuppliersTable(ctx_).list();
         grid_->setRowCount(int(rows.size()));
         for (int r = 0; r < int(rows.size()); ++r) {
-            grid_->setItem(r, 0, new QTableWidgetItem(rows[size_t(r)].name));
-            grid_->setItem(r, 1, new QTableWidgetItem(rows[size_t(r)].comment));
+            grid_->setItem(r, 0, storedCell(rows[size_t(r)].name));
+            grid_->setItem(r, 1, storedCell(rows[size_t(r)].comment));
             auto* id = new QTableWidgetItem(QString::number(rows[size_t(r)].id));
             id->setFlags(id->flags() & ~Qt::ItemIsEditable);
             grid_->setItem(r, 2, id);
         }
     });
     loading_ = false;
+}
+
+QSize SuppliersWindow::sizeHint() const {
+    // Wide enough for the two shown columns as set up, with room for the scroll bar.
+    const QMargins m = layout()->contentsMargins();
+    const int columns = grid_->columnWidth(0) + grid_->columnWidth(1);
+    const int width = m.left() + m.right() + 2 * grid_->frameWidth() + columns +
+                      grid_->verticalScrollBar()->sizeHint().width();
+    const int height = m.top() + m.bottom() + 2 * grid_->frameWidth() +
+                       grid_->horizontalHeader()->sizeHint().height() +
+                       8 * grid_->verticalHeader()->defaultSectionSize();
+    return {width, height};
 }
 
 int SuppliersWindow::selectedRow() const {
@@ -128,8 +151,8 @@ void SuppliersWindow::addSupplier() {
     loading_ = true;
     const int r = grid_->rowCount();
     grid_->insertRow(r);
-    grid_->setItem(r, 0, new QTableWidgetItem);
-    grid_->setItem(r, 1, new QTableWidgetItem);
+    grid_->setItem(r, 0, storedCell(QString()));
+    grid_->setItem(r, 1, storedCell(QString()));
     auto* item = new QTableWidgetItem(QString::number(id));
     item->setFlags(item->flags() & ~Qt::ItemIsEditable);
     grid_->setItem(r, 2, item);

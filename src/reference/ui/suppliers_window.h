@@ -22,6 +22,7 @@ public:
     void deleteSupplier();
     QMenu* popup() const { return popup_; }
     QTableWidget* grid() const { return grid_; }
+    QSize sizeHint() const override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

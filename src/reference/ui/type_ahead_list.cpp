@@ -80,6 +80,14 @@ void TypeAheadList::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
     if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp ||
         key == Qt::Key_PageDown || key == Qt::Key_Home || key == Qt::Key_End) {
+        // With nothing selected the focus has left an unselected current item on the first
+        // row; the first step selects that row instead of passing over it.
+        if ((key == Qt::Key_Up || key == Qt::Key_Down) && count() > 0 &&
+            selectedItems().isEmpty()) {
+            select(0);
+            event->accept();
+            return;
+        }
         QListWidget::keyPressEvent(event);
         return;
     }
@@ -96,7 +104,9 @@ void TypeAheadList::keyPressEvent(QKeyEvent* event) {
     else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         code = KeyEnter;
         typed = QChar(KeyEnter);
-    } else if (!event->text().isEmpty() && event->text().at(0).isPrint()) {
+    } else if (!event->text().isEmpty() && key != Qt::Key_Delete &&
+               (event->text().at(0).isPrint() || event->text().at(0).unicode() < 32)) {
+        // Control characters (Ctrl with a letter) are search text as well.
         typed = event->text().at(0);
         code = typed.unicode();
     } else {
