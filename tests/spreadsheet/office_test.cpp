@@ -163,6 +163,29 @@ TEST(Office, ATemplateOpensAsANewWorkbookAndStaysUntouched) {
     EXPECT_THROW(testOffice().openTemplate(dir.filePath(QStringLiteral("нет.xlt"))), Error);
 }
 
+// Gathering many sheets into one workbook, each source closed at once, as a batch of cards
+// does: the office must come through it without dying on a repaint between two copies.
+TEST(Office, SheetsGatheredFromManyWorkbooksArriveAndTheOfficeLives) {
+    Workbook target = testOffice().newWorkbook();
+    target.activeSheet().setText(1, 1, QStringLiteral("первый"));
+    const qint64 pid = testOffice().processId();
+    const int copies = 25;
+    for (int i = 1; i <= copies; ++i) {
+        Workbook source = testOffice().newWorkbook();
+        source.activeSheet().setText(1, 1, QStringLiteral("лист %1").arg(i));
+        target.copySheet(source, 1, 1);
+        source.close();
+    }
+    EXPECT_EQ(testOffice().processId(), pid);
+    ASSERT_EQ(target.sheetCount(), copies + 1);
+    // Each copy went in front, so the last one stands first.
+    EXPECT_EQ(target.sheet(1).text(1, 1), QStringLiteral("лист 25"));
+    EXPECT_EQ(target.sheet(copies).text(1, 1), QStringLiteral("лист 1"));
+    EXPECT_EQ(target.sheet(copies + 1).text(1, 1), QStringLiteral("первый"));
+    EXPECT_EQ(target.selectedSheets(), QList<int>({1}));
+    target.close();
+}
+
 TEST(Office, AKilledOfficeGivesOneErrorAndStartsAgainAtTheNextUse) {
     Office::Options o;
     QTemporaryDir profile;

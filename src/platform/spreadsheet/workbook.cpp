@@ -9,6 +9,8 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <com/sun/star/awt/AsyncCallback.hpp>
+#include <com/sun/star/awt/XCallback.hpp>
 #include <com/sun/star/awt/XTopWindow.hpp>
 #include <com/sun/star/awt/XWindow2.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
@@ -47,8 +49,13 @@
 #include <com/sun/star/util/XNumberFormats.hpp>
 #include <com/sun/star/util/XNumberFormatsSupplier.hpp>
 #include <com/sun/star/util/XProtectable.hpp>
+#include <cppuhelper/implbase1.hxx>
+#include <rtl/ref.hxx>
 
+#include <exception>
 #include <filesystem>
+#include <functional>
+#include <future>
 
 namespace darvela::spreadsheet {
 
@@ -58,6 +65,46 @@ using css::uno::Any;
 using css::uno::Sequence;
 using css::uno::UNO_QUERY;
 using css::uno::UNO_QUERY_THROW;
+
+// A piece of work that the office runs on its own main thread. The office calls notify there
+// and waits for it, so the calls made inside it run on that thread too. The work holds what it
+// needs by value: it may still run after its caller has given up waiting.
+class MainThreadWork : public cppu::WeakImplHelper1<css::awt::XCallback> {
+public:
+    explicit MainThreadWork(std::function<void()> work) : work_(std::move(work)) {}
+    void SAL_CALL notify(const Any&) override {
+        try {
+            work_();
+            done_.set_value();
+        } catch (...) {
+            done_.set_exception(std::current_exception());
+        }
+    }
+    std::future<void> done() { return done_.get_future(); }
+
+private:
+    std::function<void()> work_;
+    std::promise<void> done_;
+};
+
+// The sheet import of the office changes the document without holding the lock that its own
+// drawing takes, so a repaint due in between can bring the whole office down. On the office's
+// main thread nothing is drawn while it runs. An office that dies meanwhile never runs the
+// work; one that does not come to it within a minute is taken as hanging.
+void onOfficeMainThread(const Connection& c, std::function<void()> work) {
+    rtl::Reference<MainThreadWork> job(new MainThreadWork(std::move(work)));
+    std::future<void> done = job->done();
+    css::awt::AsyncCallback::create(c.context)->addCallback(
+        Reference<css::awt::XCallback>(job.get()), Any());
+    for (int waited = 0; done.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready;
+         waited += 50) {
+        if (!c.alive())
+            throw css::lang::DisposedException("office gone");
+        if (waited >= 60000)
+            throw css::uno::RuntimeException(toUno(QStringLiteral("Офис не ответил за 60 с.")));
+    }
+    done.get();
+}
 
 constexpr float BoldWeight = 150.0f;   // css::awt::FontWeight::BOLD
 constexpr float NormalWeight = 100.0f; // css::awt::FontWeight::NORMAL
@@ -555,8 +602,15 @@ Sheet Workbook::addSheet(const QString& name, int beforeIndex) {
 Sheet Workbook::copySheet(const Workbook& from, int fromIndex, int beforeIndex) {
     const QString name = from.sheet(fromIndex).name();
     const int index = guarded(*h->connection, [&] {
+        auto imported = std::make_shared<int>(0);
         Reference<css::sheet::XSpreadsheets2> sheets(h->document->getSheets(), UNO_QUERY_THROW);
-        return int(sheets->importSheet(from.h->document, toUno(name), beforeIndex - 1)) + 1;
+        const Reference<css::sheet::XSpreadsheetDocument> source = from.h->document;
+        const OUString sheetName = toUno(name);
+        const sal_Int32 position = beforeIndex - 1;
+        onOfficeMainThread(*h->connection, [=] {
+            *imported = int(sheets->importSheet(source, sheetName, position)) + 1;
+        });
+        return *imported;
     });
     // The copy comes in marked together with the sheet that was active: moving to another
     // sheet and back leaves it marked alone.
