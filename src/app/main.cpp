@@ -12,8 +12,10 @@
 #include "platform/ui/widget_prompts.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QPointer>
 #include <QScreen>
+#include <QTranslator>
 
 using namespace darvela;
 
@@ -21,6 +23,12 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("darvela"));
     app.setApplicationDisplayName(QStringLiteral("Дарвела"));
+    // Qt's own dialogs (the folder dialog) speak Russian, as the program does, whatever the
+    // host's language.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"),
+                     QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&qtTexts);
 
     QPointer<MainWindow> mainWindow;
     WidgetPrompts prompts([&mainWindow]() -> QWidget* { return mainWindow.data(); },

@@ -280,16 +280,14 @@ CostingCard::Outcome CostingCard::Preview_Calc(int lngBl, const QDate& datDate, 
         Excel_Border_Inside(sheet, frame);
     });
 
-    // 8. The totals.
-    int row = r(n + 1);
+    // 8. The totals, 9. the yield and 10. the signatures. Captions and values each go down
+    // their column in one call, and each column is made bold in one: a card costs little more
+    // than its template. The cells between those columns stay the template's.
+    const int firstTotal = r(n + 1);
+    spreadsheet::CellBlock captions, values;
     auto total = [&](const QString& caption, double value) {
-        const int here = row++;
-        step([&] {
-            sheet.setText(here, lNum, caption);
-            sheet.setNumber(here, lSumm, value);
-            sheet.setBold(CellRange::cell(here, lNum), true);
-            sheet.setBold(CellRange::cell(here, lSumm), true);
-        });
+        captions << spreadsheet::CellRow{Cell::text(caption)};
+        values << spreadsheet::CellRow{Cell::number(value)};
     };
     total(calc("summ100bl", "Общая стоимость сырьевого набора на 100 блюд"), T * 100);
     if (dDopNac != 0)
@@ -309,32 +307,35 @@ CostingCard::Outcome CostingCard::Preview_Calc(int lngBl, const QDate& datDate, 
         T = (dNDS + 100) * T / 100;
         total(QStringLiteral("Цена с НДС"), T);
     }
+    // The yield, as written: a text formula, so that 150/50 stays 150/50.
+    const int yieldRow = firstTotal + int(values.size());
+    captions << spreadsheet::CellRow{Cell::text(calc("out", "Выход в готовом виде"))};
+    step([&] {
+        sheet.setBlock(firstTotal, lNum, captions);
+        sheet.setBold({firstTotal, lNum, yieldRow, lNum}, true);
+    });
+    step([&] {
+        sheet.setBlock(firstTotal, lSumm, values);
+        sheet.setBold({firstTotal, lSumm, yieldRow - 1, lSumm}, true);
+    });
+    step([&] {
+        sheet.setFormula(yieldRow, lNorm, textFormula(line1().out));
+        sheet.setBold(CellRange::cell(yieldRow, lNorm), true);
+    });
 
-    // 9. The yield, as written: a text formula, so that 150/50 stays 150/50.
-    {
-        const int here = row++;
-        step([&] {
-            sheet.setText(here, lNum, calc("out", "Выход в готовом виде"));
-            sheet.setBold(CellRange::cell(here, lNum), true);
-        });
-        step([&] {
-            sheet.setFormula(here, lNorm, textFormula(line1().out));
-            sheet.setBold(CellRange::cell(here, lNorm), true);
-        });
-    }
-
-    // 10. The signatures, after an empty row.
-    ++row;
+    // The signatures, after an empty row.
+    const int firstSignature = yieldRow + 2;
+    spreadsheet::CellBlock signatures;
     for (const auto& [key, fallback] :
          {std::pair{"ZavTit", "Зав. производством"}, std::pair{"EconTit", "Экономист по ценам"},
-          std::pair{"DirTit", "УТВЕРЖДАЮ: Директор"}}) {
-        const int here = row++;
-        step([&] {
-            sheet.setText(here, lName, calc(key, fallback));
-            sheet.setBold(CellRange::cell(here, lName), true);
-            sheet.setItalic(CellRange::cell(here, lName), true);
-        });
-    }
+          std::pair{"DirTit", "УТВЕРЖДАЮ: Директор"}})
+        signatures << spreadsheet::CellRow{Cell::text(calc(key, fallback))};
+    step([&] {
+        const CellRange lines{firstSignature, lName, firstSignature + 2, lName};
+        sheet.setBlock(firstSignature, lName, signatures);
+        sheet.setBold(lines, true);
+        sheet.setItalic(lines, true);
+    });
 
     // 11. On screen, or 12. into the folder.
     if (sFld.isEmpty()) {

@@ -15,6 +15,11 @@ QString q(const QString& identifier) {
     return Database::quote(identifier);
 }
 
+// A markup reaches the rule as its text, so it keeps the 15 significant digits that text holds.
+double asText(double markup) {
+    return numbers::parse(numbers::plain(markup)).value_or(markup);
+}
+
 } // namespace
 
 PriceTable::PriceTable(Context& ctx, std::function<QDate()> today)
@@ -223,7 +228,7 @@ Stored PriceTable::setRuleMarkup(int code, int point, const QString& typed) {
     std::optional<double> v = typed.trimmed().isEmpty() ? 0.0 : numbers::parse(typed);
     if (!v)
         return {false, QStringLiteral("Укажите числовое значение!")};
-    return writeRuleMarkup(code, point, *v);
+    return writeRuleMarkup(code, point, asText(*v));
 }
 
 Stored PriceTable::setRulePrice(int code, int point, int supplier, const QString& typed) {
@@ -235,7 +240,7 @@ Stored PriceTable::setRulePrice(int code, int point, int supplier, const QString
     if (b == 0)
         return {false, QStringLiteral("Цена поставки равна 0: наценку по цене рассчитать "
                                       "нельзя. Укажите наценку в процентах.")};
-    return writeRuleMarkup(code, point, numbers::checked((*price - b) / b * 100));
+    return writeRuleMarkup(code, point, asText(numbers::checked((*price - b) / b * 100)));
 }
 
 void PriceTable::removeRule(int code, int point) {

@@ -100,15 +100,17 @@ void ProductBase::write(int code, const std::vector<std::pair<QString, QVariant>
     t.commit();
 }
 
-void ProductBase::storeNames(int code, const QString& shortName, const QString& fullName) {
+bool ProductBase::storeNames(int code, const QString& shortName, const QString& fullName) {
     ctx_.connections.SelectConnect(2);
     Transaction t(db());
     const qint64 rowid = rowidOf(code);
+    bool fullStored = false;
     // Each name on its own, so that one the table refuses does not keep the other back.
     for (const auto& [field, value] : {std::pair{QStringLiteral("имя"), shortName},
                                        std::pair{QStringLiteral("имя2"), fullName}}) {
         try {
             db().update(table(), rowid, {{field, value}});
+            fullStored = field == QStringLiteral("имя2");
         } catch (const Error& e) {
             // A value the table refuses is reported; a base that cannot be written at all
             // reaches the caller, and nothing is stored.
@@ -123,6 +125,7 @@ void ProductBase::storeNames(int code, const QString& shortName, const QString& 
         }
     }
     t.commit();
+    return fullStored;
 }
 
 void ProductBase::setSeasonal(int code, bool seasonal) {

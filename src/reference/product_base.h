@@ -47,7 +47,8 @@ public:
     std::optional<ProductRecord> read(int code);
 
     // Stores both names; a name the table refuses is reported and the other still stored.
-    void storeNames(int code, const QString& shortName, const QString& fullName);
+    // Whether the full name was stored.
+    bool storeNames(int code, const QString& shortName, const QString& fullName);
     void setSeasonal(int code, bool seasonal);
     // Adds "Новый продукт" with a code above every code of the product table and of the price
     // table, so that it never meets the prices of a deleted product. The new code.

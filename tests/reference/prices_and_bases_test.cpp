@@ -105,6 +105,13 @@ TEST(PriceTable, MarkupRulesByPriceAndByPoint) {
     EXPECT_EQ(rules[0].point, 3);
     EXPECT_DOUBLE_EQ(rules[0].nac.toDouble(), -10);
 
+    // The markup reaches the rule as its text, 15 significant digits: 100,1 is
+    // 100.0999999999999943… in binary, so (100,1 − 100) / 100 × 100 = 0.099999999999994…,
+    // stored as 0.0999999999999943.
+    EXPECT_TRUE(prices.setRulePrice(5, 3, 1, "100,1").done);
+    EXPECT_EQ(k.costingValue("SELECT Nac FROM dt102 WHERE ID_Real = 3").toDouble(),
+              0.0999999999999943);
+
     // Without a base price no markup follows from a price.
     EXPECT_FALSE(prices.setRulePrice(5, 3, 2, "120").done);
     EXPECT_FALSE(prices.setRuleMarkup(5, 3, "-").done);

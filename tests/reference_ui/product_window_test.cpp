@@ -8,13 +8,17 @@
 #include "costing/price_rule.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTest>
 
@@ -247,6 +251,18 @@ TEST(ProductWindow, TypeAheadSelectsTheFirstNameThatContainsTheText) {
     QTest::keyClick(list, Qt::Key_Escape);
     EXPECT_EQ(label->text(), "");
     EXPECT_EQ(w.window.currentCode().value_or(0), 10);
+
+    // Enter and a Ctrl letter are search text as well: nothing matches until they are erased.
+    typeText(list, "лук");
+    EXPECT_EQ(list->currentRow(), 1);
+    QTest::keyClick(list, Qt::Key_Return);
+    QKeyEvent ctrlA(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier, QString(QChar(1)));
+    QApplication::sendEvent(list, &ctrlA);
+    EXPECT_EQ(label->text(), QStringLiteral("Лук\r") + QChar(1));
+    EXPECT_EQ(list->currentRow(), 1);
+    QTest::keyClick(list, Qt::Key_Backspace);
+    QTest::keyClick(list, Qt::Key_Backspace);
+    EXPECT_EQ(label->text(), "Лук");
 }
 
 TEST(ProductWindow, ShowsItsGridsWholeAtItsDefaultSize) {
@@ -286,4 +302,85 @@ TEST(ProductWindow, ShowsItsGridsWholeAtItsDefaultSize) {
     EXPECT_FALSE(processing->verticalScrollBar()->isVisible());
     // The stretched last column is no width the user chose: nothing is stored.
     EXPECT_FALSE(ctx.settings.sectionHasValues("Продукты"));
+}
+
+// Sends the context-menu event of a right click at a point of a widget, as the window system
+// does; it travels up to the window when the widget has no popup of its own.
+void rightClick(QWidget* w, QPoint at) {
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, w->mapToGlobal(at));
+    QApplication::sendEvent(w, &event);
+}
+
+TEST(ProductWindow, TheWindowsPopupShowsOnlyOverItsFreeArea) {
+    ReferenceKitchen k;
+    kitchen(k);
+    Context& ctx = k.start();
+    Opened w(ctx);
+    QMenu* popup = w.window.popup();
+    // The price grid has no popup, and a seasonal product's processing grid has none.
+    rightClick(w.prices->viewport(), {5, 5});
+    rightClick(w.processing->viewport(), {5, 5});
+    rightClick(w.window.findChild<QListWidget*>("lProds")->viewport(), {5, 5});
+    rightClick(w.window.findChild<QLabel*>("lblPrice"), {2, 2});
+    QApplication::processEvents();
+    EXPECT_FALSE(popup->isVisible());
+    // The window's margin is free area.
+    rightClick(&w.window, {1, 1});
+    QApplication::processEvents();
+    EXPECT_TRUE(popup->isVisible());
+    popup->hide();
+}
+
+TEST(ProductWindow, TheSeasonalFlagChangesOnlyTheProcessingGrid) {
+    ReferenceKitchen k;
+    kitchen(k);
+    k.costingSql("INSERT INTO dt101(ID, l1) VALUES (2, 'Рынок');"
+                 "INSERT INTO dt102(KodProd, ID_Sel, EdI, Kol, Price) VALUES (11, 1, 1, 2.5, 30), "
+                 "(11, 2, 1, NULL, 35);");
+    Context& ctx = k.start();
+    Opened w(ctx);
+    w.window.moveTo(1);
+    ASSERT_EQ(w.window.currentCode().value_or(0), 11);
+    ASSERT_EQ(w.prices->rowCount(), 2);
+    // A quantity shows as stored, with the decimal comma.
+    EXPECT_EQ(w.prices->item(0, 1)->text(), "2,5");
+    EXPECT_EQ(w.prices->item(1, 1)->text(), "");
+    w.prices->setCurrentCell(1, 2);
+    ASSERT_EQ(w.processing->rowCount(), 1); // the standard row
+
+    auto* box = w.window.findChild<QCheckBox*>("chkSez");
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    EXPECT_EQ(k.productValue("SELECT l72 FROM dt010 WHERE \"Код\" = 11").toInt(), 1);
+    EXPECT_EQ(w.processing->rowCount(), 12);
+    EXPECT_EQ(w.processing->item(0, 0)->text(), "январь");
+    // The price grid was not filled again: the second row stays selected.
+    EXPECT_EQ(w.prices->currentRow(), 1);
+    k.prompts.verifyDone();
+}
+
+TEST(ProductWindow, AFullNameTheTableRefusesLeavesItsListRowAsStored) {
+    ReferenceKitchen k;
+    kitchen(k);
+    k.productSql("CREATE TABLE named(\"Код\" INTEGER PRIMARY KEY, \"имя\" TEXT, \"имя2\" TEXT "
+                 "CHECK (\"имя2\" <> ''), l72 INTEGER DEFAULT 0, \"Out\" REAL DEFAULT 100);"
+                 "INSERT INTO named(\"Код\", \"имя\", \"имя2\") VALUES (3, 'Соль', 'Соль "
+                 "поваренная');"
+                 "DROP TABLE dt010; ALTER TABLE named RENAME TO dt010;");
+    Context& ctx = k.start();
+    Opened w(ctx);
+    auto* list = w.window.findChild<QListWidget*>("lProds");
+    auto* full = w.window.findChild<QLineEdit*>("txtFN");
+    auto* shortName = w.window.findChild<QLineEdit*>("txtSN");
+    ASSERT_EQ(list->item(0)->text(), "Соль поваренная");
+    shortName->setFocus();
+    shortName->setText("Соль йод.");
+    full->setFocus();
+    full->clear();
+    // Leaving the box stores both names: the empty full name is refused, the short one kept.
+    k.prompts.expectMessage("имя2");
+    list->setFocus();
+    k.prompts.verifyDone();
+    EXPECT_EQ(k.productValue("SELECT \"имя\" FROM dt010").toString(), "Соль йод.");
+    EXPECT_EQ(k.productValue("SELECT \"имя2\" FROM dt010").toString(), "Соль поваренная");
+    EXPECT_EQ(list->item(0)->text(), "Соль поваренная");
 }

@@ -73,6 +73,30 @@ TEST(Office, ASparseFormulaColumnKeepsItsGapsEmptyAndItsValuesAsWritten) {
     book.close();
 }
 
+TEST(Office, ARunOfOneFormulaDownAColumnRefersToEachRowItsOwn) {
+    // Column A holds 1..4. Column B: one R1C1 formula in rows 1-3, another in row 4. Column C:
+    // one A1 formula in every row, which must stay as written, not shift down the rows.
+    CellBlock block;
+    for (int i = 0; i < 4; ++i)
+        block.append(
+            {Cell::number(i + 1),
+             Cell::formulaR1C1(i < 3 ? QStringLiteral("=RC[-1]*10") : QStringLiteral("=R[-1]C+1")),
+             Cell::formula(QStringLiteral("=A1+B1"))});
+    Workbook book = testOffice().newWorkbook();
+    Sheet s = book.activeSheet();
+    s.setBlock(1, 1, block);
+
+    EXPECT_EQ(s.formula(1, 2), QStringLiteral("=A1*10"));
+    EXPECT_EQ(s.formula(3, 2), QStringLiteral("=A3*10"));
+    EXPECT_EQ(s.value(3, 2), 30.0); // 3 * 10
+    EXPECT_EQ(s.formula(4, 2), QStringLiteral("=B3+1"));
+    EXPECT_EQ(s.value(4, 2), 31.0); // 30 + 1
+    for (int row = 1; row <= 4; ++row)
+        EXPECT_EQ(s.formula(row, 3), QStringLiteral("=A1+B1")) << row;
+    EXPECT_EQ(s.value(4, 3), 11.0); // 1 + 1 * 10
+    book.close();
+}
+
 TEST(Office, FormatsBordersMergeAndNamesSurviveTheXlsFile) {
     QTemporaryDir dir;
     Workbook book = testOffice().newWorkbook();

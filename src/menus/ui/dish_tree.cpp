@@ -16,6 +16,17 @@ constexpr int KeyRole = Qt::UserRole;
 constexpr int FileRole = Qt::UserRole + 1;
 const QString YieldMark = QStringLiteral("     [");
 
+// An item not yet in the tree: a loaded group's dishes go in with one addChildren(), which
+// tells the view once instead of once for each of a thousand rows.
+QTreeWidgetItem* node(const QString& key, const QString& text, const QIcon& icon,
+                      const QString& file) {
+    auto* item = new QTreeWidgetItem(QStringList{text});
+    item->setData(0, KeyRole, key);
+    item->setData(0, FileRole, file);
+    item->setIcon(0, icon);
+    return item;
+}
+
 QTreeWidgetItem* node(QTreeWidgetItem* parent, const QString& key, const QString& text,
                       icons::Picture picture, const QString& file) {
     auto* item = new QTreeWidgetItem(parent, {text});
@@ -101,10 +112,15 @@ void DishTree::load(QTreeWidgetItem* item) {
         const QString key = keyOf(item);
         const int g = keys::lastNum(key.section(QLatin1Char('_'), 0, 0));
         const auto dishes = source_.dishesOfGroup(file, g);
+        const QIcon icon = icons::icon(icons::Picture::Dish);
+        QList<QTreeWidgetItem*> children;
+        children.reserve(qsizetype(dishes.size()));
         for (int j = 0; j < int(dishes.size()); ++j)
-            node(item, keys::DishNode + keys::format4(g) + keys::format4(j + 1) + suffix(file),
-                 dishes[size_t(j)].name + YieldMark + dishes[size_t(j)].yield + QLatin1Char(']'),
-                 icons::Picture::Dish, file);
+            children << node(
+                keys::DishNode + keys::format4(g) + keys::format4(j + 1) + suffix(file),
+                dishes[size_t(j)].name + YieldMark + dishes[size_t(j)].yield + QLatin1Char(']'),
+                icon, file);
+        item->addChildren(children);
         break;
     }
     case Kind::Dish: {

@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
@@ -298,12 +299,18 @@ void MenuWindow::showEvent(QShowEvent* event) {
     QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
     if (!frame)
         frame = this;
-    // The designed size, in twips, when none is stored; as that is too small for the points'
-    // names and the trees, a first opening takes the size the controls ask for.
+    // The designed size, in twips, when none is stored. That is too small for the points'
+    // names and the trees of a day's work, so a first opening takes most of the work area, and
+    // at least the size the controls ask for.
     const bool stored = ctx_.settings.number(Section, QStringLiteral("Width"), -1) >= 0;
-    const int w = int(ctx_.settings.number(Section, QStringLiteral("Width"), 5655)) / TwipsPerPixel;
-    const int h =
-        int(ctx_.settings.number(Section, QStringLiteral("Height"), 4755)) / TwipsPerPixel;
+    int w = int(ctx_.settings.number(Section, QStringLiteral("Width"), 5655)) / TwipsPerPixel;
+    int h = int(ctx_.settings.number(Section, QStringLiteral("Height"), 4755)) / TwipsPerPixel;
+    const auto* sub = qobject_cast<QMdiSubWindow*>(frame);
+    if (!stored && sub && sub->mdiArea()) {
+        const QSize area = sub->mdiArea()->viewport()->size();
+        w = std::max(w, area.width() * 9 / 10);
+        h = std::max(h, area.height() * 9 / 10);
+    }
     const QSize least = stored ? frame->minimumSizeHint() : frame->sizeHint();
     frame->resize(std::max(w, least.width()), std::max(h, least.height()));
     Load_Form_Pos(ctx_.settings, this);

@@ -24,6 +24,7 @@
 #include <com/sun/star/sheet/XCellRangeFormula.hpp>
 #include <com/sun/star/sheet/XCellRangeMovement.hpp>
 #include <com/sun/star/sheet/XCellRangeReferrer.hpp>
+#include <com/sun/star/sheet/XCellSeries.hpp>
 #include <com/sun/star/sheet/XNamedRange.hpp>
 #include <com/sun/star/sheet/XNamedRanges.hpp>
 #include <com/sun/star/sheet/XSelectedSheetsSupplier.hpp>
@@ -210,6 +211,9 @@ void Sheet::setBlock(int row, int column, const CellBlock& block) {
     struct Run {
         int column, firstRow;
         QStringList formulas;
+        // The R1C1 text every cell of the run holds, none between: such a run is filled down.
+        QString same;
+        bool alike = true;
     };
     QList<Run> runs;
     for (qsizetype i = 0; i < block.size(); ++i) {
@@ -241,12 +245,17 @@ void Sheet::setBlock(int row, int column, const CellBlock& block) {
                         break;
                     }
                 }
+            const Cell& cell = block[i][j];
+            const bool r1c1 = cell.kind() == Cell::Kind::FormulaR1C1;
             if (joins) {
-                while (runs.back().firstRow + runs.back().formulas.size() < r)
-                    runs.back().formulas << QString();
-                runs.back().formulas << f;
+                Run& run = runs.back();
+                if (run.firstRow + run.formulas.size() < r || !r1c1 || cell.string() != run.same)
+                    run.alike = false;
+                while (run.firstRow + run.formulas.size() < r)
+                    run.formulas << QString();
+                run.formulas << f;
             } else {
-                runs << Run{c, r, {f}};
+                runs << Run{c, r, {f}, r1c1 ? cell.string() : QString(), r1c1};
             }
         }
     }
@@ -254,12 +263,21 @@ void Sheet::setBlock(int row, int column, const CellBlock& block) {
         Reference<css::sheet::XCellRangeData>(rangeOf(*h, whole), UNO_QUERY_THROW)
             ->setDataArray(data);
         for (const Run& run : runs) {
+            const CellRange r{run.firstRow, run.column, run.firstRow + int(run.formulas.size()) - 1,
+                              run.column};
+            // Cells given one by one join the formula group above them one at a time, which
+            // costs the office a quarter of a millisecond each (a second for a price list's
+            // 5,000 rows); filling down from the first cell makes the same formulas at once.
+            if (run.alike && run.formulas.size() > 1) {
+                cellOf(*h, r.firstRow, r.firstColumn)->setFormula(toUno(run.formulas.front()));
+                Reference<css::sheet::XCellSeries>(rangeOf(*h, r), UNO_QUERY_THROW)
+                    ->fillAuto(css::sheet::FillDirection_TO_BOTTOM, 1);
+                continue;
+            }
             Sequence<Sequence<OUString>> f(run.formulas.size());
             auto* fr = f.getArray();
             for (qsizetype i = 0; i < run.formulas.size(); ++i)
                 fr[i] = sequence<OUString>({toUno(run.formulas[i])});
-            const CellRange r{run.firstRow, run.column, run.firstRow + int(run.formulas.size()) - 1,
-                              run.column};
             Reference<css::sheet::XCellRangeFormula>(rangeOf(*h, r), UNO_QUERY_THROW)
                 ->setFormulaArray(f);
         }

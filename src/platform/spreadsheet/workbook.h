@@ -58,7 +58,8 @@ public:
     }
     // Writes the rows of cells from (row, column) on, in one call for the values and one per
     // column run of formulas. Every cell of the rectangle is written; a short row leaves the
-    // rest of its line empty.
+    // rest of its line empty. A run of one R1C1 formula down a column is filled down from its
+    // first cell, so its cells take that cell's format too: format such a column alike.
     void setBlock(int row, int column, const CellBlock& block);
 
     // What the cell shows, its number and its formula ("" for none).

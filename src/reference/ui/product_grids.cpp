@@ -27,6 +27,19 @@ QString amount(const QVariant& v) {
     return v.isValid() ? numbers::format(v.toDouble(), QStringLiteral("0.00")) : QString();
 }
 
+// A value shown as stored: a number with the decimal comma, as every number on screen.
+QString asStored(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return numbers::plain(v.toDouble());
+    default:
+        return v.toString();
+    }
+}
+
 QAction* addItem(QMenu* menu, const QString& text, const QString& help, const QString& name) {
     QAction* a = menu->addAction(text);
     a->setObjectName(name);
@@ -321,7 +334,7 @@ void PriceGrid::fill(int keepRow) {
                 for (int r = 0; r < int(rows.size()); ++r) {
                     const PriceRow& p = rows[size_t(r)];
                     setCell(r, 0, p.supplierName.toString());
-                    setCell(r, 1, p.kol.toString());
+                    setCell(r, 1, asStored(p.kol));
                     setCell(r, 2, amount(p.price));
                     setCell(r, 3, amount(p.nac));
                     setCell(r, 4, p.date.toString());

@@ -10,6 +10,7 @@
 #include "reference/ui/product_grids.h"
 #include "reference/ui/type_ahead_list.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
@@ -124,9 +125,14 @@ void ProductWindow::build() {
     connect(chkSez_, &QCheckBox::clicked, this, [this](bool ticked) {
         if (!code_)
             return;
-        run("chkSez_Click", [&] { products_.setSeasonal(*code_, ticked); });
-        Show_Act_Prod(); // the box and the grid show what the base holds
-        Button();
+        if (!run("chkSez_Click", [&] { products_.setSeasonal(*code_, ticked); })) {
+            // The box shows what the base holds.
+            const QSignalBlocker block(chkSez_);
+            chkSez_->setChecked(!ticked);
+            return;
+        }
+        // Only the processing grid changes shape; the names and prices stay as they are.
+        sgrMeh_->showProduct(code_);
     });
 
     lblCodeActProd_ =
@@ -226,7 +232,14 @@ void ProductWindow::buildPopup() {
 }
 
 void ProductWindow::contextMenuEvent(QContextMenuEvent* event) {
-    // Over the window's free area; the grids show their own.
+    // Only over the window's free area, or by the key while no control has the focus: a
+    // control's own event comes up here when the control has no popup, and the grids show
+    // their own or none.
+    const bool overControl = event->reason() == QContextMenuEvent::Keyboard
+                                 ? isAncestorOf(QApplication::focusWidget())
+                                 : childAt(event->pos()) != nullptr;
+    if (overControl)
+        return;
     popup_->popup(event->globalPos());
 }
 
@@ -349,14 +362,10 @@ bool ProductWindow::eventFilter(QObject* watched, QEvent* event) {
         // that control acts on the click.
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            const bool ok = [&] {
-                bool stored = false;
-                run("txtFN_Validate", [&] {
-                    products_.storeNames(*code_, txtSN_->text(), txtFN_->text());
-                    stored = true;
-                });
-                return stored;
-            }();
+            bool ok = false;
+            run("txtFN_Validate",
+                [&] { ok = products_.storeNames(*code_, txtSN_->text(), txtFN_->text()); });
+            // The list row shows the full name only once it is stored.
             if (ok && watched == txtFN_) {
                 const int row = indexOf(*code_);
                 if (row >= 0) {

@@ -104,7 +104,9 @@ void TypeAheadList::keyPressEvent(QKeyEvent* event) {
     else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         code = KeyEnter;
         typed = QChar(KeyEnter);
-    } else if (!event->text().isEmpty() && event->text().at(0).isPrint()) {
+    } else if (!event->text().isEmpty() && key != Qt::Key_Delete &&
+               (event->text().at(0).isPrint() || event->text().at(0).unicode() < 32)) {
+        // Control characters (Ctrl with a letter) are search text as well.
         typed = event->text().at(0);
         code = typed.unicode();
     } else {

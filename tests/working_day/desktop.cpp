@@ -1,0 +1,127 @@
+#include "working_day/desktop.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+#include <cstdlib>
+#include <cstring>
+#include <xcb/xcb.h>
+
+namespace darvela::testing {
+
+namespace {
+
+// Polling gap: short enough not to slow the test, long enough not to busy the program.
+constexpr int PollMs = 100;
+
+QStringList visibleWindows(const QString& titlePattern) {
+    return Desktop::xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                             QStringLiteral("--name"), titlePattern})
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+xcb_atom_t atom(xcb_connection_t* c, const char* name) {
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+    const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(reply);
+    return a;
+}
+
+} // namespace
+
+QString Desktop::unavailableReason() {
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        return QStringLiteral("no X display (./check provides one)");
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        return QStringLiteral("xdotool is not installed");
+    return {};
+}
+
+QString Desktop::xdotool(const QStringList& arguments, int timeoutMs) {
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), arguments);
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished(1000);
+        return {};
+    }
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+void Desktop::key(const QStringList& keys) {
+    // A small gap between keys lets the program take each in turn.
+    xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60")} +
+            keys);
+}
+
+void Desktop::key(const QString& key, int times) {
+    QStringList keys;
+    for (int i = 0; i < times; ++i)
+        keys << key;
+    Desktop::key(keys);
+}
+
+void Desktop::type(const QString& text) {
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
+}
+
+unsigned long Desktop::waitWindow(const QString& titlePattern, QDeadlineTimer deadline) {
+    do {
+        const QStringList found = visibleWindows(titlePattern);
+        if (!found.isEmpty())
+            return found.last().toULong();
+        QThread::msleep(PollMs);
+    } while (!deadline.hasExpired());
+    return 0;
+}
+
+bool Desktop::waitGone(unsigned long window, QDeadlineTimer deadline) {
+    const QString id = QString::number(window);
+    do {
+        if (!visibleWindows(QStringLiteral(".*")).contains(id))
+            return true;
+        QThread::msleep(PollMs);
+    } while (!deadline.hasExpired());
+    return false;
+}
+
+void Desktop::focus(unsigned long window) {
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window)});
+}
+
+bool Desktop::requestClose(unsigned long window) {
+    // There is no window manager to do it: the message it would send.
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return false;
+    }
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = xcb_window_t(window);
+    event.type = atom(c, "WM_PROTOCOLS");
+    event.data.data32[0] = atom(c, "WM_DELETE_WINDOW");
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(c, 0, xcb_window_t(window), XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(c);
+    xcb_disconnect(c);
+    return true;
+}
+
+bool Desktop::screenshot(const QString& path) {
+    QProcess p;
+    p.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path});
+    if (!p.waitForFinished(30000)) {
+        p.kill();
+        p.waitForFinished(1000);
+        return false;
+    }
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+} // namespace darvela::testing
