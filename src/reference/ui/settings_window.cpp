@@ -381,6 +381,12 @@ void SettingsWindow::leaveNumber(QLineEdit* box) {
             box, [box] { box->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
         return;
     }
+    if (box == GlobalNac_ && !numbers::parse(box->text())) {
+        // Such a text was not stored: the box shows again the markup the price rule adds.
+        box->setText(
+            numbers::format(costing::Get_Global_Nac(ctx_.settings), QStringLiteral("0.00")));
+        return;
+    }
     if (const auto formatted = formatNumber(box->text()); formatted && *formatted != box->text())
         box->setText(*formatted);
 }
