@@ -312,6 +312,8 @@ void ProductWindow::Show_Act_Prod() {
     sgrMeh_->showProduct(p->code);
     lblCodeActProd_->setText(QString::number(p->code));
     sgrPrice_->showProduct(p->code);
+    // The grids leave the costing base current; the product base is this window's.
+    run("Show_Act_Prod", [&] { ctx_.connections.SelectConnect(2); });
 }
 
 void ProductWindow::setStoreEnabled(bool on) {
