@@ -2,6 +2,7 @@
 #include "reference/ui/settings_window.h"
 
 #include "reference/options.h"
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -205,4 +206,30 @@ TEST(SettingsWindow, NumberBoxesStoreNumbersOnly) {
     EXPECT_EQ(rate->text(), "1,,");
     // Typed key by key: "1" and "1," are numbers and were stored on the way, "1,," is not.
     EXPECT_EQ(calc(ctx, "dNDS"), "1,");
+}
+
+TEST(SettingsWindow, TabFollowsThePageAsItReads) {
+    ReferenceKitchen k;
+    Context& ctx = k.start();
+    ctx.settings.Save_Reg(Settings::Calc, "bReCalcPrice", QStringLiteral("1"));
+    ctx.settings.Save_Reg(Settings::Calc, "bNDS", QStringLiteral("1"));
+    SettingsWindow w(ctx);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const QStringList expected = {
+        "chkBrutto", "summ100bl", "sale1bl", "out", "ZavTit", "EconTit", "DirTit", "GlobalNac",
+        "chkReCalc", "cEDI", "tOrgName", "txtName_Pop", "cNDS", "dNDS",
+        // the left column, then the right one
+        "bShowRUB", "bShowHSMenu", "bShowECOnly", "bShowFullHS", "bShowDopBB", "bShowGroupMenu",
+        "bShowSumInTemplate", "bShowNumCardInMenu", "bBoldInDay", "bSorDateMenu", "bShowPriceMenu",
+        "bOutInMenu", "bShowProdsInMenu", "bShowWeekDayName", "bShowSumECInTemplate",
+        "bHideNameMenuInTemplate", "bAddStr", "bHideNullProds"};
+    w.findChild<QWidget*>("chkBrutto")->setFocus(Qt::TabFocusReason);
+    QStringList seen;
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        seen << QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), "chkBrutto"); // and round again
 }
