@@ -98,6 +98,36 @@ TEST(PointsOfSaleWindow, EveryChangeReachesThePointByItsId) {
     EXPECT_EQ(k.costingValue("SELECT count(*) FROM dt103 WHERE l2 = '3'").toInt(), 0);
 }
 
+TEST(PointsOfSaleWindow, AMarkupBeingTypedIsStoredBeforeAButtonActs) {
+    ReferenceKitchen k;
+    k.costingSql("INSERT INTO dt103(ID, l1, l2) VALUES (1, 'Столовая', '10'), (2, 'Буфет', '20');");
+    Context& ctx = k.start();
+    PointsOfSaleWindow w(ctx);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    auto* box = w.findChild<QLineEdit*>("tNac");
+    QTest::mouseClick(box, Qt::LeftButton);
+    box->selectAll();
+    QTest::keyClicks(box, "15");
+    // "+" keeps the focus where it is; the markup typed for the first point still reaches it.
+    k.prompts.expectInput("Введите наименование:", QStringLiteral("Кафе"));
+    QTest::mouseClick(w.findChild<QPushButton*>("cAdd"), Qt::LeftButton);
+    k.prompts.verifyDone();
+    EXPECT_EQ(k.costingValue("SELECT l2 FROM dt103 WHERE ID = 1").toString(), "15");
+    EXPECT_EQ(box->text(), "0"); // the new point's
+
+    // Likewise before a deletion, which stores on the point about to go and nothing elsewhere.
+    auto* list = w.findChild<QListWidget*>("lReal");
+    list->setCurrentRow(1);
+    box->setFocus(Qt::MouseFocusReason);
+    box->selectAll();
+    QTest::keyClicks(box, "25");
+    k.prompts.expectQuestion("Удалить - 'Буфет' ?", false);
+    QTest::mouseClick(w.findChild<QPushButton*>("cDel"), Qt::LeftButton);
+    k.prompts.verifyDone();
+    EXPECT_EQ(k.costingValue("SELECT group_concat(l2) FROM dt103 ORDER BY ID").toString(), "15,25");
+}
+
 TEST(PointsOfSaleWindow, AReadOnlyBaseIsReportedAndTheListShowsWhatIsStored) {
     ReferenceKitchen k;
     k.costingSql("INSERT INTO dt103(ID, l1, l2) VALUES (1, 'Столовая', '10');");

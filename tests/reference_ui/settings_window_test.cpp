@@ -1,8 +1,14 @@
 #include "reference/reference_kitchen.h"
 #include "reference/ui/settings_window.h"
 
+#include "reference/options.h"
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
+#include <QToolButton>
 
 using namespace darvela;
 using namespace darvela::reference;
@@ -87,4 +93,143 @@ TEST(SettingsWindow, AStoredStateOutsideTheThreeLeavesTheBoxAlone) {
     SettingsWindow w(ctx);
     EXPECT_EQ(w.findChild<QCheckBox*>("bShowGroupMenu")->checkState(), Qt::PartiallyChecked);
     EXPECT_EQ(calc(ctx, "bShowDopBB"), "5");
+}
+
+TEST(SettingsWindow, FirstOpeningStoresOnlyWhatActivationChanges) {
+    ReferenceKitchen k;
+    Context& ctx = k.start();
+    SettingsWindow w(ctx);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    auto* rate = w.findChild<QLineEdit*>("dNDS");
+    EXPECT_EQ(w.findChild<QLineEdit*>("GlobalNac")->text(), "0,00");
+    EXPECT_EQ(rate->text(), "18,00");
+    EXPECT_FALSE(rate->isEnabled());
+    EXPECT_EQ(w.findChild<QPlainTextEdit*>("DirTit")->toPlainText(), "УТВЕРЖДАЮ: Директор");
+    EXPECT_EQ(w.findChild<QComboBox*>("cEDI")->count(), 0);
+    for (const OptionBox& o : optionBoxes())
+        EXPECT_EQ(w.box(o.control)->isChecked(), QLatin1String(o.fallback) == "1") << o.control;
+    // The VAT box runs its behaviour; the two boxes ticked by default store their change.
+    EXPECT_EQ(calc(ctx, "bNDS"), "0");
+    EXPECT_EQ(calc(ctx, "bShowGroupMenu"), "1");
+    EXPECT_EQ(calc(ctx, "bShowDopBB"), "1");
+    for (const char* untouched : {"bShowRUB", "bReCalcPrice", "GlobalNac", "dNDS", "DirTit"})
+        EXPECT_EQ(calc(ctx, untouched), "-") << untouched;
+
+    click(w.box("cNDS"));
+    EXPECT_TRUE(rate->isEnabled());
+    EXPECT_EQ(calc(ctx, "bNDS"), "1");
+}
+
+TEST(SettingsWindow, TheUnitListStoresTheIdOfTheChosenLine) {
+    ReferenceKitchen k;
+    k.costingSql("INSERT INTO dt105(ID, Pref) VALUES (4, 'кг'), (7, 'л'), (9, 'шт');");
+    Context& ctx = k.start();
+    ctx.settings.Save_Reg(Settings::Calc, "lCodeReCalc", QStringLiteral("7"));
+    SettingsWindow w(ctx);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    auto* units = w.findChild<QComboBox*>("cEDI");
+    EXPECT_FALSE(units->isEnabled());
+
+    click(w.box("chkReCalc"));
+    EXPECT_EQ(calc(ctx, "bReCalcPrice"), "1");
+    ASSERT_TRUE(units->isEnabled());
+    ASSERT_EQ(units->count(), 3);
+    EXPECT_EQ(units->currentText(), "л"); // the remembered unit, selected without storing
+    EXPECT_EQ(calc(ctx, "lCodeReCalc"), "7");
+
+    // The third line stands for the third row, whose ID is 9.
+    units->setFocus();
+    QTest::keyClick(units, Qt::Key_Down);
+    EXPECT_EQ(units->currentText(), "шт");
+    EXPECT_EQ(calc(ctx, "lCodeReCalc"), "9");
+
+    // A unit added meanwhile: 4 rows against 3 lines. The list is filled again with the unit
+    // remembered when the box was ticked, and nothing is stored.
+    k.costing().exec("INSERT INTO dt105(ID, Pref) VALUES (12, 'г')");
+    k.prompts.expectMessage("База ед. измерений была модифицирована!\nПовторите действие\n4-3");
+    QTest::keyClick(units, Qt::Key_Up);
+    k.prompts.verifyDone();
+    EXPECT_EQ(units->count(), 4);
+    EXPECT_EQ(units->currentText(), "л");
+    EXPECT_EQ(calc(ctx, "lCodeReCalc"), "9");
+
+    // Unticked, the list is disabled and keeps its lines.
+    click(w.box("chkReCalc"));
+    EXPECT_EQ(calc(ctx, "bReCalcPrice"), "0");
+    EXPECT_FALSE(units->isEnabled());
+    EXPECT_EQ(units->count(), 4);
+}
+
+TEST(SettingsWindow, NumberBoxesStoreNumbersOnly) {
+    ReferenceKitchen k;
+    Context& ctx = k.start();
+    SettingsWindow w(ctx);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    auto* markup = w.findChild<QLineEdit*>("GlobalNac");
+    auto* rate = w.findChild<QLineEdit*>("dNDS");
+    auto* names = w.findChild<QLineEdit*>("tOrgName");
+    auto retype = [](QLineEdit* box, const char* text) {
+        box->setFocus(Qt::MouseFocusReason);
+        box->selectAll();
+        QTest::keyClicks(box, QString::fromUtf8(text));
+    };
+
+    // A point and a minus sign never get in; leaving writes two decimals, which are stored.
+    retype(markup, "-12.5");
+    EXPECT_EQ(markup->text(), "125");
+    retype(markup, "12,5");
+    names->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(markup->text(), "12,50");
+    EXPECT_EQ(calc(ctx, "GlobalNac"), "12,50");
+    // A lone comma is no number: not stored, and the box shows the stored markup again.
+    retype(markup, ",");
+    EXPECT_EQ(calc(ctx, "GlobalNac"), "12,50");
+    names->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(markup->text(), "12,50");
+
+    // The up-down steps by whole numbers: 12,5 rounds half to even to 12, plus one.
+    QTest::mouseClick(w.findChild<QToolButton*>("UpDown1Up"), Qt::LeftButton);
+    EXPECT_EQ(markup->text(), "13");
+    EXPECT_EQ(calc(ctx, "GlobalNac"), "13");
+
+    // The VAT rate: a text that is no number is refused with a message and keeps the focus.
+    click(w.box("cNDS"));
+    retype(rate, "1,,");
+    k.prompts.expectMessage("Укажите числовое значение!");
+    names->setFocus(Qt::MouseFocusReason);
+    k.prompts.verifyDone();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(rate->hasFocus());
+    EXPECT_EQ(rate->text(), "1,,");
+    // Typed key by key: "1" and "1," are numbers and were stored on the way, "1,," is not.
+    EXPECT_EQ(calc(ctx, "dNDS"), "1,");
+}
+
+TEST(SettingsWindow, TabFollowsThePageAsItReads) {
+    ReferenceKitchen k;
+    Context& ctx = k.start();
+    ctx.settings.Save_Reg(Settings::Calc, "bReCalcPrice", QStringLiteral("1"));
+    ctx.settings.Save_Reg(Settings::Calc, "bNDS", QStringLiteral("1"));
+    SettingsWindow w(ctx);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const QStringList expected = {
+        "chkBrutto", "summ100bl", "sale1bl", "out", "ZavTit", "EconTit", "DirTit", "GlobalNac",
+        "chkReCalc", "cEDI", "tOrgName", "txtName_Pop", "cNDS", "dNDS",
+        // the left column, then the right one
+        "bShowRUB", "bShowHSMenu", "bShowECOnly", "bShowFullHS", "bShowDopBB", "bShowGroupMenu",
+        "bShowSumInTemplate", "bShowNumCardInMenu", "bBoldInDay", "bSorDateMenu", "bShowPriceMenu",
+        "bOutInMenu", "bShowProdsInMenu", "bShowWeekDayName", "bShowSumECInTemplate",
+        "bHideNameMenuInTemplate", "bAddStr", "bHideNullProds"};
+    w.findChild<QWidget*>("chkBrutto")->setFocus(Qt::TabFocusReason);
+    QStringList seen;
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        seen << QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), "chkBrutto"); // and round again
 }

@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
 namespace darvela::reference {
@@ -63,7 +64,7 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
     }
     lblMain->setGeometry(0, 0, px(5175), px(CreditsHeight));
 
-    QWidget* lblTop = panel(this, QStringLiteral("lblTop"), 0, 0, 5775, UpperBottom);
+    QWidget* lblTop = panel(this, QStringLiteral("lblTop"), 120, 0, 5655, UpperBottom);
     auto* icon = new QLabel(lblTop);
     icon->setObjectName(QStringLiteral("imgIcon"));
     icon->setPixmap(windowIcon().pixmap(px(495), px(465)));
@@ -79,7 +80,7 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
     lblSbor->adjustSize();
     auto* line1 = new QFrame(lblTop);
     line1->setFrameShape(QFrame::HLine);
-    line1->setGeometry(0, px(UpperBottom) - 2, px(5775), 2);
+    line1->setGeometry(0, px(UpperBottom) - 2, px(5655), 2);
 
     QWidget* lblBottom = panel(this, QStringLiteral("lblBottom"), 0, LowerTop, 5775, 1455);
     auto* line2 = new QFrame(lblBottom);
@@ -98,6 +99,13 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
     timText_->setInterval(1);
     connect(timText_, &QTimer::timeout, this, &AboutBox::tick);
     timText_->start();
+}
+
+void AboutBox::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Centred on the screen, not on the main window.
+    if (QScreen* s = screen())
+        move(s->availableGeometry().center() - rect().center());
 }
 
 int AboutBox::creditsTop() const {

@@ -21,6 +21,9 @@ public:
     int creditsTop() const; // in twips
     QTimer* timer() const { return timText_; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QWidget* lblText_;
     QTimer* timText_;

@@ -73,6 +73,13 @@ PointsOfSaleWindow::PointsOfSaleWindow(Context& ctx, QWidget* parent) : QWidget(
     layout->addLayout(markup);
     resize(320, 360);
 
+    // The buttons take no focus, so a markup being typed is stored before they act, as leaving
+    // the box would have stored it.
+    for (QPushButton* b : {cAdd, cDel})
+        connect(b, &QPushButton::pressed, this, [this] {
+            if (tNac_->hasFocus())
+                storeMarkup();
+        });
     connect(cAdd, &QPushButton::clicked, this, &PointsOfSaleWindow::addPoint);
     connect(cDel, &QPushButton::clicked, this, &PointsOfSaleWindow::deletePoint);
     connect(lReal_, &QListWidget::itemDoubleClicked, this, &PointsOfSaleWindow::renamePoint);

@@ -238,11 +238,24 @@ SettingsWindow::SettingsWindow(Context& ctx, QWidget* parent) : QWidget(parent),
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("scrFeat"));
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus); // Tab goes round the controls only
     scroll->setWidgetResizable(true);
     scroll->setWidget(page);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll);
+
+    // Tab follows the page as it reads: down the left of the upper part, then its right side,
+    // then the VAT row and the two columns of options, each from the top.
+    QList<QWidget*> order{chkBrutto_};
+    for (const CaptionSetting& c : captionSettings())
+        order << frame->findChild<QWidget*>(QString::fromLatin1(c.key));
+    order << GlobalNac_ << chkReCalc << cEDI_ << tOrgName << txtName_Pop << cNDS << dNDS_;
+    for (const QStringList* column : {&LeftColumn, &RightColumn})
+        for (const QString& n : *column)
+            order << boxes_.value(n);
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
 
     activate();
     // The drawn size, or more where the controls need it; never larger, and smaller only
@@ -379,6 +392,12 @@ void SettingsWindow::leaveNumber(QLineEdit* box) {
                  0);
         QMetaObject::invokeMethod(
             box, [box] { box->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
+        return;
+    }
+    if (box == GlobalNac_ && !numbers::parse(box->text())) {
+        // Such a text was not stored: the box shows again the markup the price rule adds.
+        box->setText(
+            numbers::format(costing::Get_Global_Nac(ctx_.settings), QStringLiteral("0.00")));
         return;
     }
     if (const auto formatted = formatNumber(box->text()); formatted && *formatted != box->text())
