@@ -178,7 +178,12 @@ void Sheet::set(int row, int column, const Cell& cell) {
             c->setFormula(OUString());
             break;
         case Cell::Kind::Text:
-            Reference<css::text::XText>(c, UNO_QUERY_THROW)->setString(toUno(cell.string()));
+            // A leading apostrophe makes the office take the rest as text, whatever it looks
+            // like, and spares the round trip that asking the cell for its text interface costs.
+            if (cell.string().isEmpty())
+                Reference<css::text::XText>(c, UNO_QUERY_THROW)->setString(OUString());
+            else
+                c->setFormula(toUno(u'\'' + cell.string()));
             break;
         case Cell::Kind::Number:
             c->setValue(cell.value());
