@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <map>
 
 namespace darvela {
 
@@ -264,20 +265,33 @@ CostingCard::Outcome CostingCard::Preview_Calc(int lngBl, const QDate& datDate, 
         T += p.En;
     }
     if (n > 0) {
-        step([&] { sheet.setBlock(r(1), lNum, numberCol); });
-        step([&] { sheet.setBlock(r(1), lName, nameCol); });
-        step([&] { sheet.setBlock(r(1), lNorm, normCol); });
-        step([&] { sheet.setBlock(r(1), lPrice, priceCol); });
-        step([&] { sheet.setBlock(r(1), lSumm, sumCol); });
+        // Columns side by side go in one call. Two settings naming one column leave the later
+        // column's values, as writing them in turn would.
+        std::map<int, const spreadsheet::CellBlock*> columns;
+        for (const auto& [c, col] :
+             {std::pair{lNum, &numberCol}, std::pair{lName, &nameCol}, std::pair{lNorm, &normCol},
+              std::pair{lPrice, &priceCol}, std::pair{lSumm, &sumCol}})
+            columns[c] = col;
+        for (auto it = columns.begin(); it != columns.end();) {
+            const int firstColumn = it->first;
+            spreadsheet::CellBlock block = *it->second;
+            for (++it; it != columns.end() && it->first == firstColumn + int(block[0].size()); ++it)
+                for (qsizetype i = 0; i < block.size(); ++i)
+                    block[i] << (*it->second)[i][0];
+            step([&] { sheet.setBlock(r(1), firstColumn, block); });
+        }
     }
 
     // 7. The frame round the product rows.
     step([&] {
         if (n < 1)
             return;
+        // The medium frame and the thin lines between the rows in one call.
         const CellRange frame{r(1), lNum, r(n), lSumm};
-        Excel_Border_Medium(sheet, frame);
-        Excel_Border_Inside(sheet, frame);
+        sheet.setBorders(frame, spreadsheet::OuterEdges, spreadsheet::LineWeight::Medium,
+                         n > 1 ? spreadsheet::Edges(spreadsheet::Edge::InsideHorizontal)
+                               : spreadsheet::Edges(),
+                         spreadsheet::LineWeight::Thin);
     });
 
     // 8. The totals, 9. the yield and 10. the signatures. Captions and values each go down
@@ -310,17 +324,19 @@ CostingCard::Outcome CostingCard::Preview_Calc(int lngBl, const QDate& datDate, 
     // The yield, as written: a text formula, so that 150/50 stays 150/50.
     const int yieldRow = firstTotal + int(values.size());
     captions << spreadsheet::CellRow{Cell::text(calc("out", "Выход в готовом виде"))};
+    // What is bold is made so in one call once the cells are written.
+    QList<CellRange> bold;
     step([&] {
         sheet.setBlock(firstTotal, lNum, captions);
-        sheet.setBold({firstTotal, lNum, yieldRow, lNum}, true);
+        bold << CellRange{firstTotal, lNum, yieldRow, lNum};
     });
     step([&] {
         sheet.setBlock(firstTotal, lSumm, values);
-        sheet.setBold({firstTotal, lSumm, yieldRow - 1, lSumm}, true);
+        bold << CellRange{firstTotal, lSumm, yieldRow - 1, lSumm};
     });
     step([&] {
         sheet.setFormula(yieldRow, lNorm, textFormula(line1().out));
-        sheet.setBold(CellRange::cell(yieldRow, lNorm), true);
+        bold << CellRange::cell(yieldRow, lNorm);
     });
 
     // The signatures, after an empty row.
@@ -333,9 +349,10 @@ CostingCard::Outcome CostingCard::Preview_Calc(int lngBl, const QDate& datDate, 
     step([&] {
         const CellRange lines{firstSignature, lName, firstSignature + 2, lName};
         sheet.setBlock(firstSignature, lName, signatures);
-        sheet.setBold(lines, true);
         sheet.setItalic(lines, true);
+        bold << lines;
     });
+    step([&] { sheet.setBold(bold, true); });
 
     // 11. On screen, or 12. into the folder.
     if (sFld.isEmpty()) {

@@ -21,6 +21,7 @@
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/frame/XTitle.hpp>
 #include <com/sun/star/lang/Locale.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
 #include <com/sun/star/sheet/XCellRangeFormula.hpp>
@@ -30,6 +31,7 @@
 #include <com/sun/star/sheet/XNamedRange.hpp>
 #include <com/sun/star/sheet/XNamedRanges.hpp>
 #include <com/sun/star/sheet/XSelectedSheetsSupplier.hpp>
+#include <com/sun/star/sheet/XSheetCellRangeContainer.hpp>
 #include <com/sun/star/sheet/XSpreadsheetView.hpp>
 #include <com/sun/star/sheet/XSpreadsheets2.hpp>
 #include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
@@ -225,7 +227,12 @@ void Sheet::set(int row, int column, const Cell& cell) {
             c->setFormula(OUString());
             break;
         case Cell::Kind::Text:
-            Reference<css::text::XText>(c, UNO_QUERY_THROW)->setString(toUno(cell.string()));
+            // A leading apostrophe makes the office take the rest as text, whatever it looks
+            // like, and spares the round trip that asking the cell for its text interface costs.
+            if (cell.string().isEmpty())
+                Reference<css::text::XText>(c, UNO_QUERY_THROW)->setString(OUString());
+            else
+                c->setFormula(toUno(u'\'' + cell.string()));
             break;
         case Cell::Kind::Number:
             c->setValue(cell.value());
@@ -362,6 +369,34 @@ void Sheet::setBold(const CellRange& range, bool bold) {
     });
 }
 
+void Sheet::setBold(const QList<CellRange>& ranges, bool bold) {
+    if (ranges.isEmpty())
+        return;
+    if (ranges.size() == 1)
+        return setBold(ranges.front(), bold);
+    for (const CellRange& r : ranges)
+        checkRange(r);
+    guarded(*h->book->connection, [&] {
+        const sal_Int16 index = sal_Int16(sheetIndexOf(*h->book, h->sheet) - 1);
+        Sequence<css::table::CellRangeAddress> addresses(ranges.size());
+        auto* a = addresses.getArray();
+        for (qsizetype i = 0; i < ranges.size(); ++i) {
+            a[i].Sheet = index;
+            a[i].StartColumn = ranges[i].firstColumn - 1;
+            a[i].StartRow = ranges[i].firstRow - 1;
+            a[i].EndColumn = ranges[i].lastColumn - 1;
+            a[i].EndRow = ranges[i].lastRow - 1;
+        }
+        Reference<css::sheet::XSheetCellRangeContainer> list(
+            Reference<css::lang::XMultiServiceFactory>(h->book->document, UNO_QUERY_THROW)
+                ->createInstance("com.sun.star.sheet.SheetCellRanges"),
+            UNO_QUERY_THROW);
+        list->addRangeAddresses(addresses, false);
+        Reference<css::beans::XPropertySet>(list, UNO_QUERY_THROW)
+            ->setPropertyValue("CharWeight", Any(bold ? BoldWeight : NormalWeight));
+    });
+}
+
 bool Sheet::isBold(int row, int column) const {
     checkPosition(row, column);
     return guarded(*h->book->connection, [&] {
@@ -421,15 +456,14 @@ void Sheet::setAlignment(const CellRange& range, Alignment alignment) {
             [&] { propertiesOf(*h, range)->setPropertyValue("HoriJustify", Any(j)); });
 }
 
-void Sheet::setBorders(const CellRange& range, Edges edges, LineWeight weight) {
-    checkRange(range);
+namespace {
+void addBorders(css::table::TableBorder2& b, Edges edges, LineWeight weight) {
     css::table::BorderLine2 line;
     line.Color = 0;
     line.LineStyle = css::table::BorderLineStyle::SOLID;
     // 0.75 pt and 1.5 pt: what the .xls format keeps as its thin and medium lines.
     line.OuterLineWidth = weight == LineWeight::Medium ? 53 : 26;
     line.LineWidth = line.OuterLineWidth;
-    css::table::TableBorder2 b;
     if (edges & Edge::Left) {
         b.LeftLine = line;
         b.IsLeftLineValid = true;
@@ -453,6 +487,21 @@ void Sheet::setBorders(const CellRange& range, Edges edges, LineWeight weight) {
     if (edges & Edge::InsideVertical) {
         b.VerticalLine = line;
         b.IsVerticalLineValid = true;
+    }
+}
+} // namespace
+
+void Sheet::setBorders(const CellRange& range, Edges edges, LineWeight weight) {
+    setBorders(range, edges, weight, {}, weight);
+}
+
+void Sheet::setBorders(const CellRange& range, Edges edges, LineWeight weight, Edges otherEdges,
+                       LineWeight otherWeight) {
+    checkRange(range);
+    css::table::TableBorder2 b;
+    for (const auto& [on, w] : {std::pair{edges, weight}, std::pair{otherEdges, otherWeight}}) {
+        if (on)
+            addBorders(b, on, w);
     }
     guarded(*h->book->connection,
             [&] { propertiesOf(*h, range)->setPropertyValue("TableBorder2", Any(b)); });

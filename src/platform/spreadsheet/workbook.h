@@ -68,6 +68,8 @@ public:
     QString formula(int row, int column) const;
 
     void setBold(const CellRange& range, bool bold);
+    // Several ranges in one call.
+    void setBold(const QList<CellRange>& ranges, bool bold);
     void setItalic(const CellRange& range, bool italic);
     void setFontSize(const CellRange& range, double points);
     double fontSize(int row, int column) const;
@@ -76,6 +78,9 @@ public:
     void setAlignment(const CellRange& range, Alignment alignment);
     // Continuous lines on the chosen edges; the others keep what they had.
     void setBorders(const CellRange& range, Edges edges, LineWeight weight);
+    // Two weights in one call: a frame round the range and other lines inside it.
+    void setBorders(const CellRange& range, Edges edges, LineWeight weight, Edges otherEdges,
+                    LineWeight otherWeight);
     // A number format in the spreadsheet's English form ("0.000", "0.00", "#,##0"); the sheet
     // shows it with a decimal comma.
     void setNumberFormat(const CellRange& range, const QString& format);
