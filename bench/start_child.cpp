@@ -1,19 +1,11 @@
 #include "start_child.h"
 
-#include "app/commands.h"
-#include "core/context.h"
-#include "core/instance_lock.h"
-#include "core/startup.h"
+#include "app/program.h"
 #include "core/ui/main_window.h"
-#include "platform/error.h"
-#include "platform/paths.h"
-#include "platform/settings_store.h"
-#include "platform/ui/widget_prompts.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QMainWindow>
-#include <QPointer>
 #include <QScreen>
 #include <QTest>
 #include <cstdio>
@@ -39,35 +31,15 @@ int finish(QApplication& app, QWidget& window) {
 
 } // namespace
 
-// The steps of the program's main(), up to the ready text.
+// The program's own start, up to the ready main window.
 int runProgramStart(int argc, char** argv, const QString& dataFolder) {
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("darvela"));
     app.setApplicationDisplayName(QStringLiteral("Дарвела"));
-
-    QPointer<MainWindow> mainWindow;
-    WidgetPrompts prompts([&mainWindow]() -> QWidget* { return mainWindow.data(); },
-                          [&mainWindow](const QString& text) {
-                              if (mainWindow)
-                                  mainWindow->setStatus(text);
-                          });
-    SettingsStore store(SettingsStore::defaultPath());
-    Context context(store, prompts, paths::programFolder());
-    InstanceLock lock;
-    try {
-        startUp(context, lock, {QStringLiteral("/DIR:") + dataFolder});
-    } catch (const Error&) {
+    Program program;
+    if (program.start({QStringLiteral("/DIR:") + dataFolder}))
         return 2;
-    }
-    MainWindow window;
-    mainWindow = &window;
-    window.Update_Cap(context.paths.dbWS);
-    Commands commands(context, window);
-    if (const QScreen* screen = window.screen())
-        window.setGeometry(screen->availableGeometry());
-    window.showMaximized();
-    prompts.status(QString::fromUtf8(ReadyText));
-    return finish(app, window);
+    return finish(app, program.window());
 }
 
 int runEmptyWindow(int argc, char** argv) {
