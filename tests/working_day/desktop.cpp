@@ -106,11 +106,15 @@ bool Desktop::requestClose(unsigned long window) {
     event.type = atom(c, "WM_PROTOCOLS");
     event.data.data32[0] = atom(c, "WM_DELETE_WINDOW");
     event.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(c, 0, xcb_window_t(window), XCB_EVENT_MASK_NO_EVENT,
-                   reinterpret_cast<const char*>(&event));
-    xcb_flush(c);
+    // A checked request waits for the server's answer: a message merely flushed before the
+    // connection closes can be lost.
+    const xcb_void_cookie_t sent = xcb_send_event_checked(
+        c, 0, xcb_window_t(window), XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+    xcb_generic_error_t* error = xcb_request_check(c, sent);
+    const bool delivered = error == nullptr;
+    std::free(error);
     xcb_disconnect(c);
-    return true;
+    return delivered;
 }
 
 bool Desktop::screenshot(const QString& path) {
