@@ -87,52 +87,51 @@ Stored notFound() {
     return {false, QStringLiteral("Не удалось найти запись")};
 }
 
+Stored notANumber() {
+    return {false, QStringLiteral("Укажите числовое значение!")};
+}
+
+// A figure typed in a grid cell: the empty text stands for 0.
+std::optional<double> typedFigure(const QString& typed) {
+    return typed.trimmed().isEmpty() ? 0.0 : numbers::parse(typed);
+}
+
 } // namespace
 
-Stored PriceTable::storePrice(qint64 rowId, const QString& typed) {
-    checkBase();
-    std::optional<double> v = typed.trimmed().isEmpty() ? 0.0 : numbers::parse(typed);
-    if (!v)
-        return {false, QStringLiteral("Укажите числовое значение!")};
+Stored PriceTable::storeField(qint64 rowId, const QString& column, const QVariant& value) {
     Database& base = db();
     Transaction t(base);
-    if (base.exec(
-            QStringLiteral("UPDATE %1 SET Price = ? WHERE ID = ?").arg(q(ctx_.paths.tbProdCalc)),
-            {*v, rowId}) == 0)
+    if (base.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE ID = ?")
+                      .arg(q(ctx_.paths.tbProdCalc), q(column)),
+                  {value, rowId}) == 0)
         return notFound();
     t.commit();
     return {};
+}
+
+Stored PriceTable::storePrice(qint64 rowId, const QString& typed) {
+    checkBase();
+    const std::optional<double> v = typedFigure(typed);
+    if (!v)
+        return notANumber();
+    return storeField(rowId, QStringLiteral("Price"), *v);
 }
 
 Stored PriceTable::storeDeliveryMarkup(qint64 rowId, const QString& typed) {
     checkBase();
-    std::optional<double> v = typed.trimmed().isEmpty() ? 0.0 : numbers::parse(typed);
+    const std::optional<double> v = typedFigure(typed);
     if (!v)
-        return {false, QStringLiteral("Укажите числовое значение!")};
-    Database& base = db();
-    Transaction t(base);
-    if (base.exec(
-            QStringLiteral("UPDATE %1 SET Nac = ? WHERE ID = ?").arg(q(ctx_.paths.tbProdCalc)),
-            {*v, rowId}) == 0)
-        return notFound();
-    t.commit();
-    return {};
+        return notANumber();
+    return storeField(rowId, QStringLiteral("Nac"), *v);
 }
 
 Stored PriceTable::storeUnit(qint64 rowId, int unitId) {
     checkBase();
-    Database& base = db();
-    if (base.query(QStringLiteral("SELECT 1 FROM %1 WHERE ID = ?").arg(q(ctx_.paths.tbEDI)),
+    if (db().query(QStringLiteral("SELECT 1 FROM %1 WHERE ID = ?").arg(q(ctx_.paths.tbEDI)),
                    {unitId})
             .empty())
         return {false, QStringLiteral("Ошибка поиска ключа системы коэффициентов")};
-    Transaction t(base);
-    if (base.exec(
-            QStringLiteral("UPDATE %1 SET EdI = ? WHERE ID = ?").arg(q(ctx_.paths.tbProdCalc)),
-            {unitId, rowId}) == 0)
-        return notFound();
-    t.commit();
-    return {};
+    return storeField(rowId, QStringLiteral("EdI"), unitId);
 }
 
 double PriceTable::basePrice(int supplier, int code) {
@@ -225,16 +224,16 @@ Stored PriceTable::writeRuleMarkup(int code, int point, double nac) {
 }
 
 Stored PriceTable::setRuleMarkup(int code, int point, const QString& typed) {
-    std::optional<double> v = typed.trimmed().isEmpty() ? 0.0 : numbers::parse(typed);
+    const std::optional<double> v = typedFigure(typed);
     if (!v)
-        return {false, QStringLiteral("Укажите числовое значение!")};
+        return notANumber();
     return writeRuleMarkup(code, point, asText(*v));
 }
 
 Stored PriceTable::setRulePrice(int code, int point, int supplier, const QString& typed) {
     const auto price = numbers::parse(typed);
     if (!price)
-        return {false, QStringLiteral("Укажите числовое значение!")};
+        return notANumber();
     const double b = basePrice(supplier, code);
     // Without a base price no markup follows from a price.
     if (b == 0)

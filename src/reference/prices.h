@@ -95,6 +95,8 @@ public:
 private:
     Database& db();
     void checkBase() const;
+    // One cell of a price row, in one transaction; a row that is gone is refused.
+    Stored storeField(qint64 rowId, const QString& column, const QVariant& value);
     Stored writeRuleMarkup(int code, int point, double nac);
     QString today() const;
 
