@@ -143,9 +143,6 @@ void Add_Bludo_To_Menu(Context& ctx, MenuModel& model, const DishBase& dishBase,
     if (!step(ctx, [&] { model.menu(menuNumber); }))
         return;
     colBludo& menu = model.menu(menuNumber);
-    // 7 is taken first: the single empty list of an empty model is reused, and that test must
-    // not see the line this call adds.
-    const int listNumber = model.newDishProds();
     {
         clsProds& line = menu.Add();
         line.FullName = dishName;
@@ -155,6 +152,7 @@ void Add_Bludo_To_Menu(Context& ctx, MenuModel& model, const DishBase& dishBase,
     }
     const int menuLine = menu.Count();
     // 7. The product list.
+    const int listNumber = model.newDishProds();
     menu.Item(menuLine).ID = QString::number(listNumber);
     // 8. The recipe number.
     if (!head.isNull(QStringLiteral("l3")))
