@@ -501,7 +501,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     int runs = 5;
     bool office = true;
-    // Parts of the run by name: kitchen, start, windows, groups, office.
+    // Stages of the run by name: kitchen, start, windows, groups, office.
     QStringList only;
     const auto wanted = [&only](const char* part) {
         return only.isEmpty() || only.contains(QLatin1String(part));

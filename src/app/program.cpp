@@ -16,7 +16,7 @@
 
 namespace darvela {
 
-struct Program::Parts {
+struct Program::Objects {
     QPointer<MainWindow> mainWindow;
     WidgetPrompts prompts{[this]() -> QWidget* { return mainWindow.data(); },
                           [this](const QString& text) {
@@ -30,12 +30,12 @@ struct Program::Parts {
     std::unique_ptr<Commands> commands;
 };
 
-Program::Program() : parts_(std::make_unique<Parts>()) {}
+Program::Program() : objects_(std::make_unique<Objects>()) {}
 
 Program::~Program() = default;
 
 std::optional<int> Program::start(const QStringList& arguments) {
-    Parts& p = *parts_;
+    Objects& p = *objects_;
     if (!p.store.damagedCopy().isEmpty())
         p.prompts.message(QStringLiteral("Файл настроек повреждён и отложен в сторону:\r") +
                               p.store.damagedCopy() +
@@ -63,7 +63,7 @@ std::optional<int> Program::start(const QStringList& arguments) {
 }
 
 MainWindow& Program::window() {
-    return *parts_->window;
+    return *objects_->window;
 }
 
 } // namespace darvela

@@ -22,8 +22,8 @@ public:
     MainWindow& window();
 
 private:
-    struct Parts;
-    std::unique_ptr<Parts> parts_;
+    struct Objects;
+    std::unique_ptr<Objects> objects_;
 };
 
 } // namespace darvela
