@@ -24,7 +24,6 @@ public:
     DocumentCommands(Context& context, MainWindow& window, Excel& excel);
     ~DocumentCommands();
 
-    documents::MenuPrinter& menuPrinter() { return *printer_; }
     // The menu window's document commands that the documents supply.
     menus::MenuExports menuExports();
 

@@ -36,12 +36,6 @@ QString MenuModel::menuName(int k) const {
     return menus_[size_t(k - 1)].name;
 }
 
-void MenuModel::setMenuName(int k, const QString& name) {
-    if (k < 1 || k > menuCount())
-        throw noMenu(k);
-    menus_[size_t(k - 1)].name = name;
-}
-
 bool MenuModel::anyDish() const {
     for (const Menu& m : menus_)
         if (m.lines.Count() > 0)

@@ -32,7 +32,6 @@ public:
     colBludo& menu(int k);
     const colBludo& menu(int k) const;
     QString menuName(int k) const;
-    void setMenuName(int k, const QString& name);
     bool anyDish() const;
 
     // aDishProds: at least one list; list n (1-based) is created on first touch.

@@ -40,13 +40,6 @@ QChar fromCp1251(int code) {
     return u ? QChar(u) : QChar(0xFFFD);
 }
 
-bool fitsCp1251(const QString& s) {
-    for (QChar c : s)
-        if (!toCp1251(c))
-            return false;
-    return true;
-}
-
 QString fold(const QString& s) {
     return s.toCaseFolded();
 }

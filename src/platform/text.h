@@ -9,8 +9,6 @@ namespace darvela::text {
 std::optional<int> toCp1251(QChar c);
 // The character of a code 0..255 of that code page; a code without a character gives U+FFFD.
 QChar fromCp1251(int code);
-// Whether every character of the text has a code in that code page.
-bool fitsCp1251(const QString& s);
 
 // Unicode case folding, for names that match "without regard to case", Cyrillic too.
 QString fold(const QString& s);

@@ -14,20 +14,15 @@ inline constexpr int KeyEnter = 13;
 inline constexpr int KeyEsc = 27;
 inline constexpr int KeyCtrlBackspace = 127;
 
-// Whether an item contains the search text, both lower-cased (Ё stays apart from е). An item
-// with no text never matches; an empty search matches every other item.
-bool matches(const QString& item, const QString& search);
-
 // Edits the search text by a typed character: Esc empties it, Backspace drops the last
 // character, Ctrl+Backspace empties it, any other character is appended, the first one as a
 // capital. False when the key is left to the list (Backspace on an empty search).
 bool editSearch(QString& search, int code, QChar typed);
 
-// The first matching item from `from` towards the end (step 1) or the start (step -1); -1 when
-// none matches.
-int findMatch(const QStringList& items, const QString& search, int from, int step = 1);
-// The same over items already lower-cased, as a long list keeps them, so that a key costs no
-// more than one pass over texts in memory.
+// The first item from `from` towards the end (step 1) or the start (step -1) that contains the
+// search text, both lower-cased (Ё stays apart from е); an empty item never matches. -1 when
+// none does. The items come lower-cased, as a long list keeps them, so that a key costs no more
+// than one pass over texts in memory.
 int findLowered(const QStringList& lowered, const QString& search, int from, int step = 1);
 
 } // namespace darvela::reference

@@ -62,10 +62,6 @@ template <typename ValueOf> QString join(ValueOf valueOf) {
 
 } // namespace
 
-QString fieldAt(int position) {
-    return position >= 0 && position < Positions ? field(position) : QString();
-}
-
 QString fieldForHeader(const QString& header) {
     const QString h = header.trimmed();
     if (h.isEmpty())

@@ -12,9 +12,6 @@ namespace darvela::data::composition {
 
 inline constexpr int Positions = hs::ListPositions;
 
-// The value a position feeds, or "" for positions that feed nothing.
-QString fieldAt(int position);
-
 // The value named by a column header of the nutrient and retention files: the value's own name
 // ("Bel") or its Russian name ("Белки"), without regard to case. "" when unknown.
 QString fieldForHeader(const QString& header);

@@ -37,7 +37,6 @@ public:
     MenuCommands& commands() { return *commands_; }
     const MenuCommands& commands() const { return *commands_; }
     QMenu* menuPopup() const { return cPMenu_; }
-    QMenu* portionsPopup() const { return cPProds_; }
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -413,8 +413,4 @@ const QString& Office::profileFolder() const {
     return d->profile;
 }
 
-const QString& Office::pipeName() const {
-    return d->pipe;
-}
-
 } // namespace darvela::spreadsheet

@@ -52,7 +52,6 @@ public:
     void stop();
 
     const QString& profileFolder() const;
-    const QString& pipeName() const;
 
 private:
     struct Impl;

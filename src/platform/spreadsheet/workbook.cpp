@@ -641,13 +641,6 @@ void Workbook::activateSheet(int index) {
     guarded(*h->connection, [&] { viewOf(*h)->setActiveSheet(s.h->sheet); });
 }
 
-Sheet Workbook::addSheet(const QString& name, int beforeIndex) {
-    guarded(*h->connection, [&] {
-        h->document->getSheets()->insertNewByName(toUno(name), sal_Int16(beforeIndex - 1));
-    });
-    return sheet(name);
-}
-
 Sheet Workbook::copySheet(const Workbook& from, int fromIndex, int beforeIndex) {
     const QString name = from.sheet(fromIndex).name();
     const int index = guarded(*h->connection, [&] {

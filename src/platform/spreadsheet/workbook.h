@@ -49,9 +49,6 @@ public:
     void set(int row, int column, const Cell& cell);
     void setText(int row, int column, const QString& text) { set(row, column, Cell::text(text)); }
     void setNumber(int row, int column, double value) { set(row, column, Cell::number(value)); }
-    void setTyped(int row, int column, const QString& value) {
-        set(row, column, Cell::typed(value));
-    }
     void setFormula(int row, int column, const QString& a1) { set(row, column, Cell::formula(a1)); }
     void setFormulaR1C1(int row, int column, const QString& r1c1) {
         set(row, column, Cell::formulaR1C1(r1c1));
@@ -109,7 +106,6 @@ public:
     Sheet sheet(const QString& name) const;
     Sheet activeSheet() const;
     void activateSheet(int index);
-    Sheet addSheet(const QString& name, int beforeIndex);
     // Copies a sheet of another workbook in before the sheet at beforeIndex (sheetCount() + 1
     // appends) and leaves only the copy selected, so that what the user types goes into it alone.
     Sheet copySheet(const Workbook& from, int fromIndex, int beforeIndex);
@@ -140,8 +136,6 @@ public:
     // Print set-up for making templates: A4 portrait, all columns on one page wide, no header
     // or footer.
     void fitToPageWidth(int sheet);
-
-    bool sameAs(const Workbook& other) const { return h == other.h; }
 
 private:
     friend class Office;
