@@ -4,10 +4,8 @@
 #include "platform/numbers.h"
 #include "platform/paths.h"
 
-#include <QDir>
 #include <QFile>
 #include <cmath>
-#include <cstdlib>
 
 namespace darvela {
 

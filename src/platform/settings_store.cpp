@@ -10,7 +10,6 @@
 #include <QJsonDocument>
 #include <QLockFile>
 #include <QSaveFile>
-#include <QStandardPaths>
 
 namespace darvela {
 

@@ -3,8 +3,6 @@
 #include "core/settings.h"
 #include "platform/numbers.h"
 
-#include <QStringList>
-
 namespace darvela::reference {
 
 const std::vector<OptionBox>& optionBoxes() {

@@ -3,9 +3,7 @@
 #include "core/records.h"
 
 #include <QString>
-#include <array>
 #include <map>
-#include <optional>
 
 // The composition lists of the recipe rows that the tool writes (their layout: hs::listFields).
 namespace darvela::data::composition {

@@ -4,7 +4,6 @@
 #include "data/csv_file.h"
 
 #include <QString>
-#include <QStringList>
 #include <array>
 #include <map>
 #include <optional>

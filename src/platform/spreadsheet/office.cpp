@@ -33,7 +33,6 @@
 
 #include <csignal>
 #include <future>
-#include <thread>
 
 namespace darvela::spreadsheet {
 
