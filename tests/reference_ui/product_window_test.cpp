@@ -105,9 +105,7 @@ TEST(ProductWindow, APriceTypedInTheGridPricesTheNextCosting) {
     Context& ctx = k.start();
     Opened w(ctx);
     ASSERT_EQ(w.window.currentCode().value_or(0), 10);
-    // Showing the product ends on the product base, whatever the grids read. Asked right after
-    // the showing itself: a grid that refills later, on a focus change, reads the costing base.
-    w.window.showAt(0);
+    // Showing the product ends on the product base, whatever the grids read.
     EXPECT_EQ(ctx.connections.currentNumber(), 2);
     ASSERT_EQ(w.prices->rowCount(), 1);
     EXPECT_EQ(w.prices->item(0, 2)->text(), "40,00");
