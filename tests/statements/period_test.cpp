@@ -173,6 +173,8 @@ TEST(MenusOverPeriod, PrintsTheSelectedDaysIntoOneWorkbookThroughTheMenuWindow) 
     ASSERT_TRUE(menuWindow);
     EXPECT_EQ(menuWindow->findChild<QComboBox*>(QStringLiteral("cboReal"))->currentText(),
               QStringLiteral("Буфет"));
+    // ... and lists that point's saved dates, not those of the first point.
+    EXPECT_EQ(menuWindow->findChild<QComboBox*>(QStringLiteral("cboMenu"))->count(), 2);
     EXPECT_EQ(menuWindow->findChild<QDateEdit*>(QStringLiteral("dtpDate"))->date(),
               QDate(2024, 3, 1));
     MenuModel& m = desk.data.ctx().model;
