@@ -99,6 +99,7 @@ PriceList readPriceList(Context& ctx, bool hideNull,
         const auto found = names.constFind(joinKey(code));
         if (found == names.constEnd())
             continue;
+        list.found = true;
         for (const QVariant& name : *found) {
             if (progress)
                 progress(name);
@@ -112,7 +113,7 @@ PriceList readPriceList(Context& ctx, bool hideNull,
                 {code, name.toString(), price, r.text(QStringLiteral("Pref")), r.value(2), {}});
         }
     }
-    if (list.rows.empty())
+    if (!list.found)
         return list;
 
     for (const Row& r :
@@ -236,7 +237,8 @@ std::optional<sp::Workbook> Show_All_Prod_White_Price(Context& ctx, Excel& excel
                 since.restart();
             }
         });
-        if (list.rows.empty()) {
+        // Price rows that the option left out still make a list, of headers only.
+        if (!list.found) {
             ctx.prompts.message(QStringLiteral("Не удалось составить таблицу!"),
                                 Prompts::Icon::None, QStringLiteral("Дарвела"));
         } else {

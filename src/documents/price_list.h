@@ -38,6 +38,8 @@ struct PriceList {
     };
     std::vector<Point> points;
     std::vector<Row> rows;
+    // Whether any price row was found, listed or left out.
+    bool found = false;
 };
 
 // Reads the list from the costing base, the product base and the units and points tables.

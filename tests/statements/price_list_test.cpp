@@ -151,6 +151,19 @@ TEST(PriceList, NoPriceRowGivesItsMessageAndNoWorkbook) {
     EXPECT_EQ(data.prompts.statuses.front(),
               QStringLiteral("Формирование сводной ведомости цен на продукты..."));
     EXPECT_EQ(data.prompts.statuses.back(), QStringLiteral("Формирование ведомости окончено"));
+
+    // Price rows that the option leaves out are price rows all the same: the headers are shown.
+    data.exec(
+        QStringLiteral("INSERT INTO dt102(KodProd, ID_Sel, Price, EdI) VALUES (10, 1, 0, 1)"));
+    data.setCalc(QStringLiteral("bHideNullProds"), QStringLiteral("1"));
+    auto book = documents::Show_All_Prod_White_Price(data.ctx(), data.excel);
+    data.prompts.verifyDone();
+    ASSERT_TRUE(book);
+    spreadsheet::Sheet sheet = book->activeSheet();
+    EXPECT_EQ(sheet.text(9, 1), QStringLiteral("Код продукта"));
+    EXPECT_EQ(sheet.text(9, 9), QStringLiteral("Столовая"));
+    EXPECT_EQ(sheet.text(10, 1), QString());
+    book->close();
 }
 
 TEST(PriceList, FiveThousandProductsAndFivePointsAreWrittenWhole) {
