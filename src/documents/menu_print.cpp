@@ -111,7 +111,8 @@ public:
         for (const Merge& m : merges_) {
             if (m.centre)
                 sheet.setAlignment(m.range, sp::Alignment::Center);
-            sheet.merge(m.range);
+            if (m.range.columns() > 1 || m.range.rows() > 1)
+                sheet.merge(m.range);
         }
         if (frame_)
             sheet.setBorders(*frame_, sp::OuterEdges, sp::LineWeight::Medium);
@@ -286,8 +287,12 @@ MenuPrinter::Result MenuPrinter::Preview_Menu(MenuModel& model, const QDate& dat
                     shown = Week_Day_Name(date.dayOfWeek(), true) + QStringLiteral(" (") +
                             dateText + QLatin1Char(')');
                 out.put(row, t.КолонкаИмя, sp::Cell::text(shown));
-                if (o.mergeDate && t.КолонкаВыход - 1 > t.КолонкаИмя)
-                    out.merge({row, t.КолонкаИмя, row, t.КолонкаВыход - 1}, true);
+                // The row runs to the column before the yield, whichever side of the name
+                // that is; a single cell is still centred.
+                if (const int last = t.КолонкаВыход - 1; o.mergeDate && last >= 1)
+                    out.merge(
+                        {row, std::min(t.КолонкаИмя, last), row, std::max(t.КолонкаИмя, last)},
+                        true);
                 ++row;
                 dateDue = false;
             }

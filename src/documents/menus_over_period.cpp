@@ -10,6 +10,7 @@
 #include "platform/prompts.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace darvela::documents {
 
@@ -43,7 +44,9 @@ std::vector<SavedMenu> Load_Dates(Context& ctx, qint64 idReal) {
     }
     const auto n = numbers::parse(
         ctx.settings.Get_Reg(Settings::Calc, QStringLiteral("bSorDateMenu"), QStringLiteral("0")));
-    const bool newestFirst = !n || *n == 0;
+    // Read as a whole number, half to even: 0.4 and 0.5 are 0 too; what is no number keeps
+    // the default.
+    const bool newestFirst = !n || std::abs(*n) <= 0.5;
     std::stable_sort(rows.begin(), rows.end(),
                      [newestFirst](const SavedMenu& a, const SavedMenu& b) {
                          return newestFirst ? a.sortDate > b.sortDate : a.sortDate < b.sortDate;

@@ -68,12 +68,12 @@ QString columnOf(Database& db, const QString& table, const QString& name) {
 } // namespace
 
 PriceList readPriceList(Context& ctx, bool hideNull,
-                        const std::function<void(const QString&)>& progress) {
+                        const std::function<void(const QVariant&)>& progress) {
     Database& costing = ctx.connections.db(1);
     Database& products = ctx.connections.db(2);
     const BasePaths& p = ctx.paths;
 
-    QHash<QString, QStringList> names;
+    QHash<QString, QVariantList> names;
     const QString productTable = products.tableName(p.tbProd);
     if (productTable.isEmpty())
         throw Error(errc::NoSuchTable,
@@ -83,7 +83,7 @@ PriceList readPriceList(Context& ctx, bool hideNull,
                             .arg(q(columnOf(products, productTable, QStringLiteral("Код"))),
                                  q(columnOf(products, productTable, QStringLiteral("Имя2"))),
                                  q(productTable))))
-        names[joinKey(r.value(0))].append(r.value(1).toString());
+        names[joinKey(r.value(0))].append(r.value(1));
 
     PriceList list;
     // Rows with a supplier are price rows; markup rules carry a point of sale instead, and a
@@ -99,7 +99,8 @@ PriceList readPriceList(Context& ctx, bool hideNull,
         const auto found = names.constFind(joinKey(code));
         if (found == names.constEnd())
             continue;
-        for (const QString& name : *found) {
+        list.found = true;
+        for (const QVariant& name : *found) {
             if (progress)
                 progress(name);
             const QVariant price = r.value(1);
@@ -109,10 +110,10 @@ PriceList readPriceList(Context& ctx, bool hideNull,
             if (hideNull && (!price.isValid() || value == 0))
                 continue;
             list.rows.push_back(
-                {code, name, price, r.text(QStringLiteral("Pref")), r.value(2), {}});
+                {code, name.toString(), price, r.text(QStringLiteral("Pref")), r.value(2), {}});
         }
     }
-    if (list.rows.empty())
+    if (!list.found)
         return list;
 
     for (const Row& r :
@@ -221,14 +222,23 @@ std::optional<sp::Workbook> Show_All_Prod_White_Price(Context& ctx, Excel& excel
     try {
         QElapsedTimer since;
         since.start();
-        const PriceList list = readPriceList(ctx, hideNull, [&](const QString& name) {
+        const PriceList list = readPriceList(ctx, hideNull, [&](const QVariant& name) {
+            // A null name cannot stand in the status line; the row is listed all the same.
+            if (!name.isValid()) {
+                Show_Err(
+                    ctx.prompts,
+                    QStringLiteral("Ошибка выполнения функции: Недопустимое использование Null"),
+                    Module, Procedure, errc::InvalidUseOfNull);
+                return;
+            }
             // The status line repaints: every name of thousands would cost more than the list.
             if (since.elapsed() >= 100) {
-                ctx.prompts.status(name);
+                ctx.prompts.status(name.toString());
                 since.restart();
             }
         });
-        if (list.rows.empty()) {
+        // Price rows that the option left out still make a list, of headers only.
+        if (!list.found) {
             ctx.prompts.message(QStringLiteral("Не удалось составить таблицу!"),
                                 Prompts::Icon::None, QStringLiteral("Дарвела"));
         } else {

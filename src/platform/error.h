@@ -38,6 +38,7 @@ inline constexpr int TypeMismatch = 13;
 inline constexpr int Overflow = 6;
 inline constexpr int DivisionByZero = 11;
 inline constexpr int IndexOutOfRange = 9;
+inline constexpr int InvalidUseOfNull = 94;
 inline constexpr int CannotConnect = 3001;
 inline constexpr int TableLocked = 3009;
 inline constexpr int NoCurrentRecord = 3021;

@@ -199,6 +199,44 @@ TEST(MenuPrint, OptionsOfSectionCalcShapeTheRows) {
     }
 }
 
+TEST(MenuPrint, TheDateRowIsCentredUpToTheColumnBeforeTheYield) {
+    using spreadsheet::Alignment;
+    struct Case {
+        int yieldColumn;
+        const char* mergeDate;
+        spreadsheet::CellRange merged; // of row 10; a single cell when nothing is merged
+        Alignment alignment;
+    };
+    const std::vector<Case> cases = {
+        {9, "1", {10, 2, 10, 8}, Alignment::Center},
+        // The column before the yield is the name's own: one cell, centred all the same.
+        {3, "1", {10, 2, 10, 2}, Alignment::Center},
+        {9, "0", {10, 2, 10, 2}, Alignment::General},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.yieldColumn);
+        SCOPED_TRACE(c.mergeDate);
+        StatementsData data;
+        data.ctx().shablon.КолонкаВыход = c.yieldColumn;
+        data.setCalc(QStringLiteral("MergeCellDate"), QString::fromUtf8(c.mergeDate));
+        MenuModel& m = data.ctx().model;
+        compose(m);
+        MenuPrinter printer(data.ctx(), data.excel);
+        MenuPrintRequest rq;
+        rq.sKeyMenu = QStringLiteral("mmn0002");
+        rq.bShowDateInList = true;
+        EXPECT_EQ(printer.Preview_Menu(m, Day, rq), MenuPrinter::Result::Printed);
+        data.prompts.verifyDone();
+        spreadsheet::Workbook book = *printer.lastWorkbook();
+        spreadsheet::Sheet sheet = book.activeSheet();
+        EXPECT_EQ(sheet.text(10, 2), QStringLiteral("05.03.2024"));
+        EXPECT_EQ(sheet.alignment(10, 2), c.alignment);
+        EXPECT_EQ(sheet.isMerged(c.merged), c.merged.columns() > 1);
+        EXPECT_FALSE(sheet.isMerged(spreadsheet::CellRange::cell(10, c.merged.lastColumn + 1)));
+        book.close();
+    }
+}
+
 TEST(MenuPrint, EachCompositionModePutsTheNutrientTextInItsPlace) {
     const QString sentence =
         s("белки - 5,1 г, жиры - 3,2 г, углеводы - 20,4 г, калорийность - 130 ккал.");

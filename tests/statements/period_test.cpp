@@ -47,10 +47,17 @@ TEST(MenusOverPeriod, DatesNewestFirstAndTheMenusOfADayInTheOrderTheyWereSaved) 
     EXPECT_EQ(names(documents::Load_Dates(data.ctx(), 1)),
               QStringList({"01.03.2024 Обед 20240301", "01.03.2024 Завтрак 20240301",
                            "15.02.2024 Ужин 20240215"}));
-    data.setCalc(QStringLiteral("bSorDateMenu"), QStringLiteral("1"));
-    EXPECT_EQ(names(documents::Load_Dates(data.ctx(), 1)),
-              QStringList({"15.02.2024 Ужин 20240215", "01.03.2024 Обед 20240301",
-                           "01.03.2024 Завтрак 20240301"}));
+    // The option is read as a whole number: 0.4 is 0, 0.6 is 1.
+    data.setCalc(QStringLiteral("bSorDateMenu"), QStringLiteral("0.4"));
+    EXPECT_EQ(names(documents::Load_Dates(data.ctx(), 1)).front(),
+              QStringLiteral("01.03.2024 Обед 20240301"));
+    for (const char* on : {"1", "0.6"}) {
+        SCOPED_TRACE(on);
+        data.setCalc(QStringLiteral("bSorDateMenu"), QString::fromLatin1(on));
+        EXPECT_EQ(names(documents::Load_Dates(data.ctx(), 1)),
+                  QStringList({"15.02.2024 Ужин 20240215", "01.03.2024 Обед 20240301",
+                               "01.03.2024 Завтрак 20240301"}));
+    }
     EXPECT_TRUE(documents::Load_Dates(data.ctx(), 7).empty());
     EXPECT_EQ(data.prompts.statuses.back(),
               QStringLiteral("Запрос списка сохраненных рационов..."));
@@ -173,6 +180,8 @@ TEST(MenusOverPeriod, PrintsTheSelectedDaysIntoOneWorkbookThroughTheMenuWindow) 
     ASSERT_TRUE(menuWindow);
     EXPECT_EQ(menuWindow->findChild<QComboBox*>(QStringLiteral("cboReal"))->currentText(),
               QStringLiteral("Буфет"));
+    // ... and lists that point's saved dates, not those of the first point.
+    EXPECT_EQ(menuWindow->findChild<QComboBox*>(QStringLiteral("cboMenu"))->count(), 2);
     EXPECT_EQ(menuWindow->findChild<QDateEdit*>(QStringLiteral("dtpDate"))->date(),
               QDate(2024, 3, 1));
     MenuModel& m = desk.data.ctx().model;

@@ -109,6 +109,33 @@ TEST(PriceList, WithTheOptionRowsWithoutAPriceLeaveNoGap) {
     book->close();
 }
 
+TEST(PriceList, AProductWithoutAFullNameIsReportedAndStillListed) {
+    StatementsData data;
+    data.ctx().connections.db(2).exec(QStringLiteral(
+        "INSERT INTO dt010(\"Код\", \"имя2\") VALUES (60, NULL), (70, NULL), (80, 'Мёд')"));
+    data.exec(QStringLiteral("INSERT INTO dt102(KodProd, ID_Sel, Price, Nac, EdI) VALUES "
+                             "(60, 1, 8, 25, 1), (70, 1, 0, 0, 1), (80, 1, 3, 0, 1)"));
+    // Each nameless row is reported once as the walk passes it; the option leaves out 70 but
+    // its name still passes.
+    for (const char* option : {"0", "1"}) {
+        SCOPED_TRACE(option);
+        data.setCalc(QStringLiteral("bHideNullProds"), QString::fromLatin1(option));
+        data.prompts.expectMessage(QStringLiteral("Null")).expectMessage(QStringLiteral("Null"));
+        auto book = documents::Show_All_Prod_White_Price(data.ctx(), data.excel);
+        data.prompts.verifyDone();
+        ASSERT_TRUE(book);
+        spreadsheet::Sheet sheet = book->activeSheet();
+        EXPECT_EQ(sheet.value(10, 1), 60.0);
+        EXPECT_EQ(sheet.text(10, 2), QString());
+        EXPECT_EQ(sheet.value(10, 3), 8.0);
+        EXPECT_NEAR(sheet.value(10, 8), 10.0, 1e-9); // 8 * 1.25
+        const int honey = option[0] == '0' ? 12 : 11;
+        EXPECT_EQ(sheet.text(honey, 2), QStringLiteral("Мёд"));
+        EXPECT_EQ(sheet.text(honey + 1, 1), QString());
+        book->close();
+    }
+}
+
 TEST(PriceList, NoPriceRowGivesItsMessageAndNoWorkbook) {
     StatementsData data;
     data.exec(QStringLiteral("INSERT INTO dt103(ID, l1) VALUES (1, 'Столовая')"));
@@ -124,6 +151,19 @@ TEST(PriceList, NoPriceRowGivesItsMessageAndNoWorkbook) {
     EXPECT_EQ(data.prompts.statuses.front(),
               QStringLiteral("Формирование сводной ведомости цен на продукты..."));
     EXPECT_EQ(data.prompts.statuses.back(), QStringLiteral("Формирование ведомости окончено"));
+
+    // Price rows that the option leaves out are price rows all the same: the headers are shown.
+    data.exec(
+        QStringLiteral("INSERT INTO dt102(KodProd, ID_Sel, Price, EdI) VALUES (10, 1, 0, 1)"));
+    data.setCalc(QStringLiteral("bHideNullProds"), QStringLiteral("1"));
+    auto book = documents::Show_All_Prod_White_Price(data.ctx(), data.excel);
+    data.prompts.verifyDone();
+    ASSERT_TRUE(book);
+    spreadsheet::Sheet sheet = book->activeSheet();
+    EXPECT_EQ(sheet.text(9, 1), QStringLiteral("Код продукта"));
+    EXPECT_EQ(sheet.text(9, 9), QStringLiteral("Столовая"));
+    EXPECT_EQ(sheet.text(10, 1), QString());
+    book->close();
 }
 
 TEST(PriceList, FiveThousandProductsAndFivePointsAreWrittenWhole) {

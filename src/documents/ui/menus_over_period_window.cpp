@@ -105,6 +105,10 @@ void MenusOverPeriodWindow::showEvent(QShowEvent* event) {
 
 void MenusOverPeriodWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    // The date and the menu name share the list; the name, last, takes what is left over.
+    const int half = lvDates_->width() / 2 - 700 / TwipsPerPixel;
+    if (half > 0)
+        lvDates_->setColumnWidth(0, half);
     if (!placed_)
         return;
     if (skipSave_) {

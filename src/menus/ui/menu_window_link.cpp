@@ -41,6 +41,10 @@ QString MenuWindowLink::choosePointOfSale(int position) {
     if (!list)
         return {};
     list->setCurrentIndex(position);
+    // The window's own choice of a point lists that point's saved dates; a change from code
+    // does not reach its handler by itself.
+    if (list->currentIndex() >= 0)
+        window()->commands().loadDates();
     return list->currentText();
 }
 

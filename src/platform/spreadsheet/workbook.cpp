@@ -436,6 +436,31 @@ void Sheet::merge(const CellRange& range) {
     });
 }
 
+bool Sheet::isMerged(const CellRange& range) const {
+    checkRange(range);
+    return guarded(*h->book->connection, [&] {
+        return Reference<css::util::XMergeable>(rangeOf(*h, range), UNO_QUERY_THROW)->getIsMerged();
+    });
+}
+
+Alignment Sheet::alignment(int row, int column) const {
+    checkPosition(row, column);
+    return guarded(*h->book->connection, [&] {
+        css::table::CellHoriJustify j = css::table::CellHoriJustify_STANDARD;
+        propertiesOf(*h, CellRange::cell(row, column))->getPropertyValue("HoriJustify") >>= j;
+        switch (j) {
+        case css::table::CellHoriJustify_LEFT:
+            return Alignment::Left;
+        case css::table::CellHoriJustify_CENTER:
+            return Alignment::Center;
+        case css::table::CellHoriJustify_RIGHT:
+            return Alignment::Right;
+        default:
+            return Alignment::General;
+        }
+    });
+}
+
 void Sheet::setAlignment(const CellRange& range, Alignment alignment) {
     checkRange(range);
     css::table::CellHoriJustify j = css::table::CellHoriJustify_STANDARD;

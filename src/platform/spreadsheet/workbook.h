@@ -72,7 +72,10 @@ public:
     double fontSize(int row, int column) const;
     bool isBold(int row, int column) const;
     void merge(const CellRange& range);
+    // Whether a merged area begins within the range.
+    bool isMerged(const CellRange& range) const;
     void setAlignment(const CellRange& range, Alignment alignment);
+    Alignment alignment(int row, int column) const;
     // Continuous lines on the chosen edges; the others keep what they had.
     void setBorders(const CellRange& range, Edges edges, LineWeight weight);
     // Two weights in one call: a frame round the range and other lines inside it.
