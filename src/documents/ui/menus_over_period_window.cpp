@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -99,6 +100,10 @@ void MenusOverPeriodWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!placed_) {
         placed_ = true;
+        // The designed size is the window's outer one; a frame of the work area first takes
+        // only what its contents ask for.
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            frame->resize(frame->size().expandedTo(QSize(7095, 5100) / TwipsPerPixel));
         Load_Form_Pos(ctx_.settings, this);
     }
 }
