@@ -39,6 +39,18 @@ Result create(const QStringList& args) {
     return r;
 }
 
+// Puts a new text in place of line n (from 1) of a text file.
+void replaceLine(const QString& path, int n, const QString& text) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    f.close();
+    ASSERT_LT(n - 1, lines.size());
+    lines[n - 1] = text;
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(lines.join(QLatin1Char('\n')).toUtf8());
+}
+
 void copyTree(const QString& from, const QString& to) {
     QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -303,16 +315,9 @@ TEST(CreateDataFolder, TouchesNoFileThatExists) {
 TEST(CreateDataFolder, ANutrientValueThatOverflowsForARecipesMassNamesTheRecipeRow) {
     QTemporaryDir source, tmp;
     copyTree(kSample, source.path());
-    const QString path = source.filePath(QStringLiteral("nutrients.csv"));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
-    f.close();
     // Potato's proteins per 100 g: any recipe row with more than 100 g of potato overflows.
-    lines[1] = QStringLiteral("1;Картофель;1e308;0,4;1,3;15;1,2;78,6;10;20;80");
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(lines.join(QLatin1Char('\n')).toUtf8());
-    f.close();
+    replaceLine(source.filePath(QStringLiteral("nutrients.csv")), 2,
+                QStringLiteral("1;Картофель;1e308;0,4;1,3;15;1,2;78,6;10;20;80"));
 
     const QString target = tmp.filePath(QStringLiteral("data"));
     const Result r = create({source.path(), target});
@@ -355,14 +360,7 @@ TEST(CreateDataFolder, ABadRowIsReportedWithFileAndLineAndNothingIsWritten) {
         QTemporaryDir source, tmp;
         copyTree(kSample, source.path());
         const QString path = source.filePath(QString::fromUtf8(c.file));
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
-        f.close();
-        lines[c.line - 1] = QString::fromUtf8(c.text);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(lines.join(QLatin1Char('\n')).toUtf8());
-        f.close();
+        replaceLine(path, c.line, QString::fromUtf8(c.text));
 
         // A folder where one base exists already: the others must not appear either.
         const QString target = tmp.filePath(QStringLiteral("data"));
