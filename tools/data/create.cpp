@@ -1,5 +1,6 @@
 #include "data/create.h"
 
+#include "core/base_paths.h"
 #include "core/value_codec.h"
 #include "data/base_writer.h"
 #include "data/kitchen_source.h"
@@ -15,14 +16,15 @@ namespace darvela::data {
 namespace {
 
 // The names the program looks for when its settings are untouched.
-const QString kBases = QStringLiteral("DB");
-const QString kTemplates = QStringLiteral("Шаблоны");
-const QString kCostingFile = QStringLiteral("db101.mdb");
-const QString kProductFile = QStringLiteral("db011.MDB");
-const QString kDishFile = QStringLiteral("bl_base.mdb");
-const QString kExtraDish = QStringLiteral("dop_bb");
-const QString kExtraProduct = QStringLiteral("dop_bp");
-const QString kExtraCosting = QStringLiteral("dop_calc");
+const BasePaths kDefaults;
+const QString& kBases = kDefaults.Dir_of_Base;
+const QString& kTemplates = kDefaults.Shablon_Folder;
+const QString& kCostingFile = kDefaults.dbWS;
+const QString& kProductFile = kDefaults.dbProd;
+const QString& kDishFile = kDefaults.NameBlBase;
+const QString& kExtraDish = kDefaults.dop_bb;
+const QString& kExtraProduct = kDefaults.dop_bp;
+const QString& kExtraCosting = kDefaults.dop_calc;
 
 struct Arguments {
     QString source, target;
