@@ -61,6 +61,45 @@ bool isZeroDate(const QDate& d) {
     return d == QDate(1899, 12, 30);
 }
 
+// The cells of a card's body by place; a later put replaces an earlier one.
+class CardCells {
+public:
+    void put(int row, int column, const Cell& cell) { cells_[{column, row}] = cell; }
+
+    // Where the template holds nothing in the rectangle that the cells span, as its usual
+    // layout does not, they go in one call and the office fits the rows' heights once: a card
+    // then costs little more than its template. Else each column's runs go on their own, and
+    // the template's cells between them stay as they are.
+    void write(Sheet& sheet) const {
+        if (cells_.empty())
+            return;
+        CellRange area{cells_.begin()->first.second, cells_.begin()->first.first,
+                       cells_.begin()->first.second, cells_.rbegin()->first.first};
+        for (const auto& [at, cell] : cells_) {
+            area.firstRow = std::min(area.firstRow, at.second);
+            area.lastRow = std::max(area.lastRow, at.second);
+        }
+        if (!sheet.hasContent(area)) {
+            spreadsheet::CellBlock block(area.rows(), spreadsheet::CellRow(area.columns()));
+            for (const auto& [at, cell] : cells_)
+                block[at.second - area.firstRow][at.first - area.firstColumn] = cell;
+            sheet.setBlock(area.firstRow, area.firstColumn, block);
+            return;
+        }
+        for (auto it = cells_.begin(); it != cells_.end();) {
+            const auto [column, firstRow] = it->first;
+            spreadsheet::CellBlock run;
+            for (int row = firstRow; it != cells_.end() && it->first == std::pair{column, row};
+                 ++it, ++row)
+                run << spreadsheet::CellRow{it->second};
+            sheet.setBlock(firstRow, column, run);
+        }
+    }
+
+private:
+    std::map<std::pair<int, int>, Cell> cells_; // by column, then row
+};
+
 } // namespace
 
 QString cardFileName(const QString& dishName) {
@@ -243,43 +282,27 @@ CostingCard::Outcome CostingCard::Preview_Calc(int lngBl, const QDate& datDate, 
     }
     const int n = lines.Count();
     auto r = [&](int x) { return lFSTr + x; };
-    // Each column goes in one call, so that a long card costs little more than opening the
-    // template; the template's cells between the columns stay untouched. A value that cannot
-    // be worked out is reported and leaves its cell empty.
-    spreadsheet::CellBlock numberCol, nameCol, normCol, priceCol, sumCol;
+    // The product rows, totals, yield and signatures are gathered first and written together
+    // below. A value that cannot be worked out is reported and leaves its cell empty.
+    CardCells body;
     for (int i = 1; i <= n; ++i) {
         const clsProds& p = lines.Item(i);
-        numberCol << spreadsheet::CellRow{Cell::number(i)};
-        nameCol << spreadsheet::CellRow{Cell::text(p.FullName)};
-        normCol << spreadsheet::CellRow{Cell()};
-        priceCol << spreadsheet::CellRow{Cell()};
-        step(
-            [&] { normCol.back()[0] = Cell::number(numbers::divide(p.Brutto * 100, dKoefPrice)); });
+        Cell norm, price;
+        step([&] { norm = Cell::number(numbers::divide(p.Brutto * 100, dKoefPrice)); });
         step([&] {
-            double price = numbers::divide(p.En, p.Brutto) * dKoefPrice;
+            double value = numbers::divide(p.En, p.Brutto) * dKoefPrice;
             if (koef)
-                price = numbers::divide(price, *koef) * dKoefPrice;
-            priceCol.back()[0] = Cell::number(price);
+                value = numbers::divide(value, *koef) * dKoefPrice;
+            price = Cell::number(value);
         });
-        sumCol << spreadsheet::CellRow{Cell::number(p.En * 100)};
+        // In this order: two settings naming one column leave the later column's values, as
+        // writing the columns in turn would.
+        body.put(r(i), lNum, Cell::number(i));
+        body.put(r(i), lName, Cell::text(p.FullName));
+        body.put(r(i), lNorm, norm);
+        body.put(r(i), lPrice, price);
+        body.put(r(i), lSumm, Cell::number(p.En * 100));
         T += p.En;
-    }
-    if (n > 0) {
-        // Columns side by side go in one call. Two settings naming one column leave the later
-        // column's values, as writing them in turn would.
-        std::map<int, const spreadsheet::CellBlock*> columns;
-        for (const auto& [c, col] :
-             {std::pair{lNum, &numberCol}, std::pair{lName, &nameCol}, std::pair{lNorm, &normCol},
-              std::pair{lPrice, &priceCol}, std::pair{lSumm, &sumCol}})
-            columns[c] = col;
-        for (auto it = columns.begin(); it != columns.end();) {
-            const int firstColumn = it->first;
-            spreadsheet::CellBlock block = *it->second;
-            for (++it; it != columns.end() && it->first == firstColumn + int(block[0].size()); ++it)
-                for (qsizetype i = 0; i < block.size(); ++i)
-                    block[i] << (*it->second)[i][0];
-            step([&] { sheet.setBlock(r(1), firstColumn, block); });
-        }
     }
 
     // 7. The frame round the product rows.
@@ -294,14 +317,14 @@ CostingCard::Outcome CostingCard::Preview_Calc(int lngBl, const QDate& datDate, 
                          spreadsheet::LineWeight::Thin);
     });
 
-    // 8. The totals, 9. the yield and 10. the signatures. Captions and values each go down
-    // their column in one call, and each column is made bold in one: a card costs little more
-    // than its template. The cells between those columns stay the template's.
+    // 8. The totals, 9. the yield and 10. the signatures: captions down one column, values
+    // down another.
     const int firstTotal = r(n + 1);
-    spreadsheet::CellBlock captions, values;
+    int row = firstTotal;
     auto total = [&](const QString& caption, double value) {
-        captions << spreadsheet::CellRow{Cell::text(caption)};
-        values << spreadsheet::CellRow{Cell::number(value)};
+        body.put(row, lNum, Cell::text(caption));
+        body.put(row, lSumm, Cell::number(value));
+        ++row;
     };
     total(calc("summ100bl", "Общая стоимость сырьевого набора на 100 блюд"), T * 100);
     if (dDopNac != 0)
@@ -322,37 +345,27 @@ CostingCard::Outcome CostingCard::Preview_Calc(int lngBl, const QDate& datDate, 
         total(QStringLiteral("Цена с НДС"), T);
     }
     // The yield, as written: a text formula, so that 150/50 stays 150/50.
-    const int yieldRow = firstTotal + int(values.size());
-    captions << spreadsheet::CellRow{Cell::text(calc("out", "Выход в готовом виде"))};
-    // What is bold is made so in one call once the cells are written.
-    QList<CellRange> bold;
-    step([&] {
-        sheet.setBlock(firstTotal, lNum, captions);
-        bold << CellRange{firstTotal, lNum, yieldRow, lNum};
-    });
-    step([&] {
-        sheet.setBlock(firstTotal, lSumm, values);
-        bold << CellRange{firstTotal, lSumm, yieldRow - 1, lSumm};
-    });
-    step([&] {
-        sheet.setFormula(yieldRow, lNorm, textFormula(line1().out));
-        bold << CellRange::cell(yieldRow, lNorm);
-    });
-
+    const int yieldRow = row;
+    body.put(yieldRow, lNum, Cell::text(calc("out", "Выход в готовом виде")));
+    step([&] { body.put(yieldRow, lNorm, Cell::formula(textFormula(line1().out))); });
     // The signatures, after an empty row.
     const int firstSignature = yieldRow + 2;
-    spreadsheet::CellBlock signatures;
+    row = firstSignature;
     for (const auto& [key, fallback] :
          {std::pair{"ZavTit", "Зав. производством"}, std::pair{"EconTit", "Экономист по ценам"},
           std::pair{"DirTit", "УТВЕРЖДАЮ: Директор"}})
-        signatures << spreadsheet::CellRow{Cell::text(calc(key, fallback))};
+        body.put(row++, lName, Cell::text(calc(key, fallback)));
+
     step([&] {
-        const CellRange lines{firstSignature, lName, firstSignature + 2, lName};
-        sheet.setBlock(firstSignature, lName, signatures);
-        sheet.setItalic(lines, true);
-        bold << lines;
+        body.write(sheet);
+        const CellRange signatures{firstSignature, lName, firstSignature + 2, lName};
+        sheet.setItalic(signatures, true);
+        // What is bold is made so in one call.
+        sheet.setBold({CellRange{firstTotal, lNum, yieldRow, lNum},
+                       CellRange{firstTotal, lSumm, yieldRow - 1, lSumm},
+                       CellRange::cell(yieldRow, lNorm), signatures},
+                      true);
     });
-    step([&] { sheet.setBold(bold, true); });
 
     // 11. On screen, or 12. into the folder.
     if (sFld.isEmpty()) {

@@ -274,6 +274,41 @@ TEST(CostingCard, AFailingStepIsReportedAndTheCardGoesOn) {
     EXPECT_NEAR(xls.cell("L10").toDouble(), 50, 1e-12); // (0,4 + 0,1) × 100
 }
 
+// A template of the user's own may hold texts where the card's rows go; those between the
+// card's columns stay, and the card is written all the same.
+TEST(CostingCard, TemplateTextsAmongTheRowsStay) {
+    Kitchen k;
+    {
+        auto t = testOffice().openForEditing(k.templatePath());
+        auto s = t.activeSheet();
+        s.setText(9, 11, u("пометка"));  // K9, between price and sum
+        s.setNumber(15, 5, 7);           // E15, beside the first signature
+        s.setText(16, 1, u("Подписи:")); // A16, left of the second
+        t.save();
+        t.close();
+    }
+    const int list = k.addDish(1, u("Суп"), u("250"), 0, ThreeProducts);
+    QString noFolder;
+    const auto out = CostingCard(k.context, k.excel)
+                         .Preview_Calc(list, QDate(2024, 3, 5), 0, QString(), false, noFolder);
+    k.prompts.verifyDone();
+    ASSERT_TRUE(out.book);
+    EXPECT_EQ(out.errors, 0);
+    XlsReader xls(k.saved(*out.book));
+    EXPECT_EQ(xls.cell("K9"), QVariant(u("пометка")));
+    EXPECT_EQ(xls.cell("E15"), QVariant(7.0));
+    EXPECT_EQ(xls.cell("A16"), QVariant(u("Подписи:")));
+    EXPECT_EQ(xls.cell("B9"), QVariant(u("Морковь")));
+    EXPECT_NEAR(xls.cell("J9").toDouble(), 0.025, 1e-12);
+    EXPECT_NEAR(xls.cell("L9").toDouble(), 75, 1e-9);
+    // No markup: 825, then the sale price 8,25, the yield and the signatures from row 15.
+    EXPECT_NEAR(xls.cell("L11").toDouble(), 825, 1e-9);
+    EXPECT_NEAR(xls.cell("L12").toDouble(), 8.25, 1e-12);
+    EXPECT_EQ(xls.cell("A13"), QVariant(u("Выход в готовом виде")));
+    EXPECT_EQ(xls.cell("B15"), QVariant(u("Зав. производством")));
+    EXPECT_EQ(xls.cell("B17"), QVariant(u("УТВЕРЖДАЮ: Директор")));
+}
+
 TEST(CostingCard, MissingTemplateIsSaidOnceAndNothingOpens) {
     Kitchen k;
     QFile::remove(k.templatePath());

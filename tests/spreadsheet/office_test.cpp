@@ -28,6 +28,11 @@ TEST(Office, WritesCellsAndBlocksThatASecondReaderReadsBack) {
                {{Cell::number(1), Cell::text(QStringLiteral("Картофель")), Cell::number(0.05)},
                 {Cell::number(2), Cell::text(QStringLiteral("=A1")),
                  Cell::formulaR1C1(QStringLiteral("=RC[-2]*100"))}});
+    // A number, a text and a formula count as content; the empty row 2 and column E do not.
+    for (const CellRange& r : {CellRange::cell(1, 1), CellRange::cell(1, 2), CellRange::cell(1, 4)})
+        EXPECT_TRUE(s.hasContent(r)) << address(r).toStdString();
+    for (const CellRange& r : {CellRange{2, 1, 2, 4}, CellRange{1, 5, 4, 5}})
+        EXPECT_FALSE(s.hasContent(r)) << address(r).toStdString();
     const QString path = dir.filePath(QStringLiteral("книга.xls"));
     book.saveAs(path);
     book.close();

@@ -22,11 +22,13 @@
 #include <com/sun/star/frame/XTitle.hpp>
 #include <com/sun/star/lang/Locale.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/sheet/CellFlags.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
 #include <com/sun/star/sheet/XCellRangeFormula.hpp>
 #include <com/sun/star/sheet/XCellRangeMovement.hpp>
 #include <com/sun/star/sheet/XCellRangeReferrer.hpp>
+#include <com/sun/star/sheet/XCellRangesQuery.hpp>
 #include <com/sun/star/sheet/XCellSeries.hpp>
 #include <com/sun/star/sheet/XNamedRange.hpp>
 #include <com/sun/star/sheet/XNamedRanges.hpp>
@@ -358,6 +360,25 @@ QString Sheet::formula(int row, int column) const {
         if (c->getType() != css::table::CellContentType_FORMULA)
             return QString();
         return fromUno(c->getFormula());
+    });
+}
+
+bool Sheet::hasContent(const CellRange& range) const {
+    checkRange(range);
+    return guarded(*h->book->connection, [&] {
+        namespace flags = css::sheet::CellFlags;
+        const auto found =
+            Reference<css::sheet::XCellRangesQuery>(rangeOf(*h, range), UNO_QUERY_THROW)
+                ->queryContentCells(flags::VALUE | flags::DATETIME | flags::STRING |
+                                    flags::ANNOTATION | flags::FORMULA)
+                ->getRangeAddresses();
+        // The answer may name cells outside the range too (a text formula left of it does):
+        // only those inside count.
+        for (const css::table::CellRangeAddress& a : found)
+            if (a.StartRow + 1 <= range.lastRow && a.EndRow + 1 >= range.firstRow &&
+                a.StartColumn + 1 <= range.lastColumn && a.EndColumn + 1 >= range.firstColumn)
+                return true;
+        return false;
     });
 }
 

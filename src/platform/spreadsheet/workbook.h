@@ -63,6 +63,9 @@ public:
     QString text(int row, int column) const;
     double value(int row, int column) const;
     QString formula(int row, int column) const;
+    // Whether a cell of the range holds a value, a text, a formula or a comment: what writing
+    // a block over the range would wipe.
+    bool hasContent(const CellRange& range) const;
 
     void setBold(const CellRange& range, bool bold);
     // Several ranges in one call.
