@@ -423,33 +423,34 @@ void measureOffice(Session& s, int runs, std::vector<Line>& lines) {
     Excel excel(office);
     const auto dishes = someDishes(ctx, 30);
     compose(ctx, dishes);
-    int folderRun = 0;
+    const QString templ = templatePath(ctx.paths, QStringLiteral("calc.xlt"));
+    int run = 0;
     bool allSaved = true;
-    const double exportMs = medianMs(
+    const auto [exportMs, templateMs] = pairedMedianMs(
         runs,
         [&] {
             CostingCardCommands(ctx, excel)
                 .CalcAllInFolder(menuTreeKeys(ctx.model), MenuDay, [](const QString&) {});
+            for (const QString& m : s.prompts.messages)
+                if (m.contains(QStringLiteral("Не сохранены")) ||
+                    m.contains(QStringLiteral("ошибка")))
+                    allSaved = false;
         },
         [&] {
-            s.prompts.folderAnswer = work.filePath(QStringLiteral("карты%1").arg(++folderRun));
+            const QString folder = work.filePath(QStringLiteral("шаблон%1").arg(run));
+            for (size_t i = 0; i < dishes.size(); ++i) {
+                spreadsheet::Workbook book = office.openTemplate(templ);
+                book.saveAs(folder + QStringLiteral("/%1.xls").arg(i));
+                book.close();
+            }
+        },
+        [&] {
+            ++run;
+            s.prompts.folderAnswer = work.filePath(QStringLiteral("карты%1").arg(run));
             QDir().mkpath(s.prompts.folderAnswer);
+            QDir().mkpath(work.filePath(QStringLiteral("шаблон%1").arg(run)));
             s.prompts.messages.clear();
         });
-    for (const QString& m : s.prompts.messages)
-        if (m.contains(QStringLiteral("Не сохранены")) || m.contains(QStringLiteral("ошибка")))
-            allSaved = false;
-    const QString templ = templatePath(ctx.paths, QStringLiteral("calc.xlt"));
-    int storeRun = 0;
-    const double templateMs = medianMs(runs, [&] {
-        const QString folder = work.filePath(QStringLiteral("шаблон%1").arg(++storeRun));
-        QDir().mkpath(folder);
-        for (size_t i = 0; i < dishes.size(); ++i) {
-            spreadsheet::Workbook book = office.openTemplate(templ);
-            book.saveAs(folder + QStringLiteral("/%1.xls").arg(i));
-            book.close();
-        }
-    });
     lines.push_back({exportWork, QStringLiteral("открыть и сохранить шаблон 30 раз"),
                      QStringLiteral("мс"), templateMs, exportMs, 1.5,
                      allSaved ? QString() : QStringLiteral("не все карты сохранены")});
@@ -580,7 +581,7 @@ int main(int argc, char** argv) {
         }
         if (office && wanted("office")) {
             say(QStringLiteral("Офис…"));
-            measureOffice(large, std::max(1, runs / 2), lines);
+            measureOffice(large, runs, lines);
         }
         for (const QString& m : sample.prompts.messages + large.prompts.messages)
             say(QStringLiteral("сообщение программы: ") + QString(m).replace('\r', ' '));
