@@ -116,36 +116,62 @@ struct KitchenFigures {
     int saveFailures = 0;
 };
 
-KitchenFigures measureKitchen(Session& s, int runs) {
-    Context& ctx = *s.ctx;
-    KitchenFigures f;
-    const auto dishes = someDishes(ctx, 30);
-    f.add = medianMs(
-        runs, [&] { add(ctx, dishes.front()); }, [&] { clearModel(ctx); });
+// The sample and the large kitchen side by side: each work runs on one and then on the other,
+// run after run.
+std::pair<KitchenFigures, KitchenFigures> measureKitchens(Session& sample, Session& large,
+                                                          int runs) {
+    Context& a = *sample.ctx;
+    Context& b = *large.ctx;
+    KitchenFigures fa, fb;
+    const auto dishesA = someDishes(a, 30);
+    const auto dishesB = someDishes(b, 30);
+    const auto clearBoth = [&] {
+        clearModel(a);
+        clearModel(b);
+    };
+    std::tie(fa.add, fb.add) = pairedMedianMs(
+        runs, [&] { add(a, dishesA.front()); }, [&] { add(b, dishesB.front()); }, clearBoth);
 
-    menus::MenuStore store(ctx);
-    compose(ctx, dishes);
-    f.save = medianMs(runs, [&] {
+    menus::MenuStore storeA(a), storeB(b);
+    compose(a, dishesA);
+    compose(b, dishesB);
+    const auto save = [](menus::MenuStore& store, Context& ctx, int& failures) {
         if (store.SaveMenuToBase(ctx.model, MenuDay, PointOfSale, 1) !=
             menus::MenuStore::SaveResult::Saved)
-            ++f.saveFailures;
-    });
-    const QString name = ctx.model.menuName(1);
-    f.load = medianMs(
-        runs, [&] { store.ReadMenuFromBase(ctx.model, MenuDay, PointOfSale, name, 1); },
-        [&] { clearModel(ctx); });
+            ++failures;
+    };
+    std::tie(fa.save, fb.save) =
+        pairedMedianMs(runs, [&] { save(storeA, a, fa.saveFailures); },
+                       [&] { save(storeB, b, fb.saveFailures); });
+    const QString nameA = a.model.menuName(1);
+    const QString nameB = b.model.menuName(1);
+    std::tie(fa.load, fb.load) = pairedMedianMs(
+        runs, [&] { storeA.ReadMenuFromBase(a.model, MenuDay, PointOfSale, nameA, 1); },
+        [&] { storeB.ReadMenuFromBase(b.model, MenuDay, PointOfSale, nameB, 1); }, clearBoth);
 
-    reference::ProductWindow w(*s.ctx);
-    w.resize(1200, 800);
-    w.show();
+    reference::ProductWindow wa(a), wb(b);
+    for (reference::ProductWindow* w : {&wa, &wb}) {
+        w->resize(1200, 800);
+        w->show();
+    }
     settle();
-    const int count = w.findChild<QListWidget*>(QStringLiteral("lProds"))->count();
+    // Two products in turn from the middle of each list.
+    const auto middle = [](reference::ProductWindow& w) {
+        return w.findChild<QListWidget*>(QStringLiteral("lProds"))->count() / 2;
+    };
+    const int middleA = middle(wa), middleB = middle(wb);
     int turn = 0;
-    f.product = medianMs(runs, [&] {
-        w.showAt(count / 2 + (turn++ % 2));
-        settle();
-    });
-    return f;
+    std::tie(fa.product, fb.product) = pairedMedianMs(
+        runs,
+        [&] {
+            wa.showAt(middleA + turn % 2);
+            settle();
+        },
+        [&] {
+            wb.showAt(middleB + turn++ % 2);
+            settle();
+        });
+    return {fa, fb};
 }
 
 // One child process: its wall time and its peak memory.
@@ -544,10 +570,8 @@ int main(int argc, char** argv) {
         Session sample(sampleData);
         Session large(largeData);
         if (wanted("kitchen")) {
-            say(QStringLiteral("Образец…"));
-            const KitchenFigures a = measureKitchen(sample, runs);
-            say(QStringLiteral("Большая кухня…"));
-            const KitchenFigures b = measureKitchen(large, runs);
+            say(QStringLiteral("Образец и большая кухня…"));
+            const auto [a, b] = measureKitchens(sample, large, runs);
             const QString base = QStringLiteral("образец");
             const QString ms = QStringLiteral("мс");
             lines.push_back({QStringLiteral("Добавить блюдо"), base, ms, a.add, b.add, 3});
