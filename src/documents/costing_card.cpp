@@ -283,24 +283,24 @@ CostingCard::Outcome CostingCard::Preview_Calc(int lngBl, const QDate& datDate, 
     const int n = lines.Count();
     auto r = [&](int x) { return lFSTr + x; };
     // The product rows, totals, yield and signatures are gathered first and written together
-    // below. A value that cannot be worked out is reported and leaves its cell empty.
+    // below.
     CardCells body;
     for (int i = 1; i <= n; ++i) {
         const clsProds& p = lines.Item(i);
-        Cell norm, price;
-        step([&] { norm = Cell::number(numbers::divide(p.Brutto * 100, dKoefPrice)); });
-        step([&] {
-            double value = numbers::divide(p.En, p.Brutto) * dKoefPrice;
-            if (koef)
-                value = numbers::divide(value, *koef) * dKoefPrice;
-            price = Cell::number(value);
-        });
         // In this order: two settings naming one column leave the later column's values, as
-        // writing the columns in turn would.
+        // writing the columns in turn would. A value that cannot be worked out is reported and
+        // leaves its cell as the template has it.
         body.put(r(i), lNum, Cell::number(i));
         body.put(r(i), lName, Cell::text(p.FullName));
-        body.put(r(i), lNorm, norm);
-        body.put(r(i), lPrice, price);
+        step([&] {
+            body.put(r(i), lNorm, Cell::number(numbers::divide(p.Brutto * 100, dKoefPrice)));
+        });
+        step([&] {
+            double price = numbers::divide(p.En, p.Brutto) * dKoefPrice;
+            if (koef)
+                price = numbers::divide(price, *koef) * dKoefPrice;
+            body.put(r(i), lPrice, Cell::number(price));
+        });
         body.put(r(i), lSumm, Cell::number(p.En * 100));
         T += p.En;
     }
