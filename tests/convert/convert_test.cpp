@@ -193,7 +193,8 @@ TEST(ConvertAccess, TheSampleKitchenComesAcrossWhole) {
         EXPECT_TRUE(indexedColumns(calc, QStringLiteral("Menu")).contains(QLatin1String(c))) << c;
     Database dishes(target + QStringLiteral("/DB/bl_base.mdb"), Database::Mode::ReadOnly);
     for (const char* t : {"gr1", "gr2"})
-        EXPECT_TRUE(indexedColumns(dishes, QLatin1String(t)).contains(QStringLiteral("l1"))) << t;
+        EXPECT_TRUE(indexedColumns(dishes, QLatin1String(t)).contains(QStringLiteral("l1,l2,l15")))
+            << t;
 }
 
 TEST(ConvertAccess, TheProgramStartsOnTheConvertedKitchenAndReadsItsMenuAndDishes) {

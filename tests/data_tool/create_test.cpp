@@ -208,6 +208,13 @@ TEST(CreateDataFolder, MakesTheSampleKitchenThatTheProgramStartsOn) {
                             {codec.encode(QStringLiteral("bld")) + QLatin1Char('%')}),
                       5)
                 << g.toStdString();
+        // A group's dish list is read from the index alone, not from rows of 2 KB each.
+        const Rows plan = dishes.query(QStringLiteral("EXPLAIN QUERY PLAN SELECT l1, l2 FROM supy "
+                                                      "WHERE l15 GLOB ? ORDER BY l1"),
+                                       {QStringLiteral("*0415*")});
+        ASSERT_EQ(plan.size(), 1u);
+        EXPECT_EQ(plan.front().text(QStringLiteral("detail")),
+                  QStringLiteral("SCAN supy USING COVERING INDEX ix_supy_l1_l2_l15"));
 
         // "Б" is 193 in code page 1251; with the key 317 it is stored as 0510.
         EXPECT_TRUE(dishes.query(QStringLiteral("SELECT l1 FROM supy ORDER BY rowid LIMIT 1"))

@@ -37,12 +37,14 @@ void createKnownIndexes(Database& db) {
         if (whole)
             index(db, menus, key);
     }
-    // A recipe table is any table with the columns l1 to l28.
+    // A recipe table is any table with the columns l1 to l28. Its element code comes first; the
+    // yield and the kind of row beside it let a group's list of dishes be read from the index
+    // alone, where the rows themselves, each with its 2 KB composition list, fill a page each.
     for (const Row& r : db.query(QStringLiteral(
              "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"))) {
         const QString t = r.text(QStringLiteral("name"));
         if (db.hasColumn(t, QStringLiteral("l1")) && db.hasColumn(t, QStringLiteral("l28")))
-            index(db, t, {QStringLiteral("l1")});
+            index(db, t, {QStringLiteral("l1"), QStringLiteral("l2"), QStringLiteral("l15")});
     }
 }
 
