@@ -16,8 +16,8 @@ const QString Sep = QStringLiteral("<Str>");
 
 QString dateText(const Row& r) {
     const QString stored = r.text(QStringLiteral("Дата"));
-    const QDateTime dt = QDateTime::fromString(stored, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    return dt.isValid() ? numbers::formatDateTime(dt) : stored;
+    const auto dt = numbers::parseDateTime(stored);
+    return dt ? numbers::formatDateTime(*dt) : stored;
 }
 
 } // namespace

@@ -31,12 +31,12 @@ QVariant orNull(const QString& s) {
 // A stored date as the program writes dates: the day, and its time when it has one.
 QString dateText(const QVariant& stored) {
     const QString s = stored.toString();
-    QDateTime dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!dt.isValid())
+    const auto dt = numbers::parseDateTime(s);
+    if (!dt)
         return s;
-    if (dt.time() == QTime(0, 0))
-        return numbers::formatDate(dt.date());
-    return numbers::formatDateTime(dt);
+    if (dt->time() == QTime(0, 0))
+        return numbers::formatDate(dt->date());
+    return numbers::formatDateTime(*dt);
 }
 
 QString numberText(const QVariant& v) {

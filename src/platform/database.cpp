@@ -301,16 +301,12 @@ QVariant Database::convert(const QVariant& v, const QString& declaredType, const
         const QString s = v.toString().trimmed();
         if (s.isEmpty())
             return QVariant();
-        QDateTime dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        if (!dt.isValid())
-            dt = QDateTime::fromString(s, QStringLiteral("dd.MM.yyyy HH:mm:ss"));
-        if (!dt.isValid()) {
-            auto d = numbers::parseDate(s);
-            if (!d)
-                throw refuse();
-            dt = QDateTime(*d, QTime(0, 0));
-        }
-        return numbers::storageDateTime(dt);
+        if (const auto dt = numbers::parseDateTime(s))
+            return numbers::storageDateTime(*dt);
+        const auto d = numbers::parseDate(s);
+        if (!d)
+            throw refuse();
+        return d->toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
     }
     case Affinity::Text:
         if (v.typeId() == QMetaType::Double)

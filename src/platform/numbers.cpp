@@ -186,6 +186,19 @@ std::optional<QDate> parseDate(const QString& s) {
     return d;
 }
 
+std::optional<QDateTime> parseDateTime(const QString& s) {
+    const QString t = s.trimmed();
+    if (t.size() != 19 || t.at(10) != u' ')
+        return std::nullopt;
+    QDate d = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
+    if (!d.isValid())
+        d = QDate::fromString(t.left(10), QStringLiteral("dd.MM.yyyy"));
+    const QTime time = QTime::fromString(t.mid(11), QStringLiteral("HH:mm:ss"));
+    if (!d.isValid() || !time.isValid())
+        return std::nullopt;
+    return QDateTime(d, time, Qt::UTC);
+}
+
 QString formatDateTime(const QDateTime& dt) {
     return dt.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
 }

@@ -37,7 +37,10 @@ double checked(double value);
 
 QString formatDate(const QDate& d);               // dd.mm.yyyy
 std::optional<QDate> parseDate(const QString& s); // dd.mm.yyyy or yyyy-mm-dd[ hh:mm:ss]
-QString formatDateTime(const QDateTime& dt);      // dd.mm.yyyy hh:mm:ss
-QString storageDateTime(const QDateTime& dt);     // yyyy-MM-dd HH:mm:ss, as stored
+// "yyyy-mm-dd hh:mm:ss" or "dd.mm.yyyy hh:mm:ss", read as the clock reading it is: held as
+// UTC, so that no time zone is looked up (a look at the zone file for every stored date).
+std::optional<QDateTime> parseDateTime(const QString& s);
+QString formatDateTime(const QDateTime& dt);  // dd.mm.yyyy hh:mm:ss
+QString storageDateTime(const QDateTime& dt); // yyyy-MM-dd HH:mm:ss, as stored
 
 } // namespace darvela::numbers

@@ -49,3 +49,33 @@ TEST(Numbers, WholeNumbersRoundHalfToEvenAndRefuseOverflow) {
     EXPECT_THROW(numbers::toInt16(40000), Error);
     EXPECT_THROW(numbers::divide(1, 0), Error);
 }
+
+// A stored date and time is the clock reading it says, whatever the machine's time zone: also
+// within the hour that a change to summer time skips.
+TEST(Numbers, StoredDateTimesReadAsTheirClockReading) {
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    struct Case {
+        const char* text;
+        const char* expected; // formatted back, or "" for refused
+    };
+    const Case cases[] = {
+        {"2024-03-01 13:05:09", "01.03.2024 13:05:09"},
+        {"01.03.2024 13:05:09", "01.03.2024 13:05:09"},
+        {"2024-03-31 02:30:00", "31.03.2024 02:30:00"}, // skipped in Berlin
+        {" 2024-03-01 00:00:00 ", "01.03.2024 00:00:00"},
+        {"2024-02-30 10:00:00", ""},
+        {"2024-03-01 25:00:00", ""},
+        {"2024-03-01", ""},
+        {"2024-03-01T13:05:09", ""},
+    };
+    for (const Case& c : cases) {
+        const auto dt = numbers::parseDateTime(QString::fromLatin1(c.text));
+        EXPECT_EQ(dt ? numbers::formatDateTime(*dt) : QString(), QString::fromLatin1(c.expected))
+            << c.text;
+    }
+    if (zone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", zone);
+}
