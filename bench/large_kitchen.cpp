@@ -17,7 +17,16 @@ namespace {
 
 using Shape = LargeKitchenShape;
 
+// Written last into a kitchen's folder, with the make's edition: a kitchen of another edition,
+// or one cut short, is made again. Raise the edition when the data tool's bases or this
+// generator change.
 const QString Marker = QStringLiteral("complete");
+const QString Edition = QStringLiteral("3");
+
+bool isMade(const QString& folder) {
+    QFile f(folder + QLatin1Char('/') + Marker);
+    return f.open(QIODevice::ReadOnly) && QString::fromUtf8(f.readAll()).trimmed() == Edition;
+}
 
 // Stems of product names, so that the names look like a store's and type-ahead finds many.
 const std::array<const char*, 24> Stems = {
@@ -172,8 +181,10 @@ void writeSource(const QString& src, const QString& sample) {
             *f << name << ";блюдо;" << name << " по-домашнему;;" << dish << ';'
                << (dish % 5 == 0 ? QStringLiteral("200/50") : QStringLiteral("250"))
                << ";;;варка\n";
-            // Eight products, a fifth of the dishes with a semi-finished product of three more.
-            for (int j = 0; j < 8; ++j) {
+            // Three to seven products, a fifth of the dishes with a semi-finished product of
+            // three more: about as many lines as the sample's dishes hold (5.6 against 5.3), so
+            // that a menu of 30 dishes is the same work in both kitchens.
+            for (int j = 0; j < 3 + dish % 5; ++j) {
                 const int c = (dish * 37 + j * 613) % Shape::Products + 1;
                 const int gross = 10 + (dish + j * 11) % 90;
                 *f << ";продукт;" << productShort(c) << ";;" << c << ";;" << gross << ';'
@@ -256,6 +267,11 @@ void create(const QString& source, const QString& target) {
         throw Error(1, QStringLiteral("create: ") + errText);
 }
 
+void markMade(const QString& folder) {
+    TextFile marker(folder + QLatin1Char('/') + Marker);
+    *marker << Edition << '\n';
+}
+
 } // namespace
 
 QString bigGroupName() {
@@ -267,25 +283,25 @@ QString smallGroupName() {
 
 QString ensureSampleKitchen(const QString& folder, const QString& sampleSource) {
     const QString data = folder + QStringLiteral("/data");
-    if (QFile::exists(folder + QLatin1Char('/') + Marker))
+    if (isMade(folder))
         return data;
     QDir(folder).removeRecursively();
     QDir().mkpath(folder);
     create(sampleSource, data);
-    TextFile(folder + QLatin1Char('/') + Marker);
+    markMade(folder);
     return data;
 }
 
 QString ensureLargeKitchen(const QString& folder, const QString& sampleSource) {
     const QString data = folder + QStringLiteral("/data");
-    if (QFile::exists(folder + QLatin1Char('/') + Marker))
+    if (isMade(folder))
         return data;
     QDir(folder).removeRecursively();
     const QString src = folder + QStringLiteral("/source");
     writeSource(src, sampleSource);
     create(src, data);
     addHistory(data + QStringLiteral("/DB/db101.mdb"));
-    TextFile(folder + QLatin1Char('/') + Marker);
+    markMade(folder);
     return data;
 }
 
