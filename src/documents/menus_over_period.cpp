@@ -29,10 +29,32 @@ std::vector<SavedMenu> Load_Dates(Context& ctx, qint64 idReal) {
     ctx.prompts.status(QStringLiteral("Запрос списка сохраненных рационов..."));
     Database& db = ctx.connections.db(1);
     // The first row of a saved menu tells when it was saved among the menus of its day.
-    const Rows found = db.query(QStringLiteral("SELECT %1, %2, MIN(rowid) AS first FROM %3 "
-                                               "WHERE %4 = ? GROUP BY %1, %2 ORDER BY first")
-                                    .arg(q(QStringLiteral("Date")), q(QStringLiteral("NameMenu")),
-                                         q(ctx.paths.tbMenu), q(QStringLiteral("ID_Real"))),
+    QString sql = QStringLiteral("SELECT %1, %2, MIN(rowid) AS first FROM %3 WHERE %4 = ?1 "
+                                 "GROUP BY %1, %2 ORDER BY first");
+    if (db.hasIndex(ctx.paths.tbMenu, {QStringLiteral("ID_Real"), QStringLiteral("Date"),
+                                       QStringLiteral("NameMenu")})) {
+        // Ten years of menus are some 200,000 rows a point, all of which the grouping reads.
+        // With the index of point, date and name the same list comes from one seek a menu:
+        // from each menu's first row to the next menu's, the next name of its date or else the
+        // first of a later date. A missing date or name sorts first, as the index keeps it.
+        sql = QStringLiteral(
+            "WITH RECURSIVE saved(d, n, first) AS ("
+            " SELECT * FROM (SELECT %1, %2, rowid FROM %3 WHERE %4 = ?1"
+            "  ORDER BY %1, %2, rowid LIMIT 1)"
+            " UNION ALL"
+            " SELECT m.%1, m.%2, m.rowid FROM saved JOIN %3 AS m ON m.rowid = coalesce("
+            "  (SELECT rowid FROM %3 WHERE %4 = ?1 AND %1 IS saved.d AND saved.n IS NULL"
+            "   AND %2 IS NOT NULL ORDER BY %2, rowid LIMIT 1),"
+            "  (SELECT rowid FROM %3 WHERE %4 = ?1 AND %1 IS saved.d AND %2 > saved.n"
+            "   ORDER BY %2, rowid LIMIT 1),"
+            "  (SELECT rowid FROM %3 WHERE %4 = ?1 AND saved.d IS NULL AND %1 IS NOT NULL"
+            "   ORDER BY %1, %2, rowid LIMIT 1),"
+            "  (SELECT rowid FROM %3 WHERE %4 = ?1 AND %1 > saved.d"
+            "   ORDER BY %1, %2, rowid LIMIT 1)))"
+            " SELECT d AS %1, n AS %2, first FROM saved ORDER BY first");
+    }
+    const Rows found = db.query(sql.arg(q(QStringLiteral("Date")), q(QStringLiteral("NameMenu")),
+                                        q(ctx.paths.tbMenu), q(QStringLiteral("ID_Real"))),
                                 {idReal});
     std::vector<SavedMenu> rows;
     rows.reserve(found.size());

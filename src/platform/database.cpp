@@ -405,6 +405,27 @@ bool Database::hasColumn(const QString& table, const QString& column) {
     return false;
 }
 
+bool Database::hasIndex(const QString& table, const QStringList& leadingColumns) {
+    const QString name = tableName(table);
+    if (name.isEmpty())
+        return false;
+    for (const Row& index :
+         query(QStringLiteral("SELECT name FROM pragma_index_list(?) WHERE partial = 0"), {name})) {
+        const Rows columns =
+            query(QStringLiteral("SELECT name FROM pragma_index_info(?) ORDER BY seqno"),
+                  {index.text(QStringLiteral("name"))});
+        if (columns.size() < size_t(leadingColumns.size()))
+            continue;
+        bool leads = true;
+        for (qsizetype i = 0; i < leadingColumns.size() && leads; ++i)
+            leads =
+                text::sameName(columns[size_t(i)].text(QStringLiteral("name")), leadingColumns[i]);
+        if (leads)
+            return true;
+    }
+    return false;
+}
+
 qint64 Database::lastInsertRowid() const {
     return db_->getLastInsertRowid();
 }

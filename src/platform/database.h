@@ -70,6 +70,8 @@ public:
     // Column names and declared types in table order.
     std::vector<std::pair<QString, QString>> columns(const QString& table);
     bool hasColumn(const QString& table, const QString& column);
+    // Whether an index of the table begins with these columns, in this order.
+    bool hasIndex(const QString& table, const QStringList& leadingColumns);
 
     // Converts a value to the declared type of a column; refuses what does not fit.
     static QVariant convert(const QVariant& v, const QString& declaredType, const QString& column);

@@ -63,6 +63,44 @@ TEST(MenusOverPeriod, DatesNewestFirstAndTheMenusOfADayInTheOrderTheyWereSaved) 
               QStringLiteral("Запрос списка сохраненных рационов..."));
 }
 
+// The list comes from one seek a menu where the index of point, date and name is there, and
+// from grouping every row where it is not: the same list either way, menus without a date or a
+// name included.
+TEST(MenusOverPeriod, TheListIsTheSameWithAndWithoutTheIndexOfPointDateAndName) {
+    StatementsData data;
+    const QVariant none;
+    const std::vector<std::tuple<QVariant, QVariant, int>> saved = {
+        {"01.03.2024", "Обед", 1},    {none, "Обед", 1},         {"01.03.2024", none, 1},
+        {"01.03.2024", 5, 1},         {"01.03.2024", "Обед", 1}, {none, none, 1},
+        {"01.03.2024", "Завтрак", 2}, {"15.02.2024", "Ужин", 1}, {none, "Обед", 1}};
+    for (const auto& [date, name, point] : saved)
+        data.costing().exec(QStringLiteral("INSERT INTO Menu(Date, NameMenu, ID_Real, KodProd) "
+                                           "VALUES (?, ?, ?, 1)"),
+                            {date, name, point});
+    const auto list = [&] {
+        QStringList out;
+        for (const SavedMenu& r : documents::Load_Dates(data.ctx(), 1))
+            out << r.date + u'|' + r.name + u'|' + r.sortDate;
+        return out;
+    };
+    // Newest first; within a date, and among the menus without one, as first saved.
+    const QStringList expected = {"01.03.2024|Обед|20240301",
+                                  "01.03.2024||20240301",
+                                  "01.03.2024|5|20240301",
+                                  "15.02.2024|Ужин|20240215",
+                                  "|Обед|",
+                                  "||"};
+    ASSERT_TRUE(data.costing().hasIndex(
+        QStringLiteral("Menu"),
+        {QStringLiteral("ID_Real"), QStringLiteral("Date"), QStringLiteral("NameMenu")}));
+    EXPECT_EQ(list(), expected);
+    data.costing().exec(QStringLiteral("DROP INDEX ix_Menu_ID_Real_Date_NameMenu"));
+    ASSERT_FALSE(data.costing().hasIndex(
+        QStringLiteral("Menu"),
+        {QStringLiteral("ID_Real"), QStringLiteral("Date"), QStringLiteral("NameMenu")}));
+    EXPECT_EQ(list(), expected);
+}
+
 TEST(MenusOverPeriod, SelectedRowsOfOneDateInARowMakeOneRun) {
     const std::vector<SavedMenu> rows = {{"02.03.2024", "Обед", ""},
                                          {"02.03.2024", "Ужин", ""},
