@@ -140,9 +140,8 @@ std::pair<KitchenFigures, KitchenFigures> measureKitchens(Session& sample, Sessi
             menus::MenuStore::SaveResult::Saved)
             ++failures;
     };
-    std::tie(fa.save, fb.save) =
-        pairedMedianMs(runs, [&] { save(storeA, a, fa.saveFailures); },
-                       [&] { save(storeB, b, fb.saveFailures); });
+    std::tie(fa.save, fb.save) = pairedMedianMs(
+        runs, [&] { save(storeA, a, fa.saveFailures); }, [&] { save(storeB, b, fb.saveFailures); });
     const QString nameA = a.model.menuName(1);
     const QString nameB = b.model.menuName(1);
     std::tie(fa.load, fb.load) = pairedMedianMs(
