@@ -66,10 +66,10 @@ class CardCells {
 public:
     void put(int row, int column, const Cell& cell) { cells_[{column, row}] = cell; }
 
-    // Where the template holds nothing in the rectangle that the cells span, as its usual
-    // layout does not, they go in one call and the office fits the rows' heights once: a card
-    // then costs little more than its template. Else each column's runs go on their own, and
-    // the template's cells between them stay as they are.
+    // Where the template holds nothing in the rectangle that the cells span, as is usual
+    // below its heading, they go in one call and the office fits the rows' heights once: a
+    // card then costs little more than its template. Else each column's runs go on their own,
+    // and the template's cells between them stay as they are.
     void write(Sheet& sheet) const {
         if (cells_.empty())
             return;
