@@ -39,6 +39,24 @@ Result create(const QStringList& args) {
     return r;
 }
 
+// The program started on a data folder that create has just made from the sample.
+struct StartedSample {
+    QTemporaryDir tmp;
+    QTemporaryDir config;
+    SettingsStore store{config.filePath(QStringLiteral("settings.json"))};
+    ScriptedPrompts prompts;
+    Context ctx{store, prompts, tmp.path()};
+    InstanceLock lock{config.filePath(QStringLiteral("lock"))};
+    int rc = 0; // create's
+
+    StartedSample() {
+        const QString target = tmp.filePath(QStringLiteral("TRZ_Bases"));
+        rc = create({kSample, target}).rc;
+        if (rc == 0)
+            startUp(ctx, lock, {QStringLiteral("/DIR:") + target});
+    }
+};
+
 // Puts a new text in place of line n (from 1) of a text file.
 void replaceLine(const QString& path, int n, const QString& text) {
     QFile f(path);
@@ -418,15 +436,10 @@ TEST(CreateDataFolder, EncodesWithTheKeyGivenAndRefusesOneOutsideItsRange) {
 // The sample costed by the program itself: the units, price rows, markup rules, points and
 // seasonal percentages that create wrote must give the figures a cook would work out.
 TEST(CreateDataFolder, TheSampleCostsAsWorkedOutByHand) {
-    QTemporaryDir tmp;
-    const QString target = tmp.filePath(QStringLiteral("TRZ_Bases"));
-    ASSERT_EQ(create({kSample, target}).rc, 0);
-    QTemporaryDir config;
-    SettingsStore store(config.filePath(QStringLiteral("settings.json")));
-    ScriptedPrompts prompts;
-    Context ctx(store, prompts, tmp.path());
-    InstanceLock lock(config.filePath(QStringLiteral("lock")));
-    startUp(ctx, lock, {QStringLiteral("/DIR:") + target});
+    StartedSample started;
+    ASSERT_EQ(started.rc, 0);
+    Context& ctx = started.ctx;
+    ScriptedPrompts& prompts = started.prompts;
     ctx.model.recreateMenus({QStringLiteral("Основное меню")});
     const QDateTime september(QDate(2025, 9, 15), QTime(12, 0));
 
@@ -468,15 +481,10 @@ TEST(CreateDataFolder, TheSampleCostsAsWorkedOutByHand) {
 // With the nutrient summary on, every dish of the sample, semi-finished products of two levels
 // and composite yields included, adds without a single message.
 TEST(CreateDataFolder, EveryDishOfTheSampleAddsWithItsNutrients) {
-    QTemporaryDir tmp;
-    const QString target = tmp.filePath(QStringLiteral("TRZ_Bases"));
-    ASSERT_EQ(create({kSample, target}).rc, 0);
-    QTemporaryDir config;
-    SettingsStore store(config.filePath(QStringLiteral("settings.json")));
-    ScriptedPrompts prompts;
-    Context ctx(store, prompts, tmp.path());
-    InstanceLock lock(config.filePath(QStringLiteral("lock")));
-    startUp(ctx, lock, {QStringLiteral("/DIR:") + target});
+    StartedSample started;
+    ASSERT_EQ(started.rc, 0);
+    Context& ctx = started.ctx;
+    ScriptedPrompts& prompts = started.prompts;
     ctx.settings.Save_Reg(Settings::Calc, QStringLiteral("bShowHSMenu"), QStringLiteral("1"));
     ctx.model.recreateMenus({QStringLiteral("Основное меню")});
 
