@@ -5,6 +5,8 @@
 #include "documents/templates.h"
 #include "platform/error.h"
 #include "platform/settings_store.h"
+#include "support/printed_pages.h"
+#include "support/qt_print.h"
 #include "support/scripted_prompts.h"
 #include "support/test_office.h"
 #include "support/xls_reader.h"
@@ -20,8 +22,10 @@
 #include <functional>
 
 using namespace darvela;
+using darvela::testing::printToPdf;
 using darvela::testing::ScriptedPrompts;
 using darvela::testing::testOffice;
+using darvela::testing::XlsFormats;
 using darvela::testing::XlsReader;
 
 namespace {
@@ -169,7 +173,22 @@ TEST(CostingCard, DefaultSettingsPutEveryItemInItsCell) {
     EXPECT_EQ(xls.cell("B17"), QVariant(u("Экономист по ценам")));
     EXPECT_EQ(xls.cell("B18"), QVariant(u("УТВЕРЖДАЮ: Директор")));
 
-    // The yield is a text formula, which only the office reads back.
+    // What a reader that knows formats finds: the yield as written, the stored result of its
+    // text formula, and a medium frame round the product rows A8:L10, thin lines between them.
+    XlsFormats formats(path);
+    ASSERT_TRUE(formats.isOpen());
+    EXPECT_EQ(formats.value(1, 14, 9).toString(), QStringLiteral("150/50"));
+    constexpr int M = XlsFormats::Medium, T = XlsFormats::Thin, N = XlsFormats::None;
+    const struct {
+        int row, column;
+        XlsFormats::Lines lines; // left, top, bottom, right
+    } frame[] = {{8, 1, {M, M, T, N}},   {8, 6, {N, M, T, N}},  {8, 12, {N, M, T, M}},
+                 {9, 1, {M, T, T, N}},   {9, 9, {N, T, T, N}},  {10, 1, {M, T, M, N}},
+                 {10, 12, {N, T, M, M}}, {11, 1, {N, N, N, N}}, {11, 12, {N, N, N, N}}};
+    for (const auto& c : frame) {
+        EXPECT_EQ(formats.lines(1, c.row, c.column), c.lines) << c.row << "," << c.column;
+    }
+
     auto again = testOffice().openForEditing(path);
     auto s = again.activeSheet();
     EXPECT_EQ(s.text(14, 9), QStringLiteral("150/50"));
@@ -372,6 +391,39 @@ TEST(CostingCardCommands, OneBookGathersEachMenuLastLineFirst) {
     // The cards of a batch carry no recipe number.
     EXPECT_TRUE(books[0].sheet(1).text(4, 13).isEmpty());
     EXPECT_EQ(k.prompts.statuses.back(), u("Экспорт: Чай"));
+}
+
+// On paper each card of a menu's workbook is one page laid out as the template lays it out:
+// the sum column, the card number and the registration date on it, and no sheet name above it
+// or page number below.
+TEST(CostingCardCommands, EachCardOfAMenusWorkbookPrintsOnAPageOfItsOwn) {
+    Kitchen k;
+    const QStringList dishes = {u("Суп"), u("Каша"), u("Компот")};
+    for (const QString& name : dishes)
+        k.addDish(1, name, u("250"), 0, ThreeProducts);
+    QString noFolder;
+    CostingCardCommands(k.context, k.excel)
+        .Calc_Prev_All(true, noFolder, menuTreeKeys(k.context.model), QDate(2024, 3, 5));
+    k.prompts.verifyDone();
+    const auto books = k.excel.openWorkbooks();
+    ASSERT_EQ(books.size(), 1);
+    ASSERT_EQ(books[0].sheetCount(), 3);
+    QStringList sheetNames;
+    for (int i = 1; i <= 3; ++i)
+        sheetNames << books[0].sheet(i).name();
+
+    const auto printed = printToPdf(k.saved(books[0], u("меню.xls")));
+    ASSERT_EQ(printed.count(), 3) << printed.pages.join(u("\n----\n")).toStdString();
+    for (int i = 0; i < 3; ++i) {
+        const QString& page = printed.pages[i];
+        // The sheets run from the menu's last dish to its first.
+        EXPECT_TRUE(page.contains(dishes[2 - i])) << i;
+        for (const QString& text : {u("Сумма"), u("12/3"), u("01.03.2024"), u("825")})
+            EXPECT_TRUE(page.contains(text)) << i << " " << text.toStdString();
+        EXPECT_FALSE(page.contains(u("Страница"))) << i;
+        for (const QString& name : sheetNames)
+            EXPECT_FALSE(page.contains(name)) << i << " " << name.toStdString();
+    }
 }
 
 TEST(CostingCardCommands, FolderExportStoresOneFilePerDishUnderSafeNames) {
