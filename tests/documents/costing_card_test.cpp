@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -243,6 +244,30 @@ TEST(CostingCard, MissingTemplateIsSaidOnceAndNothingOpens) {
     CostingCardCommands(k.context, k.excel).Calc_Prev(QStringLiteral("mmn0001"), QDate(2024, 3, 5));
     k.prompts.verifyDone();
     EXPECT_TRUE(k.excel.openWorkbooks().isEmpty());
+}
+
+// An empty calc.xlt, which the office opens as the file itself: said once, no card stays open or
+// reaches the folder, and the template keeps what it had.
+TEST(CostingCard, ADamagedTemplateIsSaidOnceAndNothingIsWritten) {
+    Kitchen k;
+    QFile(k.templatePath()).resize(0);
+    k.addDish(1, u("Суп"), u("250"), 0, ThreeProducts);
+    k.addDish(1, u("Каша"), u("200"), 0, ThreeProducts);
+    CostingCardCommands commands(k.context, k.excel);
+    k.prompts.expectMessage(u("Шаблон повреждён: "));
+    commands.Calc_Prev(QStringLiteral("mmn0001"), QDate(2024, 3, 5));
+    k.prompts.verifyDone();
+    EXPECT_TRUE(k.excel.openWorkbooks().isEmpty());
+
+    const QString folder = k.dir.filePath(u("карты"));
+    QDir().mkpath(folder);
+    k.prompts.expectFolder(u("Выберите папку"), folder);
+    k.prompts.expectMessage(u("Шаблон повреждён: "));
+    commands.CalcAllInFolder(menuTreeKeys(k.context.model), QDate(2024, 3, 5), {});
+    k.prompts.verifyDone();
+    EXPECT_TRUE(QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    EXPECT_TRUE(k.excel.openWorkbooks().isEmpty());
+    EXPECT_EQ(QFileInfo(k.templatePath()).size(), 0);
 }
 
 TEST(CostingCardCommands, TheSelectionDecidesWhatIsPrinted) {
