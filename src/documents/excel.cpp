@@ -20,9 +20,9 @@ void Excel::Excel_Start() {
 }
 
 Workbook Excel::remember(Workbook book) {
-    books_.erase(
-        std::remove_if(books_.begin(), books_.end(), [](const Workbook& b) { return !b.isOpen(); }),
-        books_.end());
+    books_.erase(std::remove_if(books_.begin(), books_.end(),
+                                [&](const Workbook& b) { return !b.isOpen() || b.isSameAs(book); }),
+                 books_.end());
     books_.append(book);
     return book;
 }

@@ -253,11 +253,40 @@ struct Office::Impl {
             QStringLiteral("Офис не ответил за %1 с.").arg(options.startTimeoutMs / 1000));
     }
 
+    // The workbook of the file that the office has open already, if any.
+    std::optional<Workbook> openAlready(const QString& path) {
+        auto c = connection;
+        const QString wanted = QFileInfo(path).canonicalFilePath();
+        return guarded(*c, [&]() -> std::optional<Workbook> {
+            auto components = c->desktop->getComponents()->createEnumeration();
+            while (components->hasMoreElements()) {
+                Reference<css::frame::XModel> model(components->nextElement(), css::uno::UNO_QUERY);
+                Reference<css::sheet::XSpreadsheetDocument> doc(model, css::uno::UNO_QUERY);
+                if (!doc.is() || model->getURL().isEmpty())
+                    continue;
+                const QUrl url(fromUno(model->getURL()));
+                if (url.isLocalFile() &&
+                    QFileInfo(url.toLocalFile()).canonicalFilePath() == wanted) {
+                    auto book = std::make_shared<BookHandle>();
+                    book->connection = c;
+                    book->document = doc;
+                    return Workbook(book);
+                }
+            }
+            return std::nullopt;
+        });
+    }
+
     Workbook load(const QString& path, bool asTemplate) {
         if (!QFileInfo(path).isFile())
             throw Error(errc::FileNotFound,
                         QStringLiteral("Не найден файл: %1").arg(QDir::toNativeSeparators(path)));
         start();
+        // A second window of one file would show it as stored, without the first window's
+        // changes, and whichever were saved last would drop the other's.
+        if (!asTemplate)
+            if (auto open = openAlready(path))
+                return *open;
         const OUString url = toUno(
             QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded));
         const auto props = sequence<css::beans::PropertyValue>({

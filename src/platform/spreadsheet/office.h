@@ -45,7 +45,8 @@ public:
     // A new, unsaved workbook made from a template file (.xlt); the file stays untouched.
     // DamagedTemplate when the office makes no new workbook of it, as of an empty file.
     Workbook openTemplate(const QString& path);
-    // The file itself, for editing; what the user saves goes into it.
+    // The file itself, for editing; what the user saves goes into it. When the office has the
+    // file open already, that workbook, with the changes made in it.
     Workbook openForEditing(const QString& path);
     Workbook newWorkbook();
 
