@@ -5,10 +5,15 @@
 #include "support/test_office.h"
 #include "support/xls_reader.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QSize>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -244,6 +249,68 @@ TEST(Office, ACopiedSheetKeepsThePageSetUpOfItsSource) {
     EXPECT_FALSE(printed.pages[0].contains(QStringLiteral("Карта")));
     EXPECT_FALSE(printed.pages[0].contains(QStringLiteral("Страница")));
     EXPECT_TRUE(printed.pages[1].contains(QStringLiteral("первый")));
+}
+
+namespace {
+
+QString xdotool(const QStringList& arguments) {
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), arguments);
+    p.waitForFinished(10000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The size of the visible window whose title holds the text, as the display has it.
+QSize windowSize(const QString& title) {
+    const QString id = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                QStringLiteral("--name"), title})
+                           .section(u'\n', 0, 0);
+    if (id.isEmpty())
+        return {};
+    QSize size;
+    for (const QString& line :
+         xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id})
+             .split(u'\n')) {
+        if (line.startsWith(QStringLiteral("WIDTH=")))
+            size.setWidth(line.mid(6).toInt());
+        if (line.startsWith(QStringLiteral("HEIGHT=")))
+            size.setHeight(line.mid(7).toInt());
+    }
+    return size;
+}
+
+} // namespace
+
+// A workbook that the program shows opens as large as the screen, also where no window manager
+// would size it, as on the display the tests run on.
+TEST(Office, AShownWorkbookOpensAsLargeAsTheScreen) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "no display";
+    QTemporaryDir dir;
+    const QString name = QStringLiteral("window-%1.xls").arg(QCoreApplication::applicationPid());
+    {
+        Workbook book = testOffice().newWorkbook();
+        book.saveAs(dir.filePath(name));
+        book.close();
+    }
+    Office::Options o;
+    o.profileFolder = dir.filePath(QStringLiteral("профиль"));
+    o.headless = false;
+    Office office(o);
+    Workbook book = office.openForEditing(dir.filePath(name));
+    book.show();
+    const QStringList screen =
+        xdotool({QStringLiteral("getdisplaygeometry")}).simplified().split(u' ');
+    ASSERT_EQ(screen.size(), 2);
+    const QSize full(screen[0].toInt(), screen[1].toInt());
+    QSize size;
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 10000 && (size = windowSize(name)).width() < full.width() * 9 / 10)
+        QThread::msleep(200);
+    EXPECT_GE(size.width(), full.width() * 9 / 10) << size.width() << "x" << size.height();
+    EXPECT_GE(size.height(), full.height() * 8 / 10) << size.width() << "x" << size.height();
+    office.stop();
 }
 
 TEST(Office, AKilledOfficeGivesOneErrorAndStartsAgainAtTheNextUse) {

@@ -10,8 +10,10 @@
 #include <QUuid>
 
 #include <com/sun/star/awt/AsyncCallback.hpp>
+#include <com/sun/star/awt/PosSize.hpp>
+#include <com/sun/star/awt/Toolkit.hpp>
 #include <com/sun/star/awt/XCallback.hpp>
-#include <com/sun/star/awt/XTopWindow.hpp>
+#include <com/sun/star/awt/XTopWindow2.hpp>
 #include <com/sun/star/awt/XWindow2.hpp>
 #include <com/sun/star/beans/PropertyAttribute.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
@@ -407,10 +409,22 @@ void Workbook::show() {
         auto window = windowOf(*h);
         if (!window.is())
             throw goneError();
-        window->setVisible(true);
+        Reference<css::awt::XTopWindow2> top(window, UNO_QUERY);
+        if (!window->isVisible()) {
+            // A hidden document has no size of its own yet: it opens on the work area of the
+            // screen, maximised as the office opens a new document.
+            const auto area = css::awt::Toolkit::create(h->connection->context)->getWorkArea();
+            window->setPosSize(area.X, area.Y, area.Width, area.Height, css::awt::PosSize::POSSIZE);
+            window->setVisible(true);
+            if (top.is())
+                top->setIsMaximized(true);
+        } else if (top.is() && top->getIsMinimized()) {
+            top->setIsMinimized(false);
+        }
         modelOf(*h)->getCurrentController()->getFrame()->activate();
-        if (Reference<css::awt::XTopWindow> top{window, UNO_QUERY}; top.is())
+        if (top.is())
             top->toFront();
+        window->setFocus();
     });
 }
 
