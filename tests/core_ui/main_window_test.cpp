@@ -1,8 +1,10 @@
+#include "core/guard.h"
 #include "core/settings.h"
 #include "core/ui/grid_layout.h"
 #include "core/ui/main_window.h"
 #include "core/ui/select_all.h"
 #include "core/ui/window_placement.h"
+#include "support/scripted_prompts.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -61,7 +63,8 @@ TEST(MainWindow, AChildWindowOpensOnceAndF5BringsItBack) {
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     int made = 0;
-    w.onCommand(QStringLiteral("menu"), [&] {
+    darvela::testing::ScriptedPrompts prompts;
+    w.onCommand(Guard(prompts, QStringLiteral("mdiMain")), QStringLiteral("menu"), [&] {
         w.openChild(QStringLiteral("frmMenu"), [&] {
             ++made;
             auto* child = new QLabel(QStringLiteral("меню"));
@@ -223,13 +226,14 @@ TEST(GridLayout, WidthsOrderAndSortAreKept) {
     QTemporaryDir dir;
     SettingsStore store(dir.filePath(QStringLiteral("settings.json")));
     Settings s(store);
-    auto build = [&s](QTableWidget& grid, GridLayout& layout) {
+    darvela::testing::ScriptedPrompts prompts;
+    auto build = [&s, &prompts](QTableWidget& grid, GridLayout& layout) {
         grid.setObjectName(QStringLiteral("sCalc"));
         layout.SGR_Add_Column(QStringLiteral("ном"), QStringLiteral("№"), 40);
         layout.SGR_Add_Column(QStringLiteral("имя"), QStringLiteral("Продукт"), 200);
         layout.SGR_Add_Column(QStringLiteral("сум"), QStringLiteral("Сумма"), 80);
         layout.SGR_Load_Order();
-        layout.trackChanges();
+        layout.trackChanges(Guard(prompts, QStringLiteral("fCalcMini")));
         Q_UNUSED(s);
     };
     {

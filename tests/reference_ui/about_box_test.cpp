@@ -1,5 +1,7 @@
+#include "core/guard.h"
 #include "reference/about_text.h"
 #include "reference/ui/about_box.h"
+#include "support/scripted_prompts.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -15,7 +17,8 @@ TEST(AboutBox, VersionAndBuildLines) {
 }
 
 TEST(AboutBox, TheCreditsRiseAndStartAgainAfter795Steps) {
-    AboutBox box;
+    darvela::testing::ScriptedPrompts prompts;
+    AboutBox box(darvela::Guard(prompts, QStringLiteral("frmAbout2")));
     box.timer()->stop(); // the test drives the ticks
     EXPECT_EQ(box.creditsTop(), 2640);
     // 2640 − 795 × 5 = −1335, and −1335 + 2535 = 1200, the upper panel's bottom edge.
@@ -28,8 +31,9 @@ TEST(AboutBox, TheCreditsRiseAndStartAgainAfter795Steps) {
 }
 
 TEST(AboutBox, EnterAndEscCloseIt) {
+    darvela::testing::ScriptedPrompts prompts;
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
-        QPointer<AboutBox> box = new AboutBox;
+        QPointer<AboutBox> box = new AboutBox(darvela::Guard(prompts, QStringLiteral("frmAbout2")));
         box->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
         EXPECT_EQ(box->windowTitle(), "О программе");

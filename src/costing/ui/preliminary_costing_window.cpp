@@ -107,12 +107,14 @@ PreliminaryCostingWindow::PreliminaryCostingWindow(Context& ctx, Clock clock, QW
 
     tOut_->installEventFilter(this);
     tvBases_->installEventFilter(this);
-    connect(tvBases_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
-        if (keys::isLst(keyOf(item)))
-            loadDishes(item);
-    });
-    connect(tvBases_, &QTreeWidget::itemDoubleClicked, this,
-            [this](QTreeWidgetItem*) { costSelected(); });
+    const Guard guard(ctx_.prompts, Module);
+    guard.connect(tvBases_, &QTreeWidget::itemClicked, this, "tvBases_NodeClick",
+                  [this](QTreeWidgetItem* item) {
+                      if (keys::isLst(keyOf(item)))
+                          loadDishes(item);
+                  });
+    guard.connect(tvBases_, &QTreeWidget::itemDoubleClicked, this, "tvBases_DblClick",
+                  [this] { costSelected(); });
 
     fillBases();
     formGrid();
@@ -195,7 +197,7 @@ void PreliminaryCostingWindow::formGrid() {
     layout_->SGR_Load_Order();
     if (int sort = layout_->storedSortColumn(); sort > 0)
         layout_->SGR_Sort(sort);
-    layout_->trackChanges();
+    layout_->trackChanges(Guard(ctx_.prompts, QString::fromLatin1(Name)));
 }
 
 void PreliminaryCostingWindow::costSelected() {

@@ -1,5 +1,6 @@
 #include "reference/ui/delivery_window.h"
 
+#include "core/guard.h"
 #include "core/ui/window_placement.h"
 #include "reference/delivery_note.h"
 
@@ -16,7 +17,7 @@
 
 namespace darvela::reference {
 
-DeliveryWindow::DeliveryWindow(Settings& settings, QWidget* parent)
+DeliveryWindow::DeliveryWindow(const Guard& guard, Settings& settings, QWidget* parent)
     : QWidget(parent), settings_(settings) {
     setObjectName(QStringLiteral("frmPostavkaNew"));
     setWindowTitle(delivery::Caption);
@@ -47,11 +48,11 @@ DeliveryWindow::DeliveryWindow(Settings& settings, QWidget* parent)
         sgrNakl_->setHorizontalHeaderItem(c, header);
         sgrNakl_->setColumnWidth(c, delivery::columnWidth(settings_, c));
     }
-    connect(sgrNakl_->horizontalHeader(), &QHeaderView::sectionResized, this,
-            [this](int column, int, int width) {
-                if (width > 0)
-                    delivery::storeColumnWidth(settings_, column, width);
-            });
+    guard.connect(sgrNakl_->horizontalHeader(), &QHeaderView::sectionResized, this,
+                  "sgrNakl_ColumnWidthChanged", [this](int column, int, int width) {
+                      if (width > 0)
+                          delivery::storeColumnWidth(settings_, column, width);
+                  });
 
     auto* header = new QGridLayout;
     header->addWidget(label(QStringLiteral("Накладная №")), 0, 0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/guard.h"
 #include "reference/prices.h"
 #include "reference/processing.h"
 
@@ -46,6 +47,7 @@ protected:
     void setCell(int row, int column, const QString& text, const QVariant& data = {});
 
     Context& ctx_;
+    Guard guard_;
 
 private:
     int shownRows_ = 5;
