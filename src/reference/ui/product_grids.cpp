@@ -115,6 +115,28 @@ QSize ProductGrid::sizeHint() const {
     return {width, height};
 }
 
+bool ProductGrid::focusNextPrevChild(bool next) {
+    const QHeaderView* h = horizontalHeader();
+    int edge = -1; // the first or last visible column, in the order shown
+    for (int v = 0; v < h->count(); ++v) {
+        const int logical = h->logicalIndex(next ? h->count() - 1 - v : v);
+        if (!h->isSectionHidden(logical)) {
+            edge = logical;
+            break;
+        }
+    }
+    const QModelIndex at = currentIndex();
+    const bool atEdge = !at.isValid() || edge < 0 ||
+                        (at.row() == (next ? rowCount() - 1 : 0) && at.column() == edge);
+    if (atEdge)
+        return QWidget::focusNextPrevChild(next);
+    return QTableWidget::focusNextPrevChild(next);
+}
+
+bool ProductGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    return QTableWidget::edit(index, trigger, trigger == AnyKeyPressed ? nullptr : event);
+}
+
 bool ProductGrid::run(const char* procedure, const std::function<void()>& work) {
     return guard_.run(QString::fromLatin1(procedure), work);
 }

@@ -44,6 +44,12 @@ protected:
     bool run(const char* procedure, const std::function<void()>& work);
     void plainMessage(const QString& text);
     void focusInEvent(QFocusEvent* event) override;
+    // Tab walks the cells and leaves the grid after its last cell, Shift+Tab before its first,
+    // so that the keyboard is never held in a grid.
+    bool focusNextPrevChild(bool next) override;
+    // The key that opens a cell's editor is not typed into it: the editor shows the cell's
+    // text, selected, and the clerk types over it.
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void setCell(int row, int column, const QString& text, const QVariant& data = {});
 
     Context& ctx_;
