@@ -2,6 +2,7 @@
 
 // Readable failure messages for Qt texts.
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <ostream>
@@ -15,4 +16,8 @@ inline void PrintTo(const QStringList& l, std::ostream* os) {
     for (const QString& s : l)
         *os << "  \"" << s.toStdString() << "\"\n";
     *os << '}';
+}
+
+inline void PrintTo(const QDate& d, std::ostream* os) {
+    *os << d.toString(QStringLiteral("dd.MM.yyyy")).toStdString();
 }

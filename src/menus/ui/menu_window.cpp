@@ -2,6 +2,7 @@
 
 #include "core/context.h"
 #include "core/guard.h"
+#include "core/ui/date_box.h"
 #include "core/ui/icons.h"
 #include "core/ui/window_placement.h"
 #include "menus/composing.h"
@@ -56,9 +57,8 @@ MenuWindow::MenuWindow(Context& ctx, MenuExports exports, MenuCommands::Clock cl
     setObjectName(QStringLiteral("frmMenu"));
     setWindowTitle(Section);
 
-    dtpDate_ = new QDateEdit(clock().date(), this);
+    dtpDate_ = new DateBox(clock().date(), this);
     dtpDate_->setObjectName(QStringLiteral("dtpDate"));
-    dtpDate_->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     dtpDate_->setCalendarPopup(true);
     dtpDate_->setToolTip(QStringLiteral("Дата на которую составляется (составлено) меню"));
     cboReal_ = new QComboBox(this);
