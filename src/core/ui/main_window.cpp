@@ -1,6 +1,7 @@
 #include "core/ui/main_window.h"
 
 #include "core/guard.h"
+#include "core/ui/access_keys.h"
 #include "core/ui/icons.h"
 
 #include <QAction>
@@ -30,6 +31,7 @@ MainWindow::MainWindow() {
     statusBar()->setSizeGripEnabled(false);
     statusBar()->addWidget(lblMEss_, 1);
     buildMenu();
+    new AccessKeys(mdi_, this);
 }
 
 void MainWindow::buildMenu() {
