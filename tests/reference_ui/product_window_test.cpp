@@ -386,3 +386,35 @@ TEST(ProductWindow, AFullNameTheTableRefusesLeavesItsListRowAsStored) {
     EXPECT_EQ(k.productValue("SELECT \"имя2\" FROM dt010").toString(), "Соль поваренная");
     EXPECT_EQ(list->item(0)->text(), "Соль поваренная");
 }
+
+// The standard row: its name is fixed, the popup offers only adding, and Delete says why it
+// cannot go.
+TEST(ProductWindow, TheStandardRowCanBeNeitherRenamedNorDeleted) {
+    ReferenceKitchen k;
+    kitchen(k);
+    Context& ctx = k.start();
+    Opened w(ctx);
+    w.window.moveTo(1); // Лук: no variants, not seasonal
+    ASSERT_EQ(w.processing->rowCount(), 1);
+    ASSERT_EQ(w.processing->item(0, 0)->text(), "(стандартн.)");
+
+    const QRect name = w.processing->visualItemRect(w.processing->item(0, 0));
+    QTest::mouseDClick(w.processing->viewport(), Qt::LeftButton, {}, name.center());
+    EXPECT_EQ(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr);
+
+    QMenu* popup = w.processing->popup();
+    rightClick(w.processing->viewport(), name.center());
+    QApplication::processEvents();
+    ASSERT_TRUE(popup->isVisible());
+    EXPECT_TRUE(popup->findChild<QAction*>("cPMeh_1")->isEnabled());
+    EXPECT_FALSE(popup->findChild<QAction*>("cPMeh_2")->isEnabled());
+    EXPECT_FALSE(popup->findChild<QAction*>("cPMeh_3")->isEnabled());
+    popup->hide();
+
+    w.processing->setFocus();
+    w.processing->setCurrentCell(0, 0);
+    k.prompts.expectMessage("Удалить единственную обработку невозможно");
+    QTest::keyClick(w.processing, Qt::Key_Delete);
+    k.prompts.verifyDone();
+    EXPECT_EQ(w.processing->rowCount(), 1);
+}

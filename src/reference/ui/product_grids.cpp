@@ -177,7 +177,7 @@ ProcessingGrid::ProcessingGrid(Context& ctx, ProductBase& products, QWidget* par
 }
 
 bool ProcessingGrid::standardRow() const {
-    return rowCount() == 1 && item(0, 0) && item(0, 0)->text() == QLatin1String("(стандартн.)");
+    return rowCount() == 1 && item(0, 0) && item(0, 0)->text() == QStringLiteral("(стандартн.)");
 }
 
 int ProcessingGrid::fieldOf(int row) const {
