@@ -418,3 +418,30 @@ TEST(ProductWindow, TheStandardRowCanBeNeitherRenamedNorDeleted) {
     k.prompts.verifyDone();
     EXPECT_EQ(w.processing->rowCount(), 1);
 }
+
+// The markup grid gives its room to the points' names; the figures keep their own widths.
+TEST(ProductWindow, TheMarkupGridShowsWholeNamesOfPoints) {
+    ReferenceKitchen k;
+    kitchen(k);
+    k.costingSql("INSERT INTO dt103(ID, l1, l2) VALUES (2, 'Буфет административного корпуса', '');"
+                 "INSERT INTO dt102(KodProd, ID_Real, Nac) VALUES (10, 2, 5);");
+    Context& ctx = k.start();
+    QMdiArea area;
+    area.resize(1366, 700);
+    area.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    auto* window = new ProductWindow(ctx);
+    area.addSubWindow(window)->show();
+    QApplication::processEvents();
+    auto* grid = window->findChild<QTableWidget*>("sgrNac");
+    ASSERT_EQ(grid->rowCount(), 1);
+    const QString name = grid->item(0, 0)->text();
+    ASSERT_EQ(name, "Буфет административного корпуса");
+    EXPECT_GT(grid->columnWidth(0), grid->fontMetrics().horizontalAdvance(name) + 6);
+    EXPECT_LT(grid->columnWidth(2), grid->columnWidth(0));
+    const QHeaderView* header = grid->horizontalHeader();
+    EXPECT_LE(header->sectionViewportPosition(2) + header->sectionSize(2),
+              grid->viewport()->width());
+    // The width that fills the grid is no width the user chose: nothing is stored.
+    EXPECT_FALSE(ctx.settings.sectionHasValues("Продукты"));
+}
