@@ -218,3 +218,34 @@ TEST(PreliminaryCostingWindow, OpensOnAnEmptyCatalogue) {
     EXPECT_EQ(win.grid->columnCount(), 5);
     EXPECT_EQ(win.grid->horizontalHeaderItem(1)->text(), "Сырье");
 }
+
+// The yield box takes digits, the comma and the two separators; Delete edits the text as in any
+// box, and Escape goes on to the window, as in the menu window's yield box.
+TEST(PreliminaryCostingWindow, TheYieldBoxLetsDeleteAndEscapeThrough) {
+    Kitchen k;
+    k.costingSql("INSERT INTO dt103(ID, l1) VALUES (1, 'Столовая');");
+    Context& ctx = k.start();
+    Window win(ctx);
+    win.yield->setFocus();
+    QTest::keyClicks(win.yield, "15x0/50");
+    EXPECT_EQ(win.yield->text(), "150/50");
+    QTest::keyClick(win.yield, Qt::Key_Home);
+    // Delete as a keyboard gives it, with its control character.
+    QTest::sendKeyEvent(QTest::KeyAction::Click, win.yield, Qt::Key_Delete, QChar(0x7f),
+                        Qt::NoModifier);
+    EXPECT_EQ(win.yield->text(), "50/50");
+
+    struct Spy : QObject {
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::KeyPress &&
+                static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape)
+                ++escapes;
+            return false;
+        }
+        int escapes = 0;
+    } spy;
+    win.w.installEventFilter(&spy);
+    QTest::keyClick(win.yield, Qt::Key_Escape);
+    EXPECT_EQ(spy.escapes, 1);
+    k.prompts.verifyDone();
+}
