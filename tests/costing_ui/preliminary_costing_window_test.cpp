@@ -1,6 +1,7 @@
 #include "core/menu_model.h"
 #include "costing/kitchen.h"
 #include "costing/ui/preliminary_costing_window.h"
+#include "support/qt_print.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -248,4 +249,66 @@ TEST(PreliminaryCostingWindow, TheYieldBoxLetsDeleteAndEscapeThrough) {
     QTest::keyClick(win.yield, Qt::Key_Escape);
     EXPECT_EQ(spy.escapes, 1);
     k.prompts.verifyDone();
+}
+
+namespace {
+
+// Drags a column by its header to the place of another, as the user does with the mouse.
+void dragColumn(QHeaderView* header, const QString& caption, int toVisual) {
+    const auto* grid = qobject_cast<QTableWidget*>(header->parentWidget());
+    int from = -1;
+    for (int c = 0; c < grid->columnCount(); ++c)
+        if (grid->horizontalHeaderItem(c)->text() == caption)
+            from = c;
+    ASSERT_GE(from, 0) << caption.toStdString();
+    const int y = header->height() / 2;
+    const QPoint start(header->sectionViewportPosition(from) + header->sectionSize(from) / 2, y);
+    const int target = header->logicalIndex(toVisual);
+    // Into the target section's half on the side it comes from.
+    const bool left = toVisual < header->visualIndex(from);
+    const QPoint end(
+        header->sectionViewportPosition(target) + (left ? 3 : header->sectionSize(target) - 3), y);
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, start);
+    for (int i = 1; i <= 10; ++i)
+        QTest::mouseMove(header->viewport(), start + (end - start) * i / 10);
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, end);
+}
+
+QStringList shownOrder(const QTableWidget* grid) {
+    QStringList out;
+    const QHeaderView* h = grid->horizontalHeader();
+    for (int v = 0; v < h->count(); ++v)
+        out << grid->horizontalHeaderItem(h->logicalIndex(v))->text();
+    return out;
+}
+
+} // namespace
+
+// The order the user drags the columns into comes back whole when the window opens again.
+TEST(PreliminaryCostingWindow, TheColumnOrderComesBackAfterSeveralDrags) {
+    const struct {
+        std::vector<std::pair<const char*, int>> drags;
+        QStringList order;
+    } cases[] = {
+        {{{"Цена", 0}, {"Норма", 1}}, {"Цена", "Норма", "№", "Сырье", "Сумма"}},
+        {{{"Сумма", 0}, {"№", 4}, {"Цена", 1}}, {"Сумма", "Цена", "Сырье", "Норма", "№"}},
+    };
+    for (const auto& c : cases) {
+        Kitchen k;
+        k.costingSql("INSERT INTO dt103(ID, l1) VALUES (1, 'Столовая');");
+        // The number column is shown, so that all five can be dragged.
+        k.store.set("fCalcMini", "ном_Visible", "True");
+        Context& ctx = k.start();
+        {
+            Window win(ctx);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&win.w));
+            ASSERT_EQ(shownOrder(win.grid), QStringList({"№", "Сырье", "Норма", "Цена", "Сумма"}));
+            for (const auto& [caption, to] : c.drags)
+                dragColumn(win.grid->horizontalHeader(), QString::fromUtf8(caption), to);
+            ASSERT_EQ(shownOrder(win.grid), c.order);
+        }
+        Window again(ctx);
+        EXPECT_EQ(shownOrder(again.grid), c.order);
+        k.prompts.verifyDone();
+    }
 }
