@@ -38,6 +38,8 @@ public:
     SaveResult SaveMenuToBase(const MenuModel& model, const QDate& date, int idReal, int k);
 
 private:
+    bool indexed(const QStringList& leading);
+
     Context& ctx_;
 };
 
