@@ -78,6 +78,11 @@ QString storedDate(const QDate& date) {
     return numbers::formatDate(date);
 }
 
+QString notSavedText(const QString& name, const QDate& date) {
+    return QStringLiteral("Меню ") + name + QStringLiteral(" на ") + storedDate(date) +
+           QStringLiteral(" не сохранено, в базе осталась прежняя копия.");
+}
+
 // Whether the saved menus have the index that starts with point and date (and name): the
 // data tool gives it every base it makes or converts. With it, the lists below come from one
 // seek per value they return; without it, from grouping the point's rows, as slowly as before.
@@ -207,11 +212,8 @@ MenuStore::SaveResult MenuStore::SaveMenuToBase(const MenuModel& constModel, con
     const QString where = QStringLiteral(" WHERE ID_Real = ? AND Date = ? AND NameMenu = ?");
     const QVariantList key = {idReal, day, name};
     const auto failed = [&](const Error& e) {
-        Show_Err(ctx_.prompts,
-                 QStringLiteral("Меню ") + name + QStringLiteral(" на ") + day +
-                     QStringLiteral(" не сохранено, в базе осталась прежняя копия.") + CR +
-                     e.description(),
-                 Module, QStringLiteral("SaveMenuToBase"), e.number());
+        Show_Err(ctx_.prompts, notSavedText(name, date) + CR + e.description(), Module,
+                 QStringLiteral("SaveMenuToBase"), e.number());
         return SaveResult::Failed;
     };
     try {
