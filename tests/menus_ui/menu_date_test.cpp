@@ -36,6 +36,7 @@ TEST(MenuDate, ADateTypedWithDotsOrWithoutIsTakenWholeWhicheverWayTheFocusCame) 
         {"03.02.2027", QDate(2027, 2, 3)}, {"3.2.2027", QDate(2027, 2, 3)},
         {"03022027", QDate(2027, 2, 3)},   {"15.11.2026", QDate(2026, 11, 15)},
         {"1,12,2027", QDate(2027, 12, 1)}, {"28/02/2027", QDate(2027, 2, 28)},
+        {"5,1,2027", QDate(2027, 1, 5)},
     };
     for (const bool back : {false, true}) {
         for (const auto& c : cases) {
@@ -48,7 +49,10 @@ TEST(MenuDate, ADateTypedWithDotsOrWithoutIsTakenWholeWhicheverWayTheFocusCame) 
                 date->setFocus(Qt::TabFocusReason);
             }
             ASSERT_TRUE(date->hasFocus());
-            QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.typed));
+            // A Russian keyboard gives the comma with Shift.
+            for (const char ch : std::string(c.typed))
+                QTest::keyClick(QApplication::focusWidget(), ch,
+                                ch == ',' ? Qt::ShiftModifier : Qt::NoModifier);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             EXPECT_EQ(date->date(), c.date);
         }

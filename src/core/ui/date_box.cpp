@@ -27,17 +27,20 @@ void DateBox::keyPressEvent(QKeyEvent* event) {
             event->accept();
             return;
         }
-        if (text != QLatin1String(".")) {
-            QKeyEvent point(event->type(), Qt::Key_Period, event->modifiers(), QStringLiteral("."));
-            QDateEdit::keyPressEvent(&point);
-            event->setAccepted(point.isAccepted());
-            return;
-        }
-        QDateEdit::keyPressEvent(event);
+        // As a plain point: a Russian keyboard gives the comma with Shift, and Shift would
+        // make the box take the key for a selection.
+        QKeyEvent point(event->type(), Qt::Key_Period, Qt::NoModifier, QStringLiteral("."));
+        QDateEdit::keyPressEvent(&point);
+        event->setAccepted(point.isAccepted());
         return;
     }
     const int before = currentSectionIndex();
     QDateEdit::keyPressEvent(event);
+    // Shift pressed for the comma comes between the digit and its separator.
+    const int key = event->key();
+    if (key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt ||
+        key == Qt::Key_AltGr || key == Qt::Key_Meta)
+        return;
     stepped_ = text.size() == 1 && text.at(0).isDigit() && currentSectionIndex() != before;
 }
 
