@@ -33,13 +33,6 @@ QString displayText(QString text) {
     return text;
 }
 
-// A box has a title and a close button only. Left to itself, the window manager decorates a
-// dialog as any window, with buttons to minimise and maximise it.
-void boxFrame(QDialog& box) {
-    box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                       Qt::WindowCloseButtonHint);
-}
-
 QString titleOr(const QString& title) {
     return title.isEmpty() ? QStringLiteral("Дарвела") : title;
 }
@@ -54,7 +47,6 @@ void WidgetPrompts::message(const QString& text, Icon icon, const QString& title
     QMessageBox box(boxIcon(icon), titleOr(title), displayText(text), QMessageBox::NoButton,
                     parent_());
     box.setObjectName(QStringLiteral("messageBox"));
-    boxFrame(box);
     box.setTextFormat(Qt::PlainText);
     box.addButton(QStringLiteral("ОК"), QMessageBox::AcceptRole);
     box.exec();
@@ -64,7 +56,6 @@ bool WidgetPrompts::question(const QString& text, Icon icon, const QString& titl
     QMessageBox box(boxIcon(icon), titleOr(title), displayText(text), QMessageBox::NoButton,
                     parent_());
     box.setObjectName(QStringLiteral("questionBox"));
-    boxFrame(box);
     box.setTextFormat(Qt::PlainText);
     QPushButton* yes = box.addButton(QStringLiteral("Да"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QStringLiteral("Нет"), QMessageBox::NoRole);
@@ -78,7 +69,6 @@ std::optional<QString> WidgetPrompts::input(const QString& prompt, const QString
                                             const QString& initial) {
     QInputDialog dlg(parent_());
     dlg.setObjectName(QStringLiteral("inputBox"));
-    boxFrame(dlg);
     dlg.setWindowTitle(titleOr(title));
     dlg.setLabelText(displayText(prompt));
     dlg.setTextValue(initial);
