@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -220,6 +221,20 @@ TEST(WindowPlacement, SavedInTwipsAndRestored) {
     other.resize(200, 100);
     Load_Form_Pos(s, &other);
     EXPECT_EQ(other.geometry(), QRect(40, 30, 500, 100)); // the value that is no number is skipped
+}
+
+// Every resize stores the placement; a settings file that cannot be written must not end the
+// program from inside the resize.
+TEST(WindowPlacement, APlacementThatCannotBeStoredIsSkipped) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("settings.json"));
+    SettingsStore store(path);
+    Settings s(store);
+    ASSERT_TRUE(QDir().mkpath(path)); // a folder where the file should be
+    QWidget w;
+    w.setWindowTitle(QStringLiteral("Продукты"));
+    w.setGeometry(40, 30, 500, 300);
+    EXPECT_NO_THROW(Save_Form_Pos(s, &w));
 }
 
 TEST(GridLayout, WidthsOrderAndSortAreKept) {

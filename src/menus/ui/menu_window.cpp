@@ -12,6 +12,7 @@
 #include "menus/ui/menu_window_placement.h"
 #include "menus/ui/portions_list.h"
 #include "menus/ui/yield_box.h"
+#include "platform/error.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -337,7 +338,11 @@ void MenuWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (!bFormLoading_ && placed_) {
         QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
-        saveMenuWindowPlacement(ctx_.settings, frame ? frame : this);
+        // Inside the event: a settings file that cannot be written costs the placement only.
+        try {
+            saveMenuWindowPlacement(ctx_.settings, frame ? frame : this);
+        } catch (const Error&) {
+        }
     }
 }
 

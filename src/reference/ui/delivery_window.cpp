@@ -2,6 +2,7 @@
 
 #include "core/guard.h"
 #include "core/ui/window_placement.h"
+#include "platform/error.h"
 #include "reference/delivery_note.h"
 
 #include <QComboBox>
@@ -101,10 +102,14 @@ void DeliveryWindow::resizeEvent(QResizeEvent* event) {
     const Qt::WindowStates st = f->windowState();
     const int state = st & Qt::WindowMinimized ? 1 : st & Qt::WindowMaximized ? 2 : 0;
     const QRect g = f->geometry();
-    delivery::storePlacement(settings_,
-                             {g.height() * TwipsPerPixel, g.width() * TwipsPerPixel,
-                              g.top() * TwipsPerPixel, g.left() * TwipsPerPixel},
-                             state);
+    // Any failure is ignored: the placement is not worth a message on every resize.
+    try {
+        delivery::storePlacement(settings_,
+                                 {g.height() * TwipsPerPixel, g.width() * TwipsPerPixel,
+                                  g.top() * TwipsPerPixel, g.left() * TwipsPerPixel},
+                                 state);
+    } catch (const Error&) {
+    }
 }
 
 } // namespace darvela::reference
