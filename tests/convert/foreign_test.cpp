@@ -1,6 +1,7 @@
 // Access files that this project did not write: the test data of another Access reader, one case
 // each, and damaged copies of them and of the sample kitchen. None is part of the project; the
 // tests read them from the shared folder beside it and skip where it is absent.
+#include "convert/jet3_base.h"
 #include "data/convert.h"
 #include "platform/database.h"
 
@@ -344,12 +345,27 @@ TEST(ForeignAccess, DamagedCopiesAreRefusedWithinSecondsAndTheRunGoesOn) {
     QTemporaryDir work;
     const QString old = work.filePath(QStringLiteral("старая"));
     QDir().mkpath(old + QStringLiteral("/DB"));
+    // Jet 3 as well: no such file is at hand, so one is written.
+    {
+        std::vector<darvela::testing::Jet3Row> rows;
+        for (int i = 1; i <= 200; ++i)
+            rows.push_back({i, QStringLiteral("Продукт %1").arg(i), 1.5 * i, 45356.0 + i,
+                            i % 4 ? QVariant() : QVariant(QStringLiteral("заметка %1").arg(i))});
+        const QString jet3 = work.filePath(QStringLiteral("access97.mdb"));
+        QFile f(jet3);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(darvela::testing::jet3Base(QStringLiteral("Продукты"), rows));
+        sources << jet3;
+    }
     QStringList copies;
     for (const QString& source : sources) {
         QFile f(source);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QByteArray whole = f.readAll();
-        for (const unsigned seed : {3u, 8u, 11u}) {
+        const bool jet3 = whole.size() > 0x14 && whole[0x14] == 0;
+        const std::vector<unsigned> seeds =
+            jet3 ? std::vector<unsigned>{1, 2, 3, 4, 5, 6, 7, 8} : std::vector<unsigned>{3, 8, 11};
+        for (const unsigned seed : seeds) {
             const QString name = QStringLiteral("повреждённые/%1-%2.mdb")
                                      .arg(QFileInfo(source).completeBaseName())
                                      .arg(seed);
