@@ -267,18 +267,30 @@ struct Office::Impl {
                      css::uno::Any(css::document::MacroExecMode::NEVER_EXECUTE)),
             property("UpdateDocMode", css::uno::Any(css::document::UpdateDocMode::NO_UPDATE)),
         });
-        return open(url, props);
+        return open(url, props, asTemplate ? path : QString());
     }
 
-    Workbook open(const OUString& url, const css::uno::Sequence<css::beans::PropertyValue>& props) {
+    // templatePath: the template the workbook is to be made from, if any.
+    Workbook open(const OUString& url, const css::uno::Sequence<css::beans::PropertyValue>& props,
+                  const QString& templatePath = {}) {
         auto c = connection;
         return guarded(*c, [&] {
             auto component = c->desktop->loadComponentFromURL(url, "_blank", 0, props);
             Reference<css::sheet::XSpreadsheetDocument> doc(component, css::uno::UNO_QUERY);
-            if (!doc.is()) {
+            Reference<css::frame::XModel> model(component, css::uno::UNO_QUERY);
+            // An empty or broken template is opened as the file itself, under its own name,
+            // and one Save would write a card over it: a template must give a new workbook,
+            // which has no file yet.
+            const bool damaged =
+                !templatePath.isEmpty() && (!doc.is() || !model.is() || !model->getURL().isEmpty());
+            if (!doc.is() || damaged) {
                 Reference<css::util::XCloseable> closeable(component, css::uno::UNO_QUERY);
                 if (closeable.is())
                     closeable->close(true);
+                if (damaged)
+                    throw Error(errc::DamagedTemplate,
+                                QStringLiteral("Шаблон повреждён: %1")
+                                    .arg(QDir::toNativeSeparators(templatePath)));
                 throw Error(errc::Refused,
                             QStringLiteral("Файл не открылся как книга LibreOffice Calc."));
             }

@@ -43,6 +43,7 @@ public:
     QString name();
 
     // A new, unsaved workbook made from a template file (.xlt); the file stays untouched.
+    // DamagedTemplate when the office makes no new workbook of it, as of an empty file.
     Workbook openTemplate(const QString& path);
     // The file itself, for editing; what the user saves goes into it.
     Workbook openForEditing(const QString& path);
