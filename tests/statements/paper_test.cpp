@@ -49,7 +49,7 @@ TEST(OnPaper, ACardPrintsALongDishNameWholeUnderTheTitleAndNamesTheUnitsOfItsCol
     MenuModel& m = data.ctx().model;
     m.recreateMenus({s("Обед")});
     const int list = addDish(m, 1, LongDish, s("200/30/20"), s("Вторые блюда"),
-                             {{1, s("Говядина"), s("говядина"), 120, 100, 20},
+                             {{1, s("Телятина"), s("телятина"), 120, 100, 20},
                               {2, s("Картофель"), s("картофель"), 80, 60, 2.5}});
     for (clsProds& line : m.dishProds(list)) {
         line.Num_Norm = s("12");
@@ -74,9 +74,20 @@ TEST(OnPaper, ACardPrintsALongDishNameWholeUnderTheTitleAndNamesTheUnitsOfItsCol
         EXPECT_GT(w.box.center().y(), title.bottom()) << w.text.toStdString();
         EXPECT_LT(w.box.center().y(), dateRow->box.top()) << w.text.toStdString();
     }
-    // With the default options the norm is in grams for 100 dishes, the price that of a gram.
-    for (const char* heading : {"Норма на 100 блюд, г", "Цена за 1 г, руб.", "Сумма, руб."})
-        EXPECT_FALSE(paper.phrase(s(heading)).isEmpty()) << heading;
+    // With the default options the norm is in grams for 100 dishes, the price that of a gram;
+    // each heading stands whole in its row, above the first product.
+    const auto firstProduct = paper.word(s("Телятина"));
+    ASSERT_TRUE(firstProduct);
+    for (const char* heading : {"Норма на 100 блюд, г", "Цена за 1 г, руб.", "Сумма, руб."}) {
+        const auto words = paper.phrase(s(heading));
+        EXPECT_FALSE(words.isEmpty()) << heading;
+        for (const PrintedWord& w : words) {
+            // Below the empty row under the date.
+            EXPECT_GT(w.box.top(), dateRow->box.bottom() + dateRow->box.height() / 2)
+                << w.text.toStdString();
+            EXPECT_LT(w.box.center().y(), firstProduct->box.top()) << w.text.toStdString();
+        }
+    }
     // One number of decimals down each column: 12000,0 and 8000,0; 0,1667 and 0,0313.
     for (const char* figure : {"12000,0", "8000,0", "0,1667", "0,0313", "2250,00"})
         EXPECT_TRUE(paper.word(s(figure))) << figure;

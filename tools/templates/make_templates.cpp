@@ -94,7 +94,7 @@ void costingCard(Workbook& book) {
     s.merge(cells("J7:K7"));
     text(s, "L7", "Сумма, руб.");
     heading(s, cells("A7:L7"));
-    s.setRowHeight(7, 26);
+    s.setRowHeight(7, 39); // three lines: the headings name their units
     // The product rows and the totals below them.
     s.setNumberFormat(cells("I8:I400"), QStringLiteral("0.0"));
     s.setNumberFormat(cells("J8:J400"), QStringLiteral("0.0000"));
@@ -109,7 +109,7 @@ void menu(Workbook& book) {
     s.setName(QString::fromUtf8("Меню"));
     // A number, B name (C..H hold the merged date row and the product list), I yield, J price,
     // K energy or proteins, L fats, M carbohydrates, N energy.
-    widths(s, {6, 36, 1.5, 1.5, 1.5, 1.5, 1.5, 1.5, 9, 12, 8, 8, 12, 7});
+    widths(s, {6, 40, 1.5, 1.5, 1.5, 1.5, 1.5, 1.5, 9, 12, 8, 8, 12, 7});
     russianNumbers(s, "A1:N2000");
     text(s, "J1", "УТВЕРЖДАЮ");
     text(s, "J2", "Директор ______________");
