@@ -505,3 +505,27 @@ TEST(Templates, AChangedTemplateKeepsItsChangeForTheNextCard) {
     Open_Shablon(k.context, k.excel, QStringLiteral("нет.xlt"));
     k.prompts.verifyDone();
 }
+
+// Choosing a template that the office shows already brings that window back, with what the
+// user has typed into it, not a second window of the file as stored.
+TEST(Templates, ATemplateBeingEditedIsShownAgainNotOpenedTwice) {
+    Kitchen k;
+    Open_Shablon(k.context, k.excel, QStringLiteral("calc.xlt"));
+    auto first = k.excel.activeWorkbook();
+    ASSERT_TRUE(first);
+    first->activeSheet().setText(1, 1, u("Учреждение:")); // typed, not saved
+
+    Open_Shablon(k.context, k.excel, QStringLiteral("calc.xlt"));
+    k.prompts.verifyDone();
+    ASSERT_EQ(k.excel.openWorkbooks().size(), 1);
+    auto again = k.excel.activeWorkbook();
+    EXPECT_TRUE(again->isSameAs(*first));
+    EXPECT_TRUE(again->isVisible());
+    EXPECT_EQ(again->activeSheet().text(1, 1), u("Учреждение:"));
+
+    // The other template is a window of its own.
+    Open_Shablon(k.context, k.excel, QStringLiteral("menucalc.xlt"));
+    k.prompts.verifyDone();
+    EXPECT_EQ(k.excel.openWorkbooks().size(), 2);
+    EXPECT_FALSE(k.excel.activeWorkbook()->isSameAs(*first));
+}

@@ -448,6 +448,10 @@ bool Workbook::isOpen() const {
     }
 }
 
+bool Workbook::isSameAs(const Workbook& other) const {
+    return h->document == other.h->document;
+}
+
 void Workbook::fitToPageWidth(int sheetIndex) {
     const Sheet s = sheet(sheetIndex);
     guarded(*h->connection, [&] {
