@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <ostream>
 
 inline void PrintTo(const QString& s, std::ostream* os) {
@@ -20,4 +21,11 @@ inline void PrintTo(const QStringList& l, std::ostream* os) {
 
 inline void PrintTo(const QDate& d, std::ostream* os) {
     *os << d.toString(QStringLiteral("dd.MM.yyyy")).toStdString();
+}
+
+inline void PrintTo(const QVariant& v, std::ostream* os) {
+    if (!v.isValid())
+        *os << "(empty)";
+    else
+        *os << v.typeName() << ' ' << v.toString().toStdString();
 }
