@@ -102,8 +102,9 @@ TEST(CostingCard, DefaultSettingsPutEveryItemInItsCell) {
     EXPECT_EQ(s.formula(14, 9), QStringLiteral("=\"150/50\""));
     EXPECT_TRUE(s.isBold(13, 12));
     EXPECT_TRUE(s.isBold(16, 2));
-    // The template's formats show what a director signs: a price of a gram stays readable.
-    EXPECT_EQ(s.text(9, 10), QStringLiteral("0,025"));
+    // The template's formats show what a director signs: a price of a gram stays readable,
+    // with as many decimals as every other price of its column.
+    EXPECT_EQ(s.text(9, 10), QStringLiteral("0,0250"));
     EXPECT_EQ(s.text(13, 12), QStringLiteral("9,08"));
     again.close();
 }

@@ -179,6 +179,8 @@ TEST_F(WorkingDay, APriceChangedAMenuComposedSavedAndItsCardsExportedToAFolder) 
     Desktop::key(QStringLiteral("Down"), 14);
     Desktop::key(QStringLiteral("Tab"), 3);
     Desktop::key(QStringLiteral("Right"), 2); // supplier, quantity, price
+    // A key opens the price's editor with the old price selected; it is not typed into it.
+    Desktop::key(QStringLiteral("space"));
     Desktop::type(QStringLiteral("123,45"));
     Desktop::key(QStringLiteral("Return"));
     ASSERT_TRUE(costing.waitFor("SELECT Price FROM dt102 WHERE KodProd = 15", 123.45,
@@ -278,3 +280,15 @@ TEST_F(WorkingDay, APriceChangedAMenuComposedSavedAndItsCardsExportedToAFolder) 
 }
 
 } // namespace
+
+// A title is the window's caption alone, as the display shows it: no program name after it.
+TEST_F(WorkingDay, TheMainWindowIsTitledByItsCaptionAlone) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    const unsigned long main =
+        Desktop::waitWindow(u("^Дарвела \\[db101.mdb\\]"), QDeadlineTimer(60000));
+    ASSERT_NE(main, 0u) << "the main window did not appear";
+    EXPECT_EQ(Desktop::xdotool({QStringLiteral("getwindowname"), QString::number(main)}).trimmed(),
+              u("Дарвела [db101.mdb]"));
+    ASSERT_TRUE(Desktop::requestClose(main));
+    ASSERT_TRUE(program_.waitForFinished(60000)) << "the program did not end";
+}

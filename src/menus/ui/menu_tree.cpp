@@ -1,5 +1,6 @@
 #include "menus/ui/menu_tree.h"
 
+#include "core/guard.h"
 #include "core/keys.h"
 #include "core/ui/icons.h"
 #include "platform/error.h"
@@ -8,6 +9,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <vector>
 
 namespace darvela::menus {
 
@@ -45,17 +47,17 @@ int lastNumOr0(const QString& key) {
 
 } // namespace
 
-MenuTree::MenuTree(QWidget* parent) : QTreeWidget(parent) {
+MenuTree::MenuTree(const Guard& guard, QWidget* parent) : QTreeWidget(parent) {
     setObjectName(QStringLiteral("trvMenu"));
     setHeaderHidden(true);
     setColumnCount(1);
     setUniformRowHeights(true);
     header()->setStretchLastSection(false);
     header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-    connect(this, &QTreeWidget::itemExpanded, this,
-            [this](QTreeWidgetItem* i) { remember(i, true); });
-    connect(this, &QTreeWidget::itemCollapsed, this,
-            [this](QTreeWidgetItem* i) { remember(i, false); });
+    guard.connect(this, &QTreeWidget::itemExpanded, this, "trvMenu_Expand",
+                  [this](QTreeWidgetItem* i) { remember(i, true); });
+    guard.connect(this, &QTreeWidget::itemCollapsed, this, "trvMenu_Collapse",
+                  [this](QTreeWidgetItem* i) { remember(i, false); });
 }
 
 MenuTree::Kind MenuTree::kindOf(const QTreeWidgetItem* item) {
@@ -125,11 +127,33 @@ bool MenuTree::selectKey(const QString& key) {
     QTreeWidgetItemIterator it(this);
     for (; *it; ++it)
         if (keyOf(*it) == key) {
-            setCurrentItem(*it);
-            scrollToItem(*it);
+            reveal(*it);
             return true;
         }
     return false;
+}
+
+void MenuTree::reveal(QTreeWidgetItem* item) {
+    // The view would open every closed node above the item and take that for the user's
+    // choice: a menu that the user closed stays closed, with the item chosen inside it.
+    bool shown = true;
+    std::vector<QTreeWidgetItem*> above;
+    for (QTreeWidgetItem* p = item->parent(); p; p = p->parent())
+        above.insert(above.begin(), p);
+    for (QTreeWidgetItem* p : above) {
+        const auto remembered = sExpandState_.constFind(keyOf(p));
+        if (remembered != sExpandState_.cend() && !*remembered) {
+            shown = false;
+            break;
+        }
+        p->setExpanded(true);
+    }
+    const bool scrolls = hasAutoScroll();
+    setAutoScroll(false);
+    setCurrentItem(item);
+    setAutoScroll(scrolls);
+    if (shown)
+        scrollToItem(item);
 }
 
 void MenuTree::selectFirst() {

@@ -1,5 +1,6 @@
 #include "reference/ui/about_box.h"
 
+#include "core/guard.h"
 #include "core/ui/icons.h"
 #include "core/ui/window_placement.h"
 #include "reference/about_text.h"
@@ -19,6 +20,9 @@ constexpr int UpperBottom = 1200;
 constexpr int LowerTop = 2640;
 constexpr int CreditsHeight = 2535;
 constexpr int Step = 5;
+// The box was drawn for a timer that fired at most every 15 or 16 ms, whatever its interval
+// said: 5 twips a tick then make about 20 pixels a second, slow enough to read.
+constexpr int TickMs = 16;
 
 int px(int twips) {
     return twips / TwipsPerPixel;
@@ -34,7 +38,7 @@ QWidget* panel(QWidget* parent, const QString& name, int left, int top, int widt
 
 } // namespace
 
-AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
+AboutBox::AboutBox(const Guard& guard, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmAbout2"));
     setWindowTitle(QStringLiteral("О программе"));
     setWindowIcon(icons::icon(icons::Picture::Program));
@@ -96,8 +100,8 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
     topTwips_ = LowerTop;
     timText_ = new QTimer(this);
     timText_->setObjectName(QStringLiteral("timText"));
-    timText_->setInterval(1);
-    connect(timText_, &QTimer::timeout, this, &AboutBox::tick);
+    timText_->setInterval(TickMs);
+    guard.connect(timText_, &QTimer::timeout, this, "timText_Timer", &AboutBox::tick);
     timText_->start();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/guard.h"
 #include "reference/prices.h"
 #include "reference/processing.h"
 
@@ -39,16 +40,26 @@ public:
     void setShownRows(int rows) { shownRows_ = rows; }
 
 protected:
+    // The column that takes the grid's spare room; without one, the last column does.
+    void setStretchedColumn(int column) { stretched_ = column; }
     // Runs a handler under the guard; false when it failed (the failure is shown).
     bool run(const char* procedure, const std::function<void()>& work);
     void plainMessage(const QString& text);
     void focusInEvent(QFocusEvent* event) override;
+    // Tab walks the cells and leaves the grid after its last cell, Shift+Tab before its first,
+    // so that the keyboard is never held in a grid.
+    bool focusNextPrevChild(bool next) override;
+    // The key that opens a cell's editor is not typed into it: the editor shows the cell's
+    // text, selected, and the clerk types over it.
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void setCell(int row, int column, const QString& text, const QVariant& data = {});
 
     Context& ctx_;
+    Guard guard_;
 
 private:
     int shownRows_ = 5;
+    int stretched_ = -1;
     std::vector<int> widths_; // of the visible columns, as set up
 };
 
