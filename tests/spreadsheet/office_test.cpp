@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QSize>
 #include <QTemporaryDir>
 #include <QThread>
@@ -253,39 +254,71 @@ TEST(Office, ACopiedSheetKeepsThePageSetUpOfItsSource) {
 
 namespace {
 
-QString xdotool(const QStringList& arguments) {
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), arguments);
-    p.waitForFinished(10000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+// A display of the test's own, without a window manager, so that the windows shown on it
+// disturb no other test that drives a display.
+struct OwnDisplay {
+    QProcess server;
+    QString name;
 
-// The size of the visible window whose title holds the text, as the display has it.
-QSize windowSize(const QString& title) {
-    const QString id = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                QStringLiteral("--name"), title})
-                           .section(u'\n', 0, 0);
-    if (id.isEmpty())
-        return {};
-    QSize size;
-    for (const QString& line :
-         xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id})
-             .split(u'\n')) {
-        if (line.startsWith(QStringLiteral("WIDTH=")))
-            size.setWidth(line.mid(6).toInt());
-        if (line.startsWith(QStringLiteral("HEIGHT=")))
-            size.setHeight(line.mid(7).toInt());
+    OwnDisplay() {
+        for (int n = 300 + int(QCoreApplication::applicationPid() % 300); n < 700; ++n) {
+            if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) ||
+                QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
+                continue;
+            server.start(QStringLiteral("Xvfb"),
+                         {QStringLiteral(":%1").arg(n), QStringLiteral("-screen"),
+                          QStringLiteral("0"), QStringLiteral("1280x800x24")});
+            QElapsedTimer waited;
+            waited.start();
+            while (waited.elapsed() < 10000 &&
+                   !QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
+                QThread::msleep(50);
+            name = QStringLiteral(":%1").arg(n);
+            return;
+        }
     }
-    return size;
-}
+    ~OwnDisplay() {
+        server.terminate();
+        server.waitForFinished(5000);
+    }
+
+    QString xdotool(const QStringList& arguments) const {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), name);
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral("xdotool"), arguments);
+        p.waitForFinished(10000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
+    // The size of the visible window whose title holds the text.
+    QSize windowSize(const QString& title) const {
+        const QString id = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                    QStringLiteral("--name"), title})
+                               .section(u'\n', 0, 0);
+        if (id.isEmpty())
+            return {};
+        QSize size;
+        for (const QString& line :
+             xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id})
+                 .split(u'\n')) {
+            if (line.startsWith(QStringLiteral("WIDTH=")))
+                size.setWidth(line.mid(6).toInt());
+            if (line.startsWith(QStringLiteral("HEIGHT=")))
+                size.setHeight(line.mid(7).toInt());
+        }
+        return size;
+    }
+};
 
 } // namespace
 
-// A workbook that the program shows opens as large as the screen, also where no window manager
-// would size it, as on the display the tests run on.
+// A workbook that the program shows opens as large as the screen (1280 by 800 pixels), also
+// where no window manager would size it.
 TEST(Office, AShownWorkbookOpensAsLargeAsTheScreen) {
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        GTEST_SKIP() << "no display";
+    OwnDisplay display;
+    ASSERT_FALSE(display.name.isEmpty());
     QTemporaryDir dir;
     const QString name = QStringLiteral("window-%1.xls").arg(QCoreApplication::applicationPid());
     {
@@ -297,19 +330,20 @@ TEST(Office, AShownWorkbookOpensAsLargeAsTheScreen) {
     o.profileFolder = dir.filePath(QStringLiteral("профиль"));
     o.headless = false;
     Office office(o);
+    // The office takes its display from the environment it starts in.
+    const QByteArray ours = qgetenv("DISPLAY");
+    qputenv("DISPLAY", display.name.toUtf8());
+    office.start();
+    qputenv("DISPLAY", ours);
     Workbook book = office.openForEditing(dir.filePath(name));
     book.show();
-    const QStringList screen =
-        xdotool({QStringLiteral("getdisplaygeometry")}).simplified().split(u' ');
-    ASSERT_EQ(screen.size(), 2);
-    const QSize full(screen[0].toInt(), screen[1].toInt());
     QSize size;
     QElapsedTimer waited;
     waited.start();
-    while (waited.elapsed() < 10000 && (size = windowSize(name)).width() < full.width() * 9 / 10)
+    while (waited.elapsed() < 10000 && (size = display.windowSize(name)).width() < 1200)
         QThread::msleep(200);
-    EXPECT_GE(size.width(), full.width() * 9 / 10) << size.width() << "x" << size.height();
-    EXPECT_GE(size.height(), full.height() * 8 / 10) << size.width() << "x" << size.height();
+    EXPECT_GE(size.width(), 1200) << size.width() << "x" << size.height();
+    EXPECT_GE(size.height(), 700) << size.width() << "x" << size.height();
     office.stop();
 }
 
