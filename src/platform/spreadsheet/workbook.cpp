@@ -144,9 +144,14 @@ void prepareResultsForStoring(const BookHandle& b) {
             properties->getPropertyValue("NumberFormat") >>= format;
             if (format == StandardFormat)
                 continue;
-            properties->setPropertyValue("NumberFormat", Any(StandardFormat));
-            cell->setFormula(cell->getFormula());
-            changed = true;
+            try {
+                properties->setPropertyValue("NumberFormat", Any(StandardFormat));
+                cell->setFormula(cell->getFormula());
+                changed = true;
+            } catch (const css::uno::RuntimeException&) {
+                // A cell of an array formula, which is written as a whole or not at all: it
+                // keeps what it has.
+            }
         }
     }
     if (changed)
