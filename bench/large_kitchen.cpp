@@ -21,7 +21,7 @@ using Shape = LargeKitchenShape;
 // or one cut short, is made again. Raise the edition when the data tool's bases or this
 // generator change.
 const QString Marker = QStringLiteral("complete");
-const QString Edition = QStringLiteral("4");
+const QString Edition = QStringLiteral("5");
 
 bool isMade(const QString& folder) {
     QFile f(folder + QLatin1Char('/') + Marker);
