@@ -8,7 +8,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("darvela"));
-    app.setApplicationDisplayName(QStringLiteral("Дарвела"));
+    // No display name: the platform would add it to every window's title.
     // Qt's own dialogs (the folder dialog) speak Russian, as the program does, whatever the
     // host's language.
     QTranslator qtTexts;

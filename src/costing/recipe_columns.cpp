@@ -98,7 +98,7 @@ bool RecipeColumns::l25() const {
     if (const auto n = numbers::parse(t))
         return *n != 0;
     return t.compare(QLatin1String("false"), Qt::CaseInsensitive) != 0 &&
-           t.compare(QLatin1String("нет"), Qt::CaseInsensitive) != 0;
+           t.compare(QStringLiteral("нет"), Qt::CaseInsensitive) != 0;
 }
 
 } // namespace darvela::costing

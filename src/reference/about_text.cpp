@@ -1,9 +1,9 @@
 #include "reference/about_text.h"
 
-#ifndef DARVELA_VERSION_MAJOR
-#define DARVELA_VERSION_MAJOR 0
-#define DARVELA_VERSION_MINOR 1
-#define DARVELA_VERSION_PATCH 0
+#include <QStringList>
+
+#ifndef DARVELA_VERSION
+#define DARVELA_VERSION "0.1"
 #endif
 
 namespace darvela::reference {
@@ -31,9 +31,15 @@ QString creditsText() {
                           "Таблицы, деревья и меню программы: стандартные элементы Qt\n");
 }
 
+ProgramVersion versionOf(const QString& text) {
+    const QStringList parts = text.split(QLatin1Char('.'));
+    const auto part = [&](int i) { return i < parts.size() ? parts[i].toInt() : 0; };
+    const int major = part(0), minor = part(1), revision = part(2);
+    return {major, minor, revision, major * 10000 + minor * 100 + revision};
+}
+
 ProgramVersion programVersion() {
-    return {DARVELA_VERSION_MAJOR, DARVELA_VERSION_MINOR, DARVELA_VERSION_PATCH,
-            DARVELA_VERSION_MAJOR * 10000 + DARVELA_VERSION_MINOR * 100 + DARVELA_VERSION_PATCH};
+    return versionOf(QStringLiteral(DARVELA_VERSION));
 }
 
 } // namespace darvela::reference

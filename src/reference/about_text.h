@@ -17,6 +17,8 @@ struct ProgramVersion {
     int revision;
     qint32 progCode;
 };
+// The version of a text such as "3.0.12"; a part that is missing or no number counts 0.
+ProgramVersion versionOf(const QString& text);
 ProgramVersion programVersion();
 
 } // namespace darvela::reference

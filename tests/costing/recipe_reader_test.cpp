@@ -311,3 +311,31 @@ TEST(RecipeReader, EmptyYieldTextsAndAMissingHeader) {
     EXPECT_EQ(yield, "200");
     EXPECT_EQ(k.prompts.hourglassDepth, 0);
 }
+
+// l25 is stored as the original engine wrote a truth value, not encoded: a number, or a word.
+TEST(RecipeReader, TheExpandFlagReadsWordsAsWellAsNumbers) {
+    const struct {
+        const char* stored;
+        bool expand;
+    } cases[] = {{"1", true},    {"-1", true},     {"да", true},    {"True", true},
+                 {"0", false},   {"", false},      {"нет", false},  {"НЕТ", false},
+                 {"Нет", false}, {"false", false}, {"FALSE", false}};
+    Kitchen k;
+    k.recipeTable("t", "Т");
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        k.recipeRow("t", {{{1, QStringLiteral("Блюдо %1").arg(i)},
+                           {2, "100"},
+                           {13, "0"},
+                           {15, "bld0001"},
+                           {21, "Блюдо"}},
+                          {{25, QString::fromUtf8(cases[i].stored)}}});
+    Context& ctx = k.start();
+    const DishBase base = connectionDishBase(ctx);
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        MenuModel model;
+        QString yield = "100";
+        ASSERT_TRUE(
+            Base_Bl_Read3(ctx, model, base, QStringLiteral("Блюдо %1").arg(i), "t", {}, {}, yield));
+        EXPECT_EQ(model.Rec_Cards.Item(1).Expand, cases[i].expand) << cases[i].stored;
+    }
+}

@@ -1,6 +1,7 @@
 #include "core/menu_model.h"
 #include "costing/kitchen.h"
 #include "costing/ui/preliminary_costing_window.h"
+#include "support/qt_print.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -217,4 +218,97 @@ TEST(PreliminaryCostingWindow, OpensOnAnEmptyCatalogue) {
     EXPECT_EQ(win.points->count(), 0);
     EXPECT_EQ(win.grid->columnCount(), 5);
     EXPECT_EQ(win.grid->horizontalHeaderItem(1)->text(), "Сырье");
+}
+
+// The yield box takes digits, the comma and the two separators; Delete edits the text as in any
+// box, and Escape goes on to the window, as in the menu window's yield box.
+TEST(PreliminaryCostingWindow, TheYieldBoxLetsDeleteAndEscapeThrough) {
+    Kitchen k;
+    k.costingSql("INSERT INTO dt103(ID, l1) VALUES (1, 'Столовая');");
+    Context& ctx = k.start();
+    Window win(ctx);
+    win.yield->setFocus();
+    QTest::keyClicks(win.yield, "15x0/50");
+    EXPECT_EQ(win.yield->text(), "150/50");
+    QTest::keyClick(win.yield, Qt::Key_Home);
+    // Delete as a keyboard gives it, with its control character.
+    QTest::sendKeyEvent(QTest::KeyAction::Click, win.yield, Qt::Key_Delete, QChar(0x7f),
+                        Qt::NoModifier);
+    EXPECT_EQ(win.yield->text(), "50/50");
+
+    struct Spy : QObject {
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::KeyPress &&
+                static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape)
+                ++escapes;
+            return false;
+        }
+        int escapes = 0;
+    } spy;
+    win.w.installEventFilter(&spy);
+    QTest::keyClick(win.yield, Qt::Key_Escape);
+    EXPECT_EQ(spy.escapes, 1);
+    k.prompts.verifyDone();
+}
+
+namespace {
+
+// Drags a column by its header to the place of another, as the user does with the mouse.
+void dragColumn(QHeaderView* header, const QString& caption, int toVisual) {
+    const auto* grid = qobject_cast<QTableWidget*>(header->parentWidget());
+    int from = -1;
+    for (int c = 0; c < grid->columnCount(); ++c)
+        if (grid->horizontalHeaderItem(c)->text() == caption)
+            from = c;
+    ASSERT_GE(from, 0) << caption.toStdString();
+    const int y = header->height() / 2;
+    const QPoint start(header->sectionViewportPosition(from) + header->sectionSize(from) / 2, y);
+    const int target = header->logicalIndex(toVisual);
+    // Into the target section's half on the side it comes from.
+    const bool left = toVisual < header->visualIndex(from);
+    const QPoint end(
+        header->sectionViewportPosition(target) + (left ? 3 : header->sectionSize(target) - 3), y);
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, start);
+    for (int i = 1; i <= 10; ++i)
+        QTest::mouseMove(header->viewport(), start + (end - start) * i / 10);
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, end);
+}
+
+QStringList shownOrder(const QTableWidget* grid) {
+    QStringList out;
+    const QHeaderView* h = grid->horizontalHeader();
+    for (int v = 0; v < h->count(); ++v)
+        out << grid->horizontalHeaderItem(h->logicalIndex(v))->text();
+    return out;
+}
+
+} // namespace
+
+// The order the user drags the columns into comes back whole when the window opens again.
+TEST(PreliminaryCostingWindow, TheColumnOrderComesBackAfterSeveralDrags) {
+    const struct {
+        std::vector<std::pair<const char*, int>> drags;
+        QStringList order;
+    } cases[] = {
+        {{{"Цена", 0}, {"Норма", 1}}, {"Цена", "Норма", "№", "Сырье", "Сумма"}},
+        {{{"Сумма", 0}, {"№", 4}, {"Цена", 1}}, {"Сумма", "Цена", "Сырье", "Норма", "№"}},
+    };
+    for (const auto& c : cases) {
+        Kitchen k;
+        k.costingSql("INSERT INTO dt103(ID, l1) VALUES (1, 'Столовая');");
+        // The number column is shown, so that all five can be dragged.
+        k.store.set("fCalcMini", "ном_Visible", "True");
+        Context& ctx = k.start();
+        {
+            Window win(ctx);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&win.w));
+            ASSERT_EQ(shownOrder(win.grid), QStringList({"№", "Сырье", "Норма", "Цена", "Сумма"}));
+            for (const auto& [caption, to] : c.drags)
+                dragColumn(win.grid->horizontalHeader(), QString::fromUtf8(caption), to);
+            ASSERT_EQ(shownOrder(win.grid), c.order);
+        }
+        Window again(ctx);
+        EXPECT_EQ(shownOrder(again.grid), c.order);
+        k.prompts.verifyDone();
+    }
 }

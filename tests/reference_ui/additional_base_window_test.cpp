@@ -1,8 +1,14 @@
 #include "reference/reference_kitchen.h"
 #include "reference/ui/additional_base_window.h"
+#include "reference/ui/reference_commands.h"
+
+#include "core/ui/main_window.h"
 
 #include <QDir>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTest>
 
 using namespace darvela;
@@ -53,4 +59,49 @@ TEST(AdditionalBaseWindow, EnterInTheListInstallsTheStandardBase) {
     EXPECT_EQ(ctx.settings.Get_Reg(Settings::Prod, "dbProd", "нет"), "нет");
     EXPECT_EQ(ctx.paths.dbProd, "db011.mdb");
     EXPECT_TRUE(ctx.connections.db(2).path().endsWith("DB/db011.mdb"));
+}
+
+// Opened from the main menu, each window takes its drawn size, so its caption reads whole;
+// installing closes the window with its frame, however often it is used.
+TEST(AdditionalBaseWindow, OpensAtItsDrawnSizeAndInstallingLeavesNoFrame) {
+    ReferenceKitchen k;
+    for (const char* folder : {"dop_bb", "dop_bp", "dop_calc"})
+        QDir().mkpath(k.bases() + "/" + folder);
+    darvela::testing::makeBase(k.bases() + "/dop_bb/extra.mdb",
+                               "CREATE TABLE Base_ID(BD_Table TEXT, BD_Name TEXT);");
+    darvela::testing::makeBase(k.bases() + "/dop_bp/extra.mdb", "CREATE TABLE dt010(x);");
+    darvela::testing::makeBase(k.bases() + "/dop_calc/extra.mdb",
+                               "CREATE TABLE \"Группы_ЕдИ\"(ID INTEGER PRIMARY KEY);"
+                               "CREATE TABLE Menu(ID INTEGER PRIMARY KEY, NameMenu TEXT);");
+    Context& ctx = k.start();
+    MainWindow main;
+    tieReferenceCommands(ctx, main);
+    main.resize(1400, 900);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    const struct {
+        const char* command;
+        QSize twips;
+    } windows[] = {
+        {"mDopBB", {8370, 5100}}, {"mDopProd", {5955, 4365}}, {"calc_base", {8370, 5100}}};
+    for (const auto& w : windows) {
+        for (int use = 0; use < 2; ++use) {
+            main.command(QString::fromLatin1(w.command))->trigger();
+            QMdiSubWindow* frame = main.mdiArea()->activeSubWindow();
+            ASSERT_NE(frame, nullptr) << w.command;
+            EXPECT_GE(frame->width(), w.twips.width() / 15) << w.command;
+            EXPECT_GE(frame->height(), w.twips.height() / 15) << w.command;
+            // The caption fits the title bar, beside its three buttons.
+            const int caption = frame->fontMetrics().horizontalAdvance(frame->windowTitle());
+            EXPECT_LT(caption + 80, frame->width()) << w.command;
+
+            auto* list = frame->widget()->findChild<QListWidget*>("lBases");
+            list->setCurrentRow(use == 0 ? 1 : 0);
+            k.prompts.expectMessage("Установлено подключение к базе: ");
+            QTest::mouseClick(frame->widget()->findChild<QPushButton*>("cInst"), Qt::LeftButton);
+            k.prompts.verifyDone();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(main.mdiArea()->subWindowList().isEmpty()) << w.command;
+        }
+    }
 }

@@ -386,3 +386,62 @@ TEST(ProductWindow, AFullNameTheTableRefusesLeavesItsListRowAsStored) {
     EXPECT_EQ(k.productValue("SELECT \"имя2\" FROM dt010").toString(), "Соль поваренная");
     EXPECT_EQ(list->item(0)->text(), "Соль поваренная");
 }
+
+// The standard row: its name is fixed, the popup offers only adding, and Delete says why it
+// cannot go.
+TEST(ProductWindow, TheStandardRowCanBeNeitherRenamedNorDeleted) {
+    ReferenceKitchen k;
+    kitchen(k);
+    Context& ctx = k.start();
+    Opened w(ctx);
+    w.window.moveTo(1); // Лук: no variants, not seasonal
+    ASSERT_EQ(w.processing->rowCount(), 1);
+    ASSERT_EQ(w.processing->item(0, 0)->text(), "(стандартн.)");
+
+    const QRect name = w.processing->visualItemRect(w.processing->item(0, 0));
+    QTest::mouseDClick(w.processing->viewport(), Qt::LeftButton, {}, name.center());
+    EXPECT_EQ(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr);
+
+    QMenu* popup = w.processing->popup();
+    rightClick(w.processing->viewport(), name.center());
+    QApplication::processEvents();
+    ASSERT_TRUE(popup->isVisible());
+    EXPECT_TRUE(popup->findChild<QAction*>("cPMeh_1")->isEnabled());
+    EXPECT_FALSE(popup->findChild<QAction*>("cPMeh_2")->isEnabled());
+    EXPECT_FALSE(popup->findChild<QAction*>("cPMeh_3")->isEnabled());
+    popup->hide();
+
+    w.processing->setFocus();
+    w.processing->setCurrentCell(0, 0);
+    k.prompts.expectMessage("Удалить единственную обработку невозможно");
+    QTest::keyClick(w.processing, Qt::Key_Delete);
+    k.prompts.verifyDone();
+    EXPECT_EQ(w.processing->rowCount(), 1);
+}
+
+// The markup grid gives its room to the points' names; the figures keep their own widths.
+TEST(ProductWindow, TheMarkupGridShowsWholeNamesOfPoints) {
+    ReferenceKitchen k;
+    kitchen(k);
+    k.costingSql("INSERT INTO dt103(ID, l1, l2) VALUES (2, 'Буфет административного корпуса', '');"
+                 "INSERT INTO dt102(KodProd, ID_Real, Nac) VALUES (10, 2, 5);");
+    Context& ctx = k.start();
+    QMdiArea area;
+    area.resize(1366, 700);
+    area.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    auto* window = new ProductWindow(ctx);
+    area.addSubWindow(window)->show();
+    QApplication::processEvents();
+    auto* grid = window->findChild<QTableWidget*>("sgrNac");
+    ASSERT_EQ(grid->rowCount(), 1);
+    const QString name = grid->item(0, 0)->text();
+    ASSERT_EQ(name, "Буфет административного корпуса");
+    EXPECT_GT(grid->columnWidth(0), grid->fontMetrics().horizontalAdvance(name) + 6);
+    EXPECT_LT(grid->columnWidth(2), grid->columnWidth(0));
+    const QHeaderView* header = grid->horizontalHeader();
+    EXPECT_LE(header->sectionViewportPosition(2) + header->sectionSize(2),
+              grid->viewport()->width());
+    // The width that fills the grid is no width the user chose: nothing is stored.
+    EXPECT_FALSE(ctx.settings.sectionHasValues("Продукты"));
+}

@@ -1,11 +1,16 @@
 #include "reference/reference_kitchen.h"
+#include "reference/ui/reference_commands.h"
 #include "reference/ui/settings_window.h"
+
+#include "core/ui/main_window.h"
 
 #include "reference/options.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QToolButton>
@@ -232,4 +237,23 @@ TEST(SettingsWindow, TabFollowsThePageAsItReads) {
     }
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(QApplication::focusWidget()->objectName(), "chkBrutto"); // and round again
+}
+
+// Opened from the main menu, the window has a fixed frame: only the close button.
+TEST(SettingsWindow, ItsFrameHasNoMinimiseOrMaximiseButton) {
+    ReferenceKitchen k;
+    Context& ctx = k.start();
+    MainWindow main;
+    tieReferenceCommands(ctx, main);
+    main.resize(1400, 1000);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    main.command(QStringLiteral("Feat_Sys"))->trigger();
+    QMdiSubWindow* frame = main.mdiArea()->activeSubWindow();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(frame->isVisible());
+    EXPECT_FALSE(frame->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(frame->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(frame->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(frame->windowTitle(), "Настройки");
 }

@@ -278,3 +278,15 @@ TEST_F(WorkingDay, APriceChangedAMenuComposedSavedAndItsCardsExportedToAFolder) 
 }
 
 } // namespace
+
+// A title is the window's caption alone, as the display shows it: no program name after it.
+TEST_F(WorkingDay, TheMainWindowIsTitledByItsCaptionAlone) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    const unsigned long main =
+        Desktop::waitWindow(u("^Дарвела \\[db101.mdb\\]"), QDeadlineTimer(60000));
+    ASSERT_NE(main, 0u) << "the main window did not appear";
+    EXPECT_EQ(Desktop::xdotool({QStringLiteral("getwindowname"), QString::number(main)}).trimmed(),
+              u("Дарвела [db101.mdb]"));
+    ASSERT_TRUE(Desktop::requestClose(main));
+    ASSERT_TRUE(program_.waitForFinished(60000)) << "the program did not end";
+}

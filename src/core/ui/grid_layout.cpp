@@ -5,6 +5,8 @@
 
 #include <QHeaderView>
 #include <QTableWidget>
+#include <algorithm>
+#include <vector>
 
 namespace darvela {
 
@@ -80,11 +82,18 @@ void GridLayout::SGR_Save_Order() {
 void GridLayout::SGR_Load_Order() {
     QHeaderView* h = grid_->horizontalHeader();
     const QSignalBlocker block(h);
+    // Placed one column at a time in column order, each move would push the ones placed before
+    // it aside: the columns are placed by their stored positions instead, the first place first.
+    std::vector<std::pair<int, int>> places; // stored position, column
     for (int c = 0; c < grid_->columnCount(); ++c) {
         const int position = settings_.whole(window_, key(columnKey(c), "Order"), c + 1);
-        if (position >= 1 && position <= grid_->columnCount())
-            h->moveSection(h->visualIndex(c), position - 1);
+        places.emplace_back(position >= 1 && position <= grid_->columnCount() ? position : c + 1,
+                            c);
     }
+    std::stable_sort(places.begin(), places.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (int v = 0; v < int(places.size()); ++v)
+        h->moveSection(h->visualIndex(places[size_t(v)].second), v);
 }
 
 int GridLayout::storedSortColumn() const {

@@ -3,7 +3,9 @@
 #include "core/settings.h"
 #include "platform/numbers.h"
 
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QWidget>
 #include <cmath>
 
@@ -25,6 +27,23 @@ std::optional<int> pixels(const Settings& s, const QString& section, const char*
 }
 
 } // namespace
+
+void resizeToDrawn(QWidget* window, int widthTwips, int heightTwips) {
+    QWidget* frame = frameOf(window);
+    QSize room = frame->screen() ? frame->screen()->availableGeometry().size() : QSize();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(frame); sub && sub->mdiArea())
+        room = sub->mdiArea()->viewport()->size();
+    QSize size = frame->sizeHint().expandedTo(
+        QSize(widthTwips / TwipsPerPixel, heightTwips / TwipsPerPixel));
+    if (!room.isEmpty())
+        size = size.boundedTo(room);
+    frame->resize(size);
+}
+
+void closeWindow(QWidget* window) {
+    if (window)
+        frameOf(window)->close();
+}
 
 void Save_Form_Pos(Settings& s, QWidget* window) {
     if (!window)

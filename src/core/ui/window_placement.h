@@ -14,4 +14,12 @@ void Load_Form_Pos(const Settings& settings, QWidget* window);
 
 inline constexpr int TwipsPerPixel = 15;
 
+// Gives a window its drawn outer size, or more where its contents need it, within the work
+// area; a child window's frame takes that size. For the first showing, before a stored
+// placement is applied.
+void resizeToDrawn(QWidget* window, int widthTwips, int heightTwips);
+
+// Closes a window; a child window closes with its frame, which would otherwise stay behind empty.
+void closeWindow(QWidget* window);
+
 } // namespace darvela

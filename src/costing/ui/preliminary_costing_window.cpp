@@ -130,9 +130,10 @@ bool PreliminaryCostingWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (watched == tOut_) {
-            // Digits, the comma and the two yield separators only.
+            // Digits, the comma and the two yield separators only; keys such as Delete and
+            // Escape, whose texts are control characters, go on as in any box.
             const QString text = key->text();
-            if (!text.isEmpty() && !Key_Num_Ok(text.at(0), true))
+            if (!text.isEmpty() && text.at(0).isPrint() && !Key_Num_Ok(text.at(0), true))
                 return true;
         } else if (watched == tvBases_ &&
                    (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {

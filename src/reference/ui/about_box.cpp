@@ -19,6 +19,9 @@ constexpr int UpperBottom = 1200;
 constexpr int LowerTop = 2640;
 constexpr int CreditsHeight = 2535;
 constexpr int Step = 5;
+// The box was drawn for a timer that fired at most every 15 or 16 ms, whatever its interval
+// said: 5 twips a tick then make about 20 pixels a second, slow enough to read.
+constexpr int TickMs = 16;
 
 int px(int twips) {
     return twips / TwipsPerPixel;
@@ -96,7 +99,7 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
     topTwips_ = LowerTop;
     timText_ = new QTimer(this);
     timText_->setObjectName(QStringLiteral("timText"));
-    timText_->setInterval(1);
+    timText_->setInterval(TickMs);
     connect(timText_, &QTimer::timeout, this, &AboutBox::tick);
     timText_->start();
 }

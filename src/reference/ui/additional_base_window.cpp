@@ -44,6 +44,15 @@ AdditionalBaseWindow::AdditionalBaseWindow(Context& ctx, BaseKind kind,
     lBases_->installEventFilter(this);
 }
 
+void AdditionalBaseWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!placed_) {
+        placed_ = true;
+        const BaseKindInfo& k = info(kind_);
+        resizeToDrawn(this, k.widthTwips, k.heightTwips);
+    }
+}
+
 bool AdditionalBaseWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == lBases_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
@@ -83,7 +92,7 @@ void AdditionalBaseWindow::installSelected() {
         onCaption_(value);
     ctx_.prompts.message(QStringLiteral("Установлено подключение к базе: ") + value,
                          Prompts::Icon::None, QStringLiteral("Дарвела"));
-    close();
+    closeWindow(this);
 }
 
 } // namespace darvela::reference

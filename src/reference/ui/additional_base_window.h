@@ -31,6 +31,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     Context& ctx_;
@@ -38,6 +39,7 @@ private:
     std::function<void(const QString&)> onCaption_;
     QListWidget* lBases_;
     QPushButton* cInst_;
+    bool placed_ = false;
 };
 
 } // namespace reference

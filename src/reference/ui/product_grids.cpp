@@ -82,18 +82,24 @@ void ProductGrid::setColumns(const std::vector<Column>& columns) {
         if (columns[size_t(c)].visible)
             widths_.push_back(width);
     }
+    if (stretched_ >= 0 && stretched_ < columnCount()) {
+        horizontalHeader()->setStretchLastSection(false);
+        horizontalHeader()->setSectionResizeMode(stretched_, QHeaderView::Stretch);
+    }
     std::vector<QString> keys;
     for (const Column& c : columns)
         keys.push_back(QString::fromLatin1(c.widthKey));
     connect(horizontalHeader(), &QHeaderView::sectionResized, this,
             [this, keys](int column, int, int width) {
-                // The last column stretches with the grid: that is no width the user chose.
+                // A column that stretches with the grid has no width the user chose.
                 const QHeaderView* h = horizontalHeader();
                 int v = h->count() - 1;
                 while (v > 0 && h->isSectionHidden(h->logicalIndex(v)))
                     --v;
-                const bool last = column == h->logicalIndex(v);
-                if (column < int(keys.size()) && !isColumnHidden(column) && width > 0 && !last)
+                const bool stretched =
+                    (h->stretchLastSection() && column == h->logicalIndex(v)) ||
+                    (column < h->count() && h->sectionResizeMode(column) == QHeaderView::Stretch);
+                if (column < int(keys.size()) && !isColumnHidden(column) && width > 0 && !stretched)
                     ctx_.settings.set(Section, keys[size_t(column)], QString::number(width));
             });
 }
@@ -177,7 +183,7 @@ ProcessingGrid::ProcessingGrid(Context& ctx, ProductBase& products, QWidget* par
 }
 
 bool ProcessingGrid::standardRow() const {
-    return rowCount() == 1 && item(0, 0) && item(0, 0)->text() == QLatin1String("(стандартн.)");
+    return rowCount() == 1 && item(0, 0) && item(0, 0)->text() == QStringLiteral("(стандартн.)");
 }
 
 int ProcessingGrid::fieldOf(int row) const {
@@ -393,6 +399,8 @@ MarkupGrid::MarkupGrid(Context& ctx, PriceTable& prices, std::function<int()> su
       supplier_(std::move(supplier)) {
     setToolTip(QStringLiteral("список правил наценки для разных мест реализации"));
     horizontalHeader()->setSectionsMovable(true);
+    // The names of the points take the room the figures leave.
+    setStretchedColumn(0);
     connect(horizontalHeader(), &QHeaderView::sectionMoved, this, [this] {
         for (int c = 0; c < columnCount(); ++c)
             ctx_.settings.set(QStringLiteral("Продукты"),

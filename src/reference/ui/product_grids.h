@@ -39,6 +39,8 @@ public:
     void setShownRows(int rows) { shownRows_ = rows; }
 
 protected:
+    // The column that takes the grid's spare room; without one, the last column does.
+    void setStretchedColumn(int column) { stretched_ = column; }
     // Runs a handler under the guard; false when it failed (the failure is shown).
     bool run(const char* procedure, const std::function<void()>& work);
     void plainMessage(const QString& text);
@@ -49,6 +51,7 @@ protected:
 
 private:
     int shownRows_ = 5;
+    int stretched_ = -1;
     std::vector<int> widths_; // of the visible columns, as set up
 };
 
