@@ -218,7 +218,7 @@ TEST(MenuWindow, ComposeCorrectSaveClearAndLoadFromTheKeyboard) {
     t.prompts().verifyDone();
     EXPECT_EQ(t.savedRows(), 4);
     // The date saved is listed once the dates box is used.
-    t.cboMenu->setFocus();
+    QTest::mouseClick(t.cboMenu->lineEdit(), Qt::LeftButton);
     EXPECT_EQ(t.cboMenu->count(), 1);
 
     t.prompts().expectQuestion(QStringLiteral("Активное меню удалится,\rпродолжить?"), true);
