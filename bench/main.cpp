@@ -1,6 +1,7 @@
 // darvela-bench: makes a large kitchen, measures the program's work on it beside the sample,
 // and prints each ratio with its goal. A benchmark, not a test: it asserts nothing.
 #include "answering_prompts.h"
+#include "child_measures.h"
 #include "large_kitchen.h"
 #include "measure.h"
 #include "start_child.h"
@@ -38,10 +39,6 @@
 #include <QTreeWidget>
 #include <cstdio>
 #include <memory>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace darvela;
 using namespace darvela::bench;
@@ -311,100 +308,6 @@ void measureKitchens(Session& sample, Session& large, const QString& kitchen, in
          2);
 }
 
-// One child process: its wall time and its peak memory.
-struct ChildFigures {
-    double ms = 0;
-    double maxRssMb = 0;
-    bool ok = false;
-};
-
-ChildFigures runChild(const QStringList& args) {
-    QTemporaryDir home;
-    QDir().mkpath(home.filePath(QStringLiteral("config")));
-    QDir().mkpath(home.filePath(QStringLiteral("runtime")));
-    QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QByteArray self = QCoreApplication::applicationFilePath().toLocal8Bit();
-    std::vector<QByteArray> storage{self};
-    for (const QString& a : args)
-        storage.push_back(a.toLocal8Bit());
-    std::vector<char*> argv;
-    for (QByteArray& a : storage)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const QByteArray config = home.filePath(QStringLiteral("config")).toLocal8Bit();
-    const QByteArray runtime = home.filePath(QStringLiteral("runtime")).toLocal8Bit();
-
-    // Spawned rather than forked: a forked child's peak memory would start from this
-    // process's, which the measurements before have grown.
-    const QByteArray configVar = "XDG_CONFIG_HOME=" + config;
-    const QByteArray runtimeVar = "XDG_RUNTIME_DIR=" + runtime;
-    std::vector<QByteArray> envStorage;
-    for (char** e = environ; *e; ++e)
-        if (!QByteArray(*e).startsWith("XDG_CONFIG_HOME=") &&
-            !QByteArray(*e).startsWith("XDG_RUNTIME_DIR="))
-            envStorage.emplace_back(*e);
-    envStorage.push_back(configVar);
-    envStorage.push_back(runtimeVar);
-    std::vector<char*> env;
-    for (QByteArray& e : envStorage)
-        env.push_back(e.data());
-    env.push_back(nullptr);
-
-    QElapsedTimer t;
-    t.start();
-    int out[2];
-    if (pipe(out) != 0)
-        return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data()) != 0)
-        pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    ChildFigures f;
-    if (pid < 0) {
-        close(out[0]);
-        return f;
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    f.ms = double(t.nsecsElapsed()) / 1e6;
-    QByteArray said;
-    char buffer[256];
-    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
-        said.append(buffer, n);
-    close(out[0]);
-    // "123456 kB"; the kernel's figure (which may start from this process's) if it said none.
-    bool ok = false;
-    const double kb = said.trimmed().split(' ').value(0).toDouble(&ok);
-    f.maxRssMb = (ok ? kb : double(usage.ru_maxrss)) / 1024.0;
-    f.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && ok;
-    return f;
-}
-
-ChildFigures medianChild(int runs, const QStringList& args) {
-    std::vector<ChildFigures> all;
-    for (int i = 0; i < runs; ++i)
-        all.push_back(runChild(args));
-    ChildFigures out;
-    out.ok = std::all_of(all.begin(), all.end(), [](const ChildFigures& c) { return c.ok; });
-    std::vector<double> ms, mem;
-    for (const auto& c : all) {
-        ms.push_back(c.ms);
-        mem.push_back(c.maxRssMb);
-    }
-    std::sort(ms.begin(), ms.end());
-    std::sort(mem.begin(), mem.end());
-    out.ms = ms[ms.size() / 2];
-    out.maxRssMb = mem[mem.size() / 2];
-    return out;
-}
-
 QString figure(double v, const QString& unit) {
     return (v >= 100 ? QString::number(v, 'f', 0) : QString::number(v, 'f', v >= 10 ? 1 : 2)) +
            QLatin1Char(' ') + unit;
@@ -458,27 +361,30 @@ QTreeWidgetItem* findItem(QTreeWidget& tree, const QString& text) {
 }
 
 // The windows on a large kitchen, each against the start of an empty main window.
-void measureWindows(Session& s, const QString& kitchen, int runs, double emptyStart,
-                    std::vector<Line>& lines) {
+void measureWindows(Session& s, const QString& kitchen, int runs, std::vector<Line>& lines) {
     Desk d(*s.ctx);
     const QString base = QStringLiteral("пустое окно Qt: запуск");
     const QString ms = QStringLiteral("мс");
+    const auto line = [&](const QString& work, const std::pair<double, double>& m,
+                          const QString& note = {}, bool skipped = false) {
+        lines.push_back({work, kitchen, base, ms, m.first, m.second, 1, note, skipped});
+    };
     const std::pair<const char*, const char*> windows[] = {
         {"menu", "Открыть окно меню"},
         {"base_prod", "Открыть окно продуктов"},
         {"menu_svod", "Открыть окно меню за период"}};
     for (const auto& [command, work] : windows)
-        lines.push_back({QString::fromUtf8(work), kitchen, base, ms, emptyStart,
-                         medianMs(
-                             runs, [&] { d.open(command); }, [&] { d.closeAll(); }),
-                         1});
+        line(QString::fromUtf8(work), withEmptyStart(
+                                          runs, [&] { d.open(command); }, [&] { d.closeAll(); }));
 
     // The group of a thousand dishes, opened in the dish tree of a fresh menu window.
     QTreeWidget* tree = nullptr;
     QTreeWidgetItem* group = nullptr;
-    const double groupOpen = medianMs(
+    const auto groupOpen = withEmptyStart(
         runs,
         [&] {
+            if (!group)
+                return;
             tree->setCurrentItem(group);
             group->setExpanded(true);
             settle();
@@ -488,9 +394,8 @@ void measureWindows(Session& s, const QString& kitchen, int runs, double emptySt
             tree = d.find<QTreeWidget>("trvBl");
             group = findItem(*tree, bigGroupName());
         });
-    lines.push_back({QStringLiteral("Открыть группу из 1000 блюд"), kitchen, base, ms, emptyStart,
-                     groupOpen, 1, group ? QString() : QStringLiteral("группа не найдена"),
-                     group == nullptr});
+    line(QStringLiteral("Открыть группу из 1000 блюд"), groupOpen,
+         group ? QString() : QStringLiteral("группа не найдена"), group == nullptr);
 
     // One key typed into the product list, a letter that no name holds, so the whole list is
     // searched.
@@ -498,17 +403,17 @@ void measureWindows(Session& s, const QString& kitchen, int runs, double emptySt
     d.open("base_prod");
     auto* list = d.mw.findChild<reference::TypeAheadList*>(QStringLiteral("lProds"));
     list->setFocus();
-    const double key = medianMs(
-        runs,
-        [&] {
-            // QTest knows no Cyrillic key codes: the key comes with its text, as a keyboard's.
-            QTest::sendKeyEvent(QTest::KeyAction::Click, list, Qt::Key_unknown, QStringLiteral("ю"),
-                                Qt::NoModifier);
-            settle();
-        },
-        [&] { list->clearSearch(); });
-    lines.push_back({QStringLiteral("Одна клавиша поиска в списке 5000 продуктов"), kitchen, base,
-                     ms, emptyStart, key, 1});
+    line(QStringLiteral("Одна клавиша поиска в списке 5000 продуктов"),
+         withEmptyStart(
+             runs,
+             [&] {
+                 // QTest knows no Cyrillic key codes: the key comes with its text, as a
+                 // keyboard's.
+                 QTest::sendKeyEvent(QTest::KeyAction::Click, list, Qt::Key_unknown,
+                                     QStringLiteral("ю"), Qt::NoModifier);
+                 settle();
+             },
+             [&] { list->clearSearch(); }));
     d.closeAll();
 }
 
@@ -716,23 +621,24 @@ int main(int argc, char** argv) {
             }
         if (wanted("start") || wanted("windows")) {
             say(QStringLiteral("Запуск…"));
-            const ChildFigures empty = medianChild(runs, {QStringLiteral("--empty-window")});
             const QString emptyBase = QStringLiteral("пустое окно Qt");
-            for (const Large& l : larges) {
-                const ChildFigures start =
-                    medianChild(runs, {QStringLiteral("--program-start"), l.data});
-                lines.push_back(
-                    {QStringLiteral("Запуск до готового главного окна: время"), l.name, emptyBase,
-                     QStringLiteral("мс"), empty.ms, start.ms, 2,
-                     start.ok && empty.ok ? QString() : QStringLiteral("запуск не удался")});
-                lines.push_back({QStringLiteral("Запуск до готового главного окна: пик памяти"),
-                                 l.name, emptyBase, QStringLiteral("МБ"), empty.maxRssMb,
-                                 start.maxRssMb, 2});
-            }
+            if (wanted("start"))
+                for (const Large& l : larges) {
+                    const auto [empty, start] =
+                        pairedChildren(runs, {QStringLiteral("--empty-window")},
+                                       {QStringLiteral("--program-start"), l.data});
+                    lines.push_back(
+                        {QStringLiteral("Запуск до готового главного окна: время"), l.name,
+                         emptyBase, QStringLiteral("мс"), empty.ms, start.ms, 2,
+                         start.ok && empty.ok ? QString() : QStringLiteral("запуск не удался")});
+                    lines.push_back({QStringLiteral("Запуск до готового главного окна: пик памяти"),
+                                     l.name, emptyBase, QStringLiteral("МБ"), empty.maxRssMb,
+                                     start.maxRssMb, 2});
+                }
             if (wanted("windows"))
                 for (size_t i = 0; i < larges.size(); ++i) {
                     say(QStringLiteral("Окна, ") + larges[i].name + QStringLiteral("…"));
-                    measureWindows(*sessions[i], larges[i].name, runs, empty.ms, lines);
+                    measureWindows(*sessions[i], larges[i].name, runs, lines);
                 }
         }
         if (wanted("groups"))
