@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <ostream>
 
 inline void PrintTo(const QString& s, std::ostream* os) {
@@ -15,4 +16,11 @@ inline void PrintTo(const QStringList& l, std::ostream* os) {
     for (const QString& s : l)
         *os << "  \"" << s.toStdString() << "\"\n";
     *os << '}';
+}
+
+inline void PrintTo(const QVariant& v, std::ostream* os) {
+    if (!v.isValid())
+        *os << "(empty)";
+    else
+        *os << v.typeName() << ' ' << v.toString().toStdString();
 }
