@@ -1,3 +1,4 @@
+#include "core/guard.h"
 #include "core/ui/main_window.h"
 #include "documents/menu_print.h"
 #include "documents/menus_over_period.h"
@@ -148,10 +149,11 @@ struct Desk {
 
     Desk() {
         data.exec(QStringLiteral("INSERT INTO dt103(ID, l1) VALUES (1, 'Столовая'), (2, 'Буфет')"));
-        main.onCommand(QStringLiteral("menu"), [this] {
-            main.openChild(QStringLiteral("frmMenu"),
-                           [this] { return new menus::MenuWindow(data.ctx()); });
-        });
+        main.onCommand(Guard(data.ctx().prompts, QStringLiteral("mdiMain")), QStringLiteral("menu"),
+                       [this] {
+                           main.openChild(QStringLiteral("frmMenu"),
+                                          [this] { return new menus::MenuWindow(data.ctx()); });
+                       });
         main.resize(1366, 768);
         main.show();
     }

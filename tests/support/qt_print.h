@@ -2,6 +2,7 @@
 
 // Readable failure messages for Qt texts.
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -16,6 +17,10 @@ inline void PrintTo(const QStringList& l, std::ostream* os) {
     for (const QString& s : l)
         *os << "  \"" << s.toStdString() << "\"\n";
     *os << '}';
+}
+
+inline void PrintTo(const QDate& d, std::ostream* os) {
+    *os << d.toString(QStringLiteral("dd.MM.yyyy")).toStdString();
 }
 
 inline void PrintTo(const QVariant& v, std::ostream* os) {
