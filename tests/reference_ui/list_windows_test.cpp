@@ -210,3 +210,15 @@ TEST(MenuVariantsWindow, RefusesAHundredAndFirstName) {
     EXPECT_EQ(list->count(), 100);
     EXPECT_EQ(ctx.MenuTypeNames.size(), 100);
 }
+
+// A costing base without the points-of-sale table: the window says so in Russian, with the
+// engine's text after it, and lists nothing.
+TEST(PointsOfSaleWindow, AMissingTableIsToldInRussian) {
+    ReferenceKitchen k;
+    k.costingSql("DROP TABLE dt103;");
+    Context& ctx = k.start();
+    k.prompts.expectMessage("В базе нет такой таблицы: no such table: dt103");
+    PointsOfSaleWindow w(ctx);
+    k.prompts.verifyDone();
+    EXPECT_EQ(w.findChild<QListWidget*>("lReal")->count(), 0);
+}
