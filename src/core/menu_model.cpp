@@ -64,11 +64,16 @@ void MenuModel::resetDishProds() {
 int MenuModel::newDishProds() {
     // The single empty list is free while no dish line names it; the line that is to name it
     // may already be in its menu. A dish without products keeps its empty list to itself.
-    bool named = false;
-    for (const Menu& m : menus_)
-        for (const clsProds& line : m.lines)
-            named = named || line.ID == QLatin1String("1");
-    if (dishProds_.size() == 1 && dishProds_[0].empty() && !named)
+    // Looked for only then: a walk of every line at every add would make adding a group of
+    // dishes grow with the square of its size.
+    const auto named = [this] {
+        for (const Menu& m : menus_)
+            for (const clsProds& line : m.lines)
+                if (line.ID == QLatin1String("1"))
+                    return true;
+        return false;
+    };
+    if (dishProds_.size() == 1 && dishProds_[0].empty() && !named())
         return 1;
     dishProds_.emplace_back();
     return dishProdsCount();

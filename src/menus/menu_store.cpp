@@ -78,14 +78,38 @@ QString storedDate(const QDate& date) {
     return numbers::formatDate(date);
 }
 
+QString notSavedText(const QString& name, const QDate& date) {
+    return QStringLiteral("Меню ") + name + QStringLiteral(" на ") + storedDate(date) +
+           QStringLiteral(" не сохранено, в базе осталась прежняя копия.");
+}
+
+// Whether the saved menus have the index that starts with point and date (and name): the
+// data tool gives it every base it makes or converts. With it, the lists below come from one
+// seek per value they return; without it, from grouping the point's rows, as slowly as before.
+bool MenuStore::indexed(const QStringList& leading) {
+    return ctx_.connections.db(1).hasIndex(ctx_.paths.tbMenu, leading);
+}
+
 QStringList MenuStore::Load_Menu_Dates(int idReal) {
     Hourglass h(ctx_.prompts);
     ctx_.prompts.status(QStringLiteral("Загрузка дат..."));
     QStringList dates;
     ctx_.connections.SelectConnect(1);
+    QString sql = QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %3 = ?1 ORDER BY %1");
+    if (indexed({QStringLiteral("ID_Real"), QStringLiteral("Date")}))
+        // Ten years of one point are a million rows and 3,650 dates: from each date the next
+        // one is a seek. A missing date comes first, as ORDER BY puts it.
+        sql = QStringLiteral(
+            "WITH RECURSIVE later(d) AS ("
+            " SELECT (SELECT MIN(%1) FROM %2 WHERE %3 = ?1)"
+            " UNION ALL"
+            " SELECT (SELECT MIN(%1) FROM %2 WHERE %3 = ?1 AND %1 > later.d) FROM later"
+            " WHERE later.d IS NOT NULL)"
+            " SELECT NULL AS %1 WHERE EXISTS (SELECT 1 FROM %2 WHERE %3 = ?1 AND %1 IS NULL)"
+            " UNION ALL"
+            " SELECT d FROM later WHERE d IS NOT NULL");
     if (auto rows = ctx_.connections.OpenSQL(
-            QStringLiteral("SELECT DISTINCT Date FROM %1 WHERE ID_Real = ? ORDER BY Date")
-                .arg(q(ctx_.paths.tbMenu)),
+            sql.arg(q(QStringLiteral("Date")), q(ctx_.paths.tbMenu), q(QStringLiteral("ID_Real"))),
             {idReal}))
         for (const Row& r : *rows)
             dates << r.text(QStringLiteral("Date"));
@@ -96,11 +120,28 @@ QStringList MenuStore::Load_Menu_Dates(int idReal) {
 QStringList MenuStore::MenuReadNames(const QDate& date, int idReal) {
     QStringList names;
     ctx_.connections.SelectConnect(1);
-    if (auto rows = ctx_.connections.OpenSQL(
-            QStringLiteral("SELECT NameMenu FROM %1 WHERE Date = ? AND ID_Real = ? "
-                           "GROUP BY NameMenu ORDER BY MIN(ID)")
-                .arg(q(ctx_.paths.tbMenu)),
-            {storedDate(date), idReal}))
+    // In the order they were saved: by the first row of each.
+    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?1 AND %4 = ?2 "
+                                 "GROUP BY %1 ORDER BY MIN(%5)");
+    if (indexed({QStringLiteral("ID_Real"), QStringLiteral("Date"), QStringLiteral("NameMenu")}))
+        // One seek per name, and one for its first row; a missing name is one of them.
+        sql = QStringLiteral(
+            "WITH RECURSIVE later(n) AS ("
+            " SELECT (SELECT MIN(%1) FROM %2 WHERE %3 = ?1 AND %4 = ?2)"
+            " UNION ALL"
+            " SELECT (SELECT MIN(%1) FROM %2 WHERE %3 = ?1 AND %4 = ?2 AND %1 > later.n)"
+            " FROM later WHERE later.n IS NOT NULL),"
+            " saved(n) AS ("
+            " SELECT NULL WHERE EXISTS (SELECT 1 FROM %2 WHERE %3 = ?1 AND %4 = ?2 AND %1 IS NULL)"
+            " UNION ALL"
+            " SELECT n FROM later WHERE n IS NOT NULL)"
+            " SELECT n AS %1 FROM saved ORDER BY (SELECT %5 FROM %2"
+            " WHERE %3 = ?1 AND %4 = ?2 AND %1 IS saved.n ORDER BY %5 LIMIT 1)");
+    if (auto rows =
+            ctx_.connections.OpenSQL(sql.arg(q(QStringLiteral("NameMenu")), q(ctx_.paths.tbMenu),
+                                             q(QStringLiteral("ID_Real")),
+                                             q(QStringLiteral("Date")), q(QStringLiteral("ID"))),
+                                     {idReal, storedDate(date)}))
         for (const Row& r : *rows)
             names << r.text(QStringLiteral("NameMenu"));
     return names;
@@ -171,17 +212,17 @@ MenuStore::SaveResult MenuStore::SaveMenuToBase(const MenuModel& constModel, con
     const QString where = QStringLiteral(" WHERE ID_Real = ? AND Date = ? AND NameMenu = ?");
     const QVariantList key = {idReal, day, name};
     const auto failed = [&](const Error& e) {
-        Show_Err(ctx_.prompts,
-                 QStringLiteral("Меню ") + name + QStringLiteral(" на ") + day +
-                     QStringLiteral(" не сохранено, в базе осталась прежняя копия.") + CR +
-                     e.description(),
-                 Module, QStringLiteral("SaveMenuToBase"), e.number());
+        Show_Err(ctx_.prompts, notSavedText(name, date) + CR + e.description(), Module,
+                 QStringLiteral("SaveMenuToBase"), e.number());
         return SaveResult::Failed;
     };
     try {
         Database& db = ctx_.connections.db(1);
+        // Whether there is one row is one seek; how many there are is not asked.
         const Rows found =
-            db.query(QStringLiteral("SELECT COUNT(*) AS n FROM %1").arg(q(table)) + where, key);
+            db.query(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1").arg(q(table)) + where +
+                         QStringLiteral(") AS n"),
+                     key);
         // Asked before the transaction begins, so nothing waits for the user inside it.
         if (!found.empty() && found.front().number(QStringLiteral("n")) > 0 &&
             !ctx_.prompts.question(name + QStringLiteral(" на ") + day + CR +

@@ -38,11 +38,16 @@ public:
     SaveResult SaveMenuToBase(const MenuModel& model, const QDate& date, int idReal, int k);
 
 private:
+    bool indexed(const QStringList& leading);
+
     Context& ctx_;
 };
 
 // Dates in the form the menus store them.
 QString storedDate(const QDate& date);
+
+// What a failed save says of a menu: that it was not saved, and that the earlier copy stays.
+QString notSavedText(const QString& name, const QDate& date);
 
 } // namespace menus
 } // namespace darvela

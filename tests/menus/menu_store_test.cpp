@@ -1,9 +1,11 @@
 #include "core/menu_model.h"
+#include "documents/menus_over_period.h"
 #include "menu_kitchen.h"
 #include "menus/menu_store.h"
 #include "platform/numbers.h"
 #include "support/qt_print.h"
 
+#include <functional>
 #include <sqlite3.h>
 
 using namespace darvela;
@@ -264,4 +266,121 @@ TEST(MenuStore, SavingAndLoadingReadNoMoreThanTheirOwnMenu) {
         }
     }
     EXPECT_GE(checked, 4);
+}
+
+namespace {
+
+// What each statement on the saved menus cost: the virtual machine's steps, which grow with
+// every row or index entry a statement walks, and not with the depth of the tree it seeks in.
+struct StatementCosts {
+    struct Statement {
+        QString sql;
+        long long steps;
+    };
+    std::vector<Statement> seen;
+
+    static int trace(unsigned, void* self, void* p, void*) {
+        auto* st = static_cast<sqlite3_stmt*>(p);
+        const QString sql = QString::fromUtf8(sqlite3_sql(st));
+        if (!sql.contains(QStringLiteral("\"Menu\"")))
+            return 0;
+        char* expanded = sqlite3_expanded_sql(st);
+        static_cast<StatementCosts*>(self)->seen.push_back(
+            {QString::fromUtf8(expanded), sqlite3_stmt_status(st, SQLITE_STMTSTATUS_VM_STEP, 0)});
+        sqlite3_free(expanded);
+        return 0;
+    }
+    // The steps of the statements on the saved menus that the work runs.
+    long long of(Database& db, const std::function<void()>& work) {
+        seen.clear();
+        sqlite3_trace_v2(db.handle().getHandle(), SQLITE_TRACE_PROFILE, trace, this);
+        work();
+        sqlite3_trace_v2(db.handle().getHandle(), 0, nullptr, nullptr);
+        long long sum = 0;
+        for (const Statement& s : seen)
+            sum += s.steps;
+        return sum;
+    }
+};
+
+} // namespace
+
+// The lists of saved dates and names, the check before a save and the period window's list:
+// the same lists, worked out by hand, with and without the index of point, date and name; and
+// with it, each read costs the same after a thousand more rows of the same menus.
+TEST(MenuStore, EveryReadOfTheSavedMenusGrowsWithWhatItReturnsNotWithTheRowsStored) {
+    MenuKitchen kitchen;
+    Context& ctx = kitchen.startWithIndexes();
+    MenuStore store(ctx);
+    Database& db = ctx.connections.db(1);
+    const QVariant none;
+    // Rows in the order saved (ID): a missing date, missing names, a name saved as a number, a
+    // menu saved in two goes, and another point.
+    const std::vector<std::tuple<QVariant, QVariant, int>> saved = {
+        {"02.01.2025", "Обед", 1},   {"01.03.2025", "Завтрак", 1}, {none, "Обед", 1},
+        {"02.01.2025", none, 1},     {"02.01.2025", 5, 1},         {"02.01.2025", "Ужин", 1},
+        {"02.01.2025", "Обед", 1},   {"01.03.2025", "Обед", 2},    {"15.02.2025", "Обед", 1},
+        {"02.01.2025", "Завтрак", 1}};
+    const auto insert = [&](int times) {
+        for (int i = 0; i < times; ++i)
+            for (const auto& [date, name, point] : saved)
+                db.exec(QStringLiteral("INSERT INTO Menu(Date, NameMenu, ID_Real, KodProd, "
+                                       "NameBl) VALUES (?, ?, ?, 1, 'Суп')"),
+                        {date, name, point});
+    };
+    insert(1);
+    const QDate day(2025, 1, 2);
+    const QStringList dates = {"", "01.03.2025", "02.01.2025", "15.02.2025"};
+    const QStringList names = {"Обед", "", "5", "Ужин", "Завтрак"};
+    // The period window: newest first, a day's menus as first saved, the undated last.
+    const QStringList period = {
+        "01.03.2025 Завтрак", "15.02.2025 Обед", "02.01.2025 Обед",    "02.01.2025 ",
+        "02.01.2025 5",       "02.01.2025 Ужин", "02.01.2025 Завтрак", " Обед"};
+    const auto periodList = [&] {
+        QStringList out;
+        for (const documents::SavedMenu& m : documents::Load_Dates(ctx, 1))
+            out << m.date + u' ' + m.name;
+        return out;
+    };
+    MenuModel lunch;
+    lunch.recreateMenus({QStringLiteral("Ужин")});
+    lunch.resetDishProds();
+    const auto check = [&] {
+        kitchen.prompts.expectQuestion(QStringLiteral("Ужин на 02.01.2025"), false);
+        EXPECT_EQ(store.SaveMenuToBase(lunch, day, 1, 1), MenuStore::SaveResult::Declined);
+    };
+
+    StatementCosts costs;
+    const std::vector<std::pair<const char*, std::function<void()>>> reads = {
+        {"dates", [&] { EXPECT_EQ(store.Load_Menu_Dates(1), dates); }},
+        {"names", [&] { EXPECT_EQ(store.MenuReadNames(day, 1), names); }},
+        {"no names", [&] { EXPECT_EQ(store.MenuReadNames(day.addDays(1), 1), QStringList()); }},
+        {"check", check},
+        {"period", [&] { EXPECT_EQ(periodList(), period); }},
+    };
+    std::vector<long long> before;
+    for (const auto& [what, read] : reads) {
+        SCOPED_TRACE(what);
+        before.push_back(costs.of(db, read));
+        for (const auto& s : costs.seen)
+            for (const Row& r : db.query(QStringLiteral("EXPLAIN QUERY PLAN ") + s.sql)) {
+                const QString step = r.text(QStringLiteral("detail"));
+                EXPECT_FALSE(step.startsWith(QStringLiteral("SCAN Menu")) ||
+                             step.contains(QStringLiteral("FOR DISTINCT")) ||
+                             step.contains(QStringLiteral("FOR GROUP BY")))
+                    << s.sql.toStdString() << ": " << step.toStdString();
+            }
+    }
+    insert(100);
+    for (size_t i = 0; i < reads.size(); ++i) {
+        SCOPED_TRACE(reads[i].first);
+        EXPECT_EQ(costs.of(db, reads[i].second), before[i]);
+    }
+    // Without the index the rows are grouped: slowly, but the same lists.
+    db.exec(QStringLiteral("DROP INDEX ix_Menu_ID_Real_Date_NameMenu"));
+    for (const auto& [what, read] : reads) {
+        SCOPED_TRACE(what);
+        read();
+    }
+    kitchen.prompts.verifyDone();
 }

@@ -19,6 +19,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <SQLiteCpp/SQLiteCpp.h>
 
 using namespace darvela;
 using namespace darvela::menus;
@@ -435,4 +436,133 @@ TEST(MenuWindow, UpAndDownWithASearchTextJumpToTheNextMatch) {
     QTest::keyClick(t.trvBl, Qt::Key_Escape);
     EXPECT_EQ(t.trvBl->searchText(), QString());
     EXPECT_EQ(t.trvBl->currentItem(), first);
+}
+
+// Another program holds the costing base locked: the point of sale cannot even be looked up,
+// and the box says which menu was not saved and that the earlier copy stays.
+TEST(MenuWindow, ASaveOnALockedBaseSaysTheMenuWasNotSaved) {
+    Window t;
+    QTreeWidgetItem* group = t.trvBl->topLevelItem(0)->child(1);
+    t.trvBl->setCurrentItem(group);
+    t.trvBl->setCurrentItem(group->child(0));
+    QTest::mouseClick(t.cmdAdd, Qt::LeftButton);
+    const QStringList composed = t.tree();
+    {
+        SQLite::Database other(t.kitchen.base("db101.mdb").toStdString(), SQLite::OPEN_READWRITE);
+        other.exec("BEGIN EXCLUSIVE");
+        t.prompts().expectMessage(
+            QStringLiteral("Меню Основное меню на 21.12.2026 не сохранено, в базе осталась "
+                           "прежняя копия."));
+        t.popup("Save");
+        t.prompts().verifyDone();
+        other.exec("ROLLBACK");
+    }
+    EXPECT_EQ(t.savedRows(), 0);
+    EXPECT_EQ(t.tree(), composed);
+    // Once the base is free the same command saves.
+    t.prompts()
+        .expectMessage(QStringLiteral("Диетическое"))
+        .expectMessage(QStringLiteral("Банкетное"));
+    t.popup("Save");
+    t.prompts().verifyDone();
+    EXPECT_EQ(t.savedRows(), 1);
+}
+
+// The point chosen has been deleted since the list was filled: the dishes are costed without
+// its markups, the point is reported once per command, and nothing is saved under it.
+TEST(MenuWindow, AddingGoesOnWhenThePointOfSaleIsGoneButSavingDoesNot) {
+    Window t;
+    ASSERT_EQ(t.cboReal->currentText(), QStringLiteral("Столовая"));
+    t.ctx.connections.db(1).exec(QStringLiteral("DELETE FROM dt103 WHERE ID = 1"));
+    const QString gone = QStringLiteral("Ошибка, точка реализации отсутствует в списке");
+    t.trvBl->setFocus();
+    QTest::keyClick(t.trvBl, Qt::Key_Down); // Первые блюда, a group of two
+    t.prompts().expectMessage(gone);
+    QTest::mouseClick(t.cmdAdd, Qt::LeftButton);
+    t.prompts().verifyDone();
+    // Борщ 2,4 + 2,4 and Суп гороховый 3, as at a point without markups.
+    EXPECT_EQ(t.tree().mid(0, 7),
+              QStringList({"Основное меню", " Первые блюда", "  Борщ [4,80] [250]",
+                           "   Свекла   [2,400]   [60,000]", "   Картофель   [2,400]   [80,000]",
+                           "  Суп гороховый [3,00] [300]", "   Картофель   [3,000]   [100,000]"}));
+    t.prompts().expectMessage(gone);
+    t.popup("Save");
+    t.prompts().verifyDone();
+    EXPECT_EQ(t.savedRows(), 0);
+}
+
+// A menu that the user closed stays closed when a dish is added to it, now and at the next
+// rebuild; the new dish is chosen inside it.
+TEST(MenuWindow, AMenuTheUserClosedStaysClosedWhenADishIsAdded) {
+    Window t;
+    QTreeWidgetItem* group = t.trvBl->topLevelItem(0)->child(0);
+    t.trvBl->setCurrentItem(group);
+    t.trvBl->setCurrentItem(group->child(0)); // Борщ
+    QTest::mouseClick(t.cmdAdd, Qt::LeftButton);
+    ASSERT_TRUE(t.trvMenu->topLevelItem(0)->isExpanded()); // a new menu opens to show it
+    t.trvMenu->setFocus();
+    t.trvMenu->setCurrentItem(t.trvMenu->topLevelItem(0));
+    QTest::keyClick(t.trvMenu, Qt::Key_Left);
+    ASSERT_FALSE(t.trvMenu->topLevelItem(0)->isExpanded());
+
+    t.trvBl->setCurrentItem(group->child(1)); // Суп гороховый
+    QTest::mouseClick(t.cmdAdd, Qt::LeftButton);
+    EXPECT_FALSE(t.trvMenu->topLevelItem(0)->isExpanded());
+    ASSERT_NE(t.trvMenu->currentItem(), nullptr);
+    EXPECT_TRUE(t.trvMenu->currentItem()->text(0).startsWith(QStringLiteral("Суп гороховый")));
+    EXPECT_FALSE(t.trvMenu->rememberedExpanded(QStringLiteral("mmn0001")));
+    // Another menu's dish rebuilds the tree: the first stays closed, the second opens.
+    t.trvMenu->setCurrentItem(t.trvMenu->topLevelItem(1));
+    QTest::mouseClick(t.cmdAdd, Qt::LeftButton);
+    EXPECT_FALSE(t.trvMenu->topLevelItem(0)->isExpanded());
+    EXPECT_TRUE(t.trvMenu->topLevelItem(1)->isExpanded());
+}
+
+// Its placement: any stored state but "0" opens it maximised, and its size is stored in any
+// state.
+TEST(MenuWindow, KeepsItsOwnPlacement) {
+    struct Case {
+        const char* state;
+        bool maximised;
+    } cases[] = {{"1", true}, {"2", true}, {"0", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        MenuKitchen kitchen;
+        Context& ctx = kitchen.startWithIndexes();
+        const QString section = QStringLiteral("Меню");
+        ctx.settings.set(section, QStringLiteral("WindowState"), QString::fromLatin1(c.state));
+        ctx.settings.set(section, QStringLiteral("Width"), QStringLiteral("12000"));
+        ctx.settings.set(section, QStringLiteral("Height"), QStringLiteral("7500"));
+        ctx.settings.set(section, QStringLiteral("Left"), QStringLiteral("300"));
+        ctx.settings.set(section, QStringLiteral("Top"), QStringLiteral("150"));
+        MainWindow main;
+        main.resize(1366, 768);
+        main.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+        main.openChild(QStringLiteral("frmMenu"),
+                       [&] { return new MenuWindow(ctx, {}, [] { return Now; }); });
+        QMdiSubWindow* frame = main.mdiArea()->activeSubWindow();
+        ASSERT_NE(frame, nullptr);
+        QTest::qWait(20);
+        EXPECT_EQ(frame->isMaximized(), c.maximised);
+        if (!c.maximised) {
+            // 12000 × 7500 twips at 20, 10 px.
+            EXPECT_EQ(frame->geometry(), QRect(20, 10, 800, 500));
+        }
+        // Placing it on opening stores nothing.
+        EXPECT_EQ(ctx.settings.get(section, QStringLiteral("WindowState")),
+                  QString::fromLatin1(c.state));
+        EXPECT_EQ(ctx.settings.get(section, QStringLiteral("Width")), QStringLiteral("12000"));
+        frame->showNormal();
+        QTest::qWait(20);
+        frame->showMaximized();
+        QTest::qWait(20);
+        // Maximised, its size is that of the work area, and it is stored with the state.
+        const QSize area = main.mdiArea()->viewport()->size();
+        EXPECT_EQ(ctx.settings.get(section, QStringLiteral("WindowState")), QStringLiteral("2"));
+        EXPECT_EQ(ctx.settings.get(section, QStringLiteral("Width")),
+                  QString::number(area.width() * 15));
+        EXPECT_EQ(ctx.settings.get(section, QStringLiteral("Height")),
+                  QString::number(area.height() * 15));
+    }
 }

@@ -12,6 +12,7 @@
 #include "menus/ui/dish_tree.h"
 #include "menus/ui/menu_tree.h"
 #include "menus/ui/portions_list.h"
+#include "platform/error.h"
 #include "platform/numbers.h"
 #include "platform/prompts.h"
 
@@ -99,33 +100,34 @@ void MenuCommands::loadDates() {
     });
 }
 
-bool MenuCommands::addDish(QTreeWidgetItem* dish, int k) {
+bool MenuCommands::addDish(QTreeWidgetItem* dish, int k, std::optional<int>& idReal) {
     const QTreeWidgetItem* group = dish->parent();
     if (!group)
         return false;
     const QString table = source_.tableOfGroup(DishTree::fileOf(dish), group->text(0));
     if (table.isEmpty())
         return false;
-    const int idReal = pointOfSale();
-    if (idReal == -1)
-        return false;
+    // Asked once per command. A point deleted meanwhile is reported and costs as -1, without
+    // its markups; only storing under it is refused.
+    if (!idReal)
+        idReal = pointOfSale();
     QString yield = c_.txtOut->text();
     if (yield.isEmpty())
         yield = QStringLiteral("0");
-    costing::Add_Bludo_To_Menu(ctx_, ctx_.model, DishTree::dishName(dish), table, yield, k, idReal,
+    costing::Add_Bludo_To_Menu(ctx_, ctx_.model, DishTree::dishName(dish), table, yield, k, *idReal,
                                true, clock_());
     return true;
 }
 
-void MenuCommands::addAll(QTreeWidgetItem* node, int k) {
+void MenuCommands::addAll(QTreeWidgetItem* node, int k, std::optional<int>& idReal) {
     c_.trvBl->load(node);
     node->setExpanded(true);
     for (int i = 0; i < node->childCount(); ++i) {
         QTreeWidgetItem* child = node->child(i);
         if (DishTree::kindOf(child) == DishTree::Kind::Dish)
-            addDish(child, k);
+            addDish(child, k, idReal);
         else if (DishTree::kindOf(child) == DishTree::Kind::Group)
-            addAll(child, k);
+            addAll(child, k, idReal);
     }
 }
 
@@ -149,10 +151,11 @@ void MenuCommands::add() {
         if (k < 1 || k > ctx_.model.menuCount())
             return;
         const int had = ctx_.model.menu(k).Count();
+        std::optional<int> idReal;
         switch (DishTree::kindOf(chosen)) {
         case DishTree::Kind::Dish:
             // A group that no catalogue row names: nothing happens, the tree stays as it is.
-            if (!addDish(chosen, k))
+            if (!addDish(chosen, k, idReal))
                 return;
             break;
         case DishTree::Kind::Group:
@@ -161,7 +164,7 @@ void MenuCommands::add() {
                 return;
             // A whole group is costed dish by dish and shown once, at its end.
             Hourglass h(ctx_.prompts);
-            addAll(chosen, k);
+            addAll(chosen, k, idReal);
             c_.trvBl->setCurrentItem(chosen);
             break;
         }
@@ -274,7 +277,22 @@ void MenuCommands::clear(bool ask) {
 
 void MenuCommands::saveAll() {
     run("SaveAllMenuToBase", [&] {
-        const int idReal = pointOfSale();
+        int idReal = -1;
+        try {
+            idReal = pointOfSale();
+        } catch (const Error& e) {
+            // The point is looked up in the base before anything is saved: a base that cannot
+            // be read then saves nothing, which is what the user must read.
+            QStringList notSaved;
+            for (int k = 1; k <= ctx_.model.menuCount(); ++k)
+                if (!ctx_.model.menu(k).empty())
+                    notSaved << notSavedText(ctx_.model.menuName(k), c_.dtpDate->date());
+            if (notSaved.isEmpty())
+                throw;
+            Show_Err(ctx_.prompts, notSaved.join(CR) + CR + e.description(), Module,
+                     QStringLiteral("SaveAllMenuToBase"), e.number());
+            return;
+        }
         if (idReal == -1)
             return;
         bool saved = false;

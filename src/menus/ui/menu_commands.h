@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <functional>
+#include <optional>
 
 class QComboBox;
 class QDateEdit;
@@ -74,8 +75,9 @@ public:
     void markUnchanged() { changed_ = false; }
 
 private:
-    bool addDish(QTreeWidgetItem* dish, int k);
-    void addAll(QTreeWidgetItem* node, int k);
+    // The point of sale is looked up at the first dish that is costed, once per command.
+    bool addDish(QTreeWidgetItem* dish, int k, std::optional<int>& idReal);
+    void addAll(QTreeWidgetItem* node, int k, std::optional<int>& idReal);
     bool run(const char* procedure, const std::function<void()>& work);
 
     Context& ctx_;

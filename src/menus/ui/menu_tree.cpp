@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <vector>
 
 namespace darvela::menus {
 
@@ -125,11 +126,33 @@ bool MenuTree::selectKey(const QString& key) {
     QTreeWidgetItemIterator it(this);
     for (; *it; ++it)
         if (keyOf(*it) == key) {
-            setCurrentItem(*it);
-            scrollToItem(*it);
+            reveal(*it);
             return true;
         }
     return false;
+}
+
+void MenuTree::reveal(QTreeWidgetItem* item) {
+    // The view would open every closed node above the item and take that for the user's
+    // choice: a menu that the user closed stays closed, with the item chosen inside it.
+    bool shown = true;
+    std::vector<QTreeWidgetItem*> above;
+    for (QTreeWidgetItem* p = item->parent(); p; p = p->parent())
+        above.insert(above.begin(), p);
+    for (QTreeWidgetItem* p : above) {
+        const auto remembered = sExpandState_.constFind(keyOf(p));
+        if (remembered != sExpandState_.cend() && !*remembered) {
+            shown = false;
+            break;
+        }
+        p->setExpanded(true);
+    }
+    const bool scrolls = hasAutoScroll();
+    setAutoScroll(false);
+    setCurrentItem(item);
+    setAutoScroll(scrolls);
+    if (shown)
+        scrollToItem(item);
 }
 
 void MenuTree::selectFirst() {

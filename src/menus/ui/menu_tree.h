@@ -27,7 +27,8 @@ public:
 
     // Prepare_Tree_Menu and Generate_Tree_Menu.
     void showNodes(const std::vector<MenuTreeNode>& roots);
-    // Selects the first node whose key is the given one; false when there is none.
+    // Selects the first node whose key is the given one, showing it unless the user closed a
+    // node above it; false when there is none.
     bool selectKey(const QString& key);
     void selectFirst();
     // Whether any menu root has a child: the point of sale is then locked.
@@ -52,6 +53,7 @@ protected:
 private:
     void add(QTreeWidgetItem* parent, const MenuTreeNode& node);
     void remember(QTreeWidgetItem* item, bool expanded);
+    void reveal(QTreeWidgetItem* item);
 
     bool bTreeBuilding_ = false;
     QHash<QString, bool> sExpandState_;

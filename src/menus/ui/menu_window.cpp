@@ -7,6 +7,7 @@
 #include "menus/menu_tree_nodes.h"
 #include "menus/ui/dish_tree.h"
 #include "menus/ui/menu_tree.h"
+#include "menus/ui/menu_window_placement.h"
 #include "menus/ui/portions_list.h"
 #include "menus/ui/yield_box.h"
 
@@ -313,14 +314,16 @@ void MenuWindow::showEvent(QShowEvent* event) {
     }
     const QSize least = stored ? frame->minimumSizeHint() : frame->sizeHint();
     frame->resize(std::max(w, least.width()), std::max(h, least.height()));
-    Load_Form_Pos(ctx_.settings, this);
+    loadMenuWindowPlacement(ctx_.settings, frame);
     bFormLoading_ = false;
 }
 
 void MenuWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (!bFormLoading_ && placed_)
-        Save_Form_Pos(ctx_.settings, this);
+    if (!bFormLoading_ && placed_) {
+        QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+        saveMenuWindowPlacement(ctx_.settings, frame ? frame : this);
+    }
 }
 
 } // namespace darvela::menus

@@ -1,0 +1,173 @@
+#pragma once
+
+#include "data/composition_list.h"
+#include "data/csv_file.h"
+#include "data/kitchen_source.h"
+#include "platform/numbers.h"
+#include "platform/text.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <cmath>
+#include <map>
+#include <optional>
+
+// What the readers of the source files share: the column names, one file's reader that reports
+// each fault with its file and line, and the opening of a file with its header checked.
+namespace darvela::data::source {
+
+inline const QString kCode = QStringLiteral("Код");
+inline const QString kName = QStringLiteral("Наименование");
+inline const QString kTitle = QStringLiteral("Название");
+inline const QString kKept = QStringLiteral("Сохранность");
+inline const QString kMethod = QStringLiteral("Обработка");
+inline const QString kMarkup = QStringLiteral("Наценка");
+inline const QString kDate = QStringLiteral("Дата");
+
+// One file and the problems found in it, so that every message names the file and the line.
+class Reader {
+public:
+    Reader(const CsvFile& f, Problems& p) : f_(f), p_(p) {}
+
+    void fault(const CsvFile::Record& r, const QString& what) { p_.add(f_.path(), r.line, what); }
+    QString cell(const CsvFile::Record& r, const QString& column) const {
+        return f_.cell(r, column);
+    }
+
+    // A number, or nothing when the cell is empty; a cell that is no number is reported.
+    std::optional<double> optionalNumber(const CsvFile::Record& r, const QString& column,
+                                         bool& ok) {
+        const QString s = cell(r, column);
+        if (s.isEmpty())
+            return std::nullopt;
+        const auto v = numbers::parse(s);
+        if (!v) {
+            fault(r, QStringLiteral("«%1»: «%2» — не число").arg(column, s));
+            ok = false;
+        }
+        return v;
+    }
+
+    // A number that must be there, within [min, max]; minExclusive refuses min itself.
+    std::optional<double> number(const CsvFile::Record& r, const QString& column, double min,
+                                 bool minExclusive, double max = HUGE_VAL) {
+        bool ok = true;
+        const auto v = optionalNumber(r, column, ok);
+        if (!ok)
+            return std::nullopt;
+        if (!v) {
+            fault(r, QStringLiteral("«%1» не заполнен").arg(column));
+            return std::nullopt;
+        }
+        if (*v < min || (minExclusive && *v == min) || *v > max) {
+            QString range = minExclusive ? QStringLiteral("больше %1").arg(numbers::plain(min))
+                                         : QStringLiteral("не меньше %1").arg(numbers::plain(min));
+            if (max != HUGE_VAL)
+                range += QStringLiteral(" и не больше %1").arg(numbers::plain(max));
+            fault(
+                r,
+                QStringLiteral("«%1»: %2 — должно быть %3").arg(column, numbers::plain(*v), range));
+            return std::nullopt;
+        }
+        return v;
+    }
+
+    // A product code: a whole number above 0.
+    std::optional<int> code(const CsvFile::Record& r, const QString& column = kCode) {
+        const QString s = cell(r, column);
+        const auto v = numbers::parse(s);
+        if (!v || *v != std::floor(*v) || *v < 1 || *v > 2147483647.0) {
+            fault(
+                r,
+                s.isEmpty()
+                    ? QStringLiteral("«%1» не заполнен").arg(column)
+                    : QStringLiteral("«%1»: «%2» — не код (целое число больше 0)").arg(column, s));
+            return std::nullopt;
+        }
+        return int(*v);
+    }
+
+    // A known product; a name given beside the code must be that product's name.
+    const Product* product(const CsvFile::Record& r, const ProductBase& base,
+                           const QString& column = kCode) {
+        const auto c = code(r, column);
+        if (!c)
+            return nullptr;
+        const Product* p = base.find(*c);
+        if (!p) {
+            fault(r, QStringLiteral("неизвестный продукт: кода %1 нет в products.csv").arg(*c));
+            return nullptr;
+        }
+        for (const QString& col : {kName, kTitle}) {
+            const QString given = cell(r, col);
+            if (f_.column(col) >= 0 && !given.isEmpty() && !text::sameName(given, p->fullName) &&
+                !text::sameName(given, p->shortName)) {
+                fault(r, QStringLiteral("код %1 — это «%2», а в строке «%3»")
+                             .arg(*c)
+                             .arg(p->fullName, given));
+                return nullptr;
+            }
+        }
+        return p;
+    }
+
+    // A date dd.mm.yyyy, or "" when the cell is empty.
+    std::optional<QString> date(const CsvFile::Record& r, const QString& column = kDate) {
+        const QString s = cell(r, column);
+        if (s.isEmpty())
+            return QString();
+        const QDate d = QDate::fromString(s, QStringLiteral("dd.MM.yyyy"));
+        if (!d.isValid()) {
+            fault(r, QStringLiteral("«%1»: «%2» — не дата вида дд.мм.гггг").arg(column, s));
+            return std::nullopt;
+        }
+        return numbers::formatDate(d);
+    }
+
+    // The position (from 0) of a name in a list of names, reported when absent.
+    std::optional<int> named(const CsvFile::Record& r, const QString& column,
+                             const QStringList& names, const QString& where) {
+        const QString s = cell(r, column);
+        for (int i = 0; i < names.size(); ++i)
+            if (text::sameName(names[i], s))
+                return i;
+        fault(r, s.isEmpty() ? QStringLiteral("«%1» не заполнен").arg(column)
+                             : QStringLiteral("«%1»: «%2» нет в %3").arg(column, s, where));
+        return std::nullopt;
+    }
+
+    // Names that must be unique within the file.
+    bool unique(const CsvFile::Record& r, const QString& column, std::map<QString, int>& seen) {
+        const QString s = cell(r, column);
+        if (s.isEmpty()) {
+            fault(r, QStringLiteral("«%1» не заполнен").arg(column));
+            return false;
+        }
+        const auto [it, fresh] = seen.emplace(text::fold(s), r.line);
+        if (!fresh) {
+            fault(r, QStringLiteral("«%1» уже есть в строке %2").arg(s).arg(it->second));
+            return false;
+        }
+        return true;
+    }
+
+private:
+    const CsvFile& f_;
+    Problems& p_;
+};
+
+// Reads a file of the source; a missing required file is reported, a missing optional one is
+// simply absent.
+std::optional<CsvFile> open(const SourceFolder& src, const QString& name, bool required,
+                            const QStringList& known, const QStringList& needed, Problems& p);
+
+// The header of a nutrient or retention file: the key column, then one column per value.
+std::optional<CsvFile> openValues(const SourceFolder& src, const QString& name,
+                                  const QStringList& keys, Problems& p);
+
+// The values of one row of a nutrient or retention file, by field.
+std::optional<composition::Values> rowValues(const CsvFile& f, const CsvFile::Record& r, Reader& in,
+                                             const QStringList& keys);
+
+} // namespace darvela::data::source
