@@ -106,6 +106,13 @@ int Connections::ConnectSet(const QString& fileName, const QString& source, bool
             if (mode == Database::Mode::ReadWrite)
                 makeWritable(hostPath);
             slots_[size_t(slot - 1)] = std::make_shared<Database>(hostPath, mode);
+            // Told now, not first when a change fails without a reason the user can see.
+            if (mode == Database::Mode::ReadWrite && !silent &&
+                !slots_[size_t(slot - 1)]->writable())
+                prompts_.message(QStringLiteral("База открыта только для чтения: ") + hostPath +
+                                     QStringLiteral("\rИзменения в ней не будут записаны, пока "
+                                                    "файл базы или его папка закрыты для записи."),
+                                 Prompts::Icon::Warning, QString());
         }
         if (!slots_[size_t(slot - 1)]->hasTable(source))
             throw Error(errc::NoSuchTable, source);
