@@ -23,12 +23,13 @@ DocumentCommands::DocumentCommands(Context& context, MainWindow& window, Excel& 
       printer_(std::make_unique<documents::MenuPrinter>(context, excel)),
       cards_(std::make_unique<CostingCardCommands>(context, excel)),
       menuWindow_(std::make_unique<menus::MenuWindowLink>(context, window)) {
-    window_.onCommand(QStringLiteral("Prod_Svod"), [this] {
+    const Guard guard(context_.prompts, QStringLiteral("mdiMain"));
+    window_.onCommand(guard, QStringLiteral("Prod_Svod"), [this] {
         guarded(context_.prompts, QStringLiteral("mPRods"),
                 QStringLiteral("Show_All_Prod_White_Price"),
                 [this] { documents::Show_All_Prod_White_Price(context_, excel_); });
     });
-    window_.onCommand(QStringLiteral("menu_svod"), [this] {
+    window_.onCommand(guard, QStringLiteral("menu_svod"), [this] {
         guarded(context_.prompts, QStringLiteral("fSvodMenu"), QStringLiteral("Form_Load"), [this] {
             window_.openChild(QStringLiteral("fSvodMenu"), [this] {
                 return new documents::MenusOverPeriodWindow(context_, *menuWindow_, *printer_);

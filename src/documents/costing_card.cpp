@@ -215,7 +215,23 @@ CostingCard::Outcome CostingCard::Preview_Calc(int lngBl, const QDate& datDate, 
 
     // 4. A new workbook from the template.
     std::optional<Workbook> opened;
-    step([&] { opened = excel_.openTemplate(templ); });
+    std::optional<Error> damaged;
+    step([&] {
+        try {
+            opened = excel_.openTemplate(templ);
+        } catch (const Error& e) {
+            if (e.number() != spreadsheet::errc::DamagedTemplate)
+                throw;
+            damaged = e;
+        }
+    });
+    if (damaged) {
+        // Said as a missing template is, once: every later card would meet it too.
+        Show_Err(context_.prompts, damaged->description(), QStringLiteral("frmMenu"),
+                 QStringLiteral("Preview_Calc"), damaged->number());
+        out.noTemplate = true;
+        return out;
+    }
     if (!opened)
         return out; // nothing to write into
     Workbook book = *opened;

@@ -26,8 +26,8 @@ public:
     CostingCard(Context& context, Excel& excel) : context_(context), excel_(excel) {}
 
     struct Outcome {
-        bool noTemplate = false;                   // calc.xlt is missing; the user has been told
-        bool opened = false;                       // the template was opened
+        bool noTemplate = false; // calc.xlt is missing or damaged; the user has been told
+        bool opened = false;     // the template was opened
         std::optional<spreadsheet::Workbook> book; // the card's workbook, unless saved
         QString savedPath;                         // folder mode: the file, when stored
         bool saved = false;

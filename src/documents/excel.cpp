@@ -4,6 +4,8 @@
 #include "platform/error.h"
 #include "platform/paths.h"
 
+#include <QElapsedTimer>
+
 namespace darvela {
 
 using spreadsheet::Cell;
@@ -12,17 +14,24 @@ using spreadsheet::Sheet;
 using spreadsheet::Workbook;
 
 void Excel::Excel_Start() {
+    QElapsedTimer waited;
+    waited.start();
     try {
         office_.start();
     } catch (const Error&) {
-        office_.start();
+        // The second attempt has what is left of the one wait that the message names: an
+        // office that never answers holds the program that long, not twice as long.
+        const qint64 left = office_.startTimeoutMs() - waited.elapsed();
+        if (left <= 0)
+            throw;
+        office_.start(int(left));
     }
 }
 
 Workbook Excel::remember(Workbook book) {
-    books_.erase(
-        std::remove_if(books_.begin(), books_.end(), [](const Workbook& b) { return !b.isOpen(); }),
-        books_.end());
+    books_.erase(std::remove_if(books_.begin(), books_.end(),
+                                [&](const Workbook& b) { return !b.isOpen() || b.isSameAs(book); }),
+                 books_.end());
     books_.append(book);
     return book;
 }

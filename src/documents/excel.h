@@ -17,7 +17,8 @@ public:
     explicit Excel(spreadsheet::Office& office) : office_(office) {}
 
     // Excel_Start: starts the office when it is not running (or has been closed or has died),
-    // trying a second time when the first start fails. The second failure reaches the caller.
+    // trying a second time when the first start fails, within the one wait of the office's
+    // start time-out. The second failure reaches the caller.
     void Excel_Start();
     spreadsheet::Office& office() { return office_; }
 

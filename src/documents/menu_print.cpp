@@ -28,7 +28,9 @@ const QString Procedure = QStringLiteral("Preview_Menu");
 struct Options {
     bool numCard, addStr, hsRow, groups, hideTitle, frame, sumEnergy, sumPrice, weekDay;
     bool mergeDate, wholeYield, roubles, energyOnly, fullHs, prodsList;
-    QString priceFormat;
+    QString priceFormatText;
+    // Unset when RoundPriceMenu is no format: the prices are then printed with "0.00".
+    std::optional<numbers::NumberFormat> priceFormat;
     QString totalCaption;
 
     explicit Options(const Settings& s) {
@@ -53,7 +55,8 @@ struct Options {
         // The nutrient row gives way to the energy column.
         hsRow = nonZero("bShowHSMenu", "0") && raw("bShowECOnly", "0") == QLatin1String("0");
         groups = nonZero("bShowGroupMenu", "1");
-        priceFormat = raw("RoundPriceMenu", "0.00");
+        priceFormatText = raw("RoundPriceMenu", "0.00");
+        priceFormat = numbers::NumberFormat::read(priceFormatText);
         hideTitle = nonZero("bHideNameMenuInTemplate", "0");
         frame = nonZero("bBoldInDay", "0");
         sumEnergy = nonZero("bShowSumECInTemplate", "0");
@@ -259,6 +262,19 @@ MenuPrinter::Result MenuPrinter::Preview_Menu(MenuModel& model, const QDate& dat
                              Prompts::Icon::Critical, QStringLiteral("Дарвела"));
         return Result::Failed;
     }
+    // Said once for a report of many days: its later days append.
+    if (!o.roubles && !o.priceFormat && !append)
+        ctx_.prompts.message(QStringLiteral("Формат цен в меню \"%1\" (настройка RoundPriceMenu) "
+                                            "не распознан, цены печатаются в формате 0.00.")
+                                 .arg(o.priceFormatText),
+                             Prompts::Icon::Warning, QStringLiteral("Дарвела"));
+    const numbers::NumberFormat priceFormat =
+        o.priceFormat ? *o.priceFormat : *numbers::NumberFormat::read(QStringLiteral("0.00"));
+    // A price is the text its format gives, whatever the template's format of its cell.
+    const auto priceCell = [&](double price) {
+        return sp::Cell::text(o.roubles ? Format_Rub_Kop(ctx_.settings, price, true)
+                                        : priceFormat.apply(price));
+    };
 
     std::vector<Blank> blanks;
     try {
@@ -297,7 +313,9 @@ MenuPrinter::Result MenuPrinter::Preview_Menu(MenuModel& model, const QDate& dat
                 dateDue = false;
             }
             if (rq.bShowTitle && !o.hideTitle) {
+                // Bold as the group names under it, so that it reads as their heading.
                 out.put(row, t.КолонкаИмя, sp::Cell::text(name));
+                out.bold(row, t.КолонкаИмя, true);
                 ++row;
             }
 
@@ -325,13 +343,12 @@ MenuPrinter::Result MenuPrinter::Preview_Menu(MenuModel& model, const QDate& dat
                                          : sp::Cell::typed(dish.out));
                     const double price = costing::Get_Bludo_Price(model, ctx_.settings,
                                                                   listOf(model, dish), dish.SV());
-                    out.put(row, t.КолонкаЦена,
-                            o.roubles ? sp::Cell::text(Format_Rub_Kop(ctx_.settings, price, true))
-                                      : sp::Cell::typed(numbers::format(price, o.priceFormat)));
+                    out.put(row, t.КолонкаЦена, priceCell(price));
                     priceTotal = numbers::checked(priceTotal + price);
                     const QString kod = dish.kodText();
+                    // The nutrient values as the text holds them: 2,0 beside 19,6.
                     if (o.energyOnly) {
-                        out.put(row, t.КолонкаТолькоКалорий, sp::Cell::typed(kod));
+                        out.put(row, t.КолонкаТолькоКалорий, sp::Cell::text(kod));
                         if (const auto e = numbers::parse(kod))
                             energyTotal = numbers::checked(energyTotal + *e);
                     }
@@ -339,7 +356,7 @@ MenuPrinter::Result MenuPrinter::Preview_Menu(MenuModel& model, const QDate& dat
                         const QStringList parts = kod.split(QLatin1Char(';'));
                         if (parts.size() == 4)
                             for (int i = 0; i < 4; ++i)
-                                out.put(row, t.КолонкаЦена + 1 + i, sp::Cell::typed(parts[i]));
+                                out.put(row, t.КолонкаЦена + 1 + i, sp::Cell::text(parts[i]));
                     }
                     ++row;
                     if (o.hsRow && !kod.isEmpty()) {
@@ -362,10 +379,7 @@ MenuPrinter::Result MenuPrinter::Preview_Menu(MenuModel& model, const QDate& dat
                 if (o.sumEnergy)
                     out.put(row, t.КолонкаТолькоКалорий, sp::Cell::number(energyTotal));
                 if (o.sumPrice)
-                    out.put(row, t.КолонкаЦена,
-                            o.roubles
-                                ? sp::Cell::text(Format_Rub_Kop(ctx_.settings, priceTotal, true))
-                                : sp::Cell::typed(numbers::format(priceTotal, o.priceFormat)));
+                    out.put(row, t.КолонкаЦена, priceCell(priceTotal));
                 ++row;
             }
         }

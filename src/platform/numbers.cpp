@@ -94,10 +94,139 @@ QString format(double value, int decimals) {
     return out;
 }
 
+namespace {
+
+// The named formats, as the patterns they stand for.
+const struct {
+    const char* name;
+    const char* pattern;
+} Named[] = {
+    {"Fixed", "0.00"},
+    {"Standard", "#,##0.00"},
+    {"Currency", "#,##0.00 \"р.\""},
+    {"Percent", "0.00%"},
+};
+
+bool isPlace(QChar c) {
+    return c == u'0' || c == u'#';
+}
+
+} // namespace
+
+std::optional<NumberFormat> NumberFormat::read(const QString& text) {
+    const QString name = text.trimmed();
+    NumberFormat f;
+    if (name.isEmpty() || name.compare(QLatin1String("General Number"), Qt::CaseInsensitive) == 0) {
+        f.general_ = true;
+        return f;
+    }
+    for (const auto& n : Named)
+        if (name.compare(QLatin1String(n.name), Qt::CaseInsensitive) == 0)
+            return read(QString::fromUtf8(n.pattern));
+
+    enum { Before, Whole, Fraction, After } part = Before;
+    int trailingCommas = 0; // commas after the last place of the whole part
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        QString literal;
+        if (c == u'"') {
+            const qsizetype end = text.indexOf(u'"', i + 1);
+            if (end < 0)
+                return std::nullopt;
+            literal = text.mid(i + 1, end - i - 1);
+            i = end;
+        } else if (c == u'\\') {
+            if (++i == text.size())
+                return std::nullopt;
+            literal = text.at(i);
+        } else if (isPlace(c) ||
+                   (c == u'.' && part < Fraction &&
+                    (part == Whole || (i + 1 < text.size() && isPlace(text.at(i + 1)))))) {
+            if (part == After)
+                return std::nullopt; // a second run of places
+            if (c == u'.') {
+                f.point_ = true;
+                part = Fraction;
+            } else if (part == Fraction) {
+                ++f.decimals_;
+                if (c == u'0' && f.minDecimals_ == f.decimals_ - 1)
+                    ++f.minDecimals_;
+            } else {
+                part = Whole;
+                if (trailingCommas > 0)
+                    f.grouping_ = true;
+                trailingCommas = 0;
+                if (c == u'0')
+                    ++f.minWhole_;
+            }
+            continue;
+        } else if (c == u',' && part == Whole) {
+            ++trailingCommas;
+            continue;
+        } else if (c == u'%') {
+            f.scale_ += 2;
+            literal = c;
+        } else if (c == u';' || (c.unicode() < 128 && c.isLetter()) || (c.isDigit() && c != u'0')) {
+            return std::nullopt;
+        } else {
+            literal = c;
+        }
+        if (part == Whole || part == Fraction) {
+            f.scale_ -= 3 * trailingCommas;
+            trailingCommas = 0;
+            part = After;
+        }
+        (part == Before ? f.prefix_ : f.suffix_) += literal;
+    }
+    if (part == Before)
+        return std::nullopt; // no digit place
+    f.scale_ -= 3 * trailingCommas;
+    return f;
+}
+
+QString NumberFormat::apply(double value) const {
+    checked(value);
+    if (general_)
+        return plain(value);
+    double v = value;
+    if (scale_ != 0) {
+        // Through the decimal text, so that 9.7793 per cent is 977.93 and not 977.9299...
+        const Decimal d = toDecimal(value);
+        QString s = QStringLiteral("0.") + QString::fromStdString(d.digits) + u'e' +
+                    QString::number(d.exponent + 1 + scale_);
+        v = (d.negative ? -1 : 1) * s.toDouble();
+    }
+    bool negative = false;
+    int intLen = 0;
+    const std::string kept = roundedDigits(v, decimals_, negative, intLen);
+    std::string whole = intLen > 0 ? kept.substr(0, size_t(intLen)) : std::string();
+    whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size()));
+    if (int(whole.size()) < minWhole_)
+        whole.insert(0, size_t(minWhole_ - int(whole.size())), '0');
+    std::string fraction = kept.substr(size_t(intLen));
+    const bool zero = whole.find_first_not_of('0') == std::string::npos &&
+                      fraction.find_first_not_of('0') == std::string::npos;
+    while (int(fraction.size()) > minDecimals_ && fraction.back() == '0')
+        fraction.pop_back();
+
+    QString digits = QString::fromStdString(whole);
+    if (grouping_)
+        for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
+            digits.insert(at, QChar(0x00a0));
+    QString out = prefix_ + digits;
+    if (point_)
+        out += u',' + QString::fromStdString(fraction);
+    out += suffix_;
+    if (negative && !zero)
+        out.prepend(u'-');
+    return out;
+}
+
 QString format(double value, const QString& pattern) {
-    const qsizetype dot = pattern.indexOf(QLatin1Char('.'));
-    const int decimals = dot < 0 ? 0 : int(pattern.size() - dot - 1);
-    return format(value, decimals);
+    const auto f = NumberFormat::read(pattern);
+    if (!f)
+        throw Error(errc::TypeMismatch, QStringLiteral("Формат \"%1\" не распознан").arg(pattern));
+    return f->apply(value);
 }
 
 double roundHalfAway(double value, int decimals) {

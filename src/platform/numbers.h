@@ -13,7 +13,40 @@ namespace darvela::numbers {
 // Rounds to the given number of decimals, half away from zero, on the 15-digit decimal form.
 double roundHalfAway(double value, int decimals);
 
-// Formats with a pattern of the form "0", "0.0", "0.00", "0.000" ... .
+// A number format text as the settings hold it, read once and applied to many values:
+// - the named formats "General Number" (every digit the value has), "Fixed" (two decimals),
+//   "Standard" (two decimals, thousands apart), "Currency" (as Standard, then " р.") and
+//   "Percent" (a hundred times the value, two decimals, "%"), in any case; the empty text is
+//   the general number;
+// - or a pattern: one run of the digit places "0" (a digit, a zero where there is none) and "#"
+//   (a digit only where there is one), with at most one "." for the decimal comma and ","
+//   between the places of the whole part for thousands apart, or at its end for a thousandth of
+//   the value; "%" for a hundred times the value; literal text before and after the run, as it
+//   stands, between double quotes or after a backslash ("0.00 р.", "#,##0.0", "0%").
+// Values round half away from zero on their 15 significant digits; thousands are kept apart by
+// a no-break space, so that a wrapped cell never breaks a price.
+class NumberFormat {
+public:
+    // Nothing for a text that is no such format: Latin letters outside quotes (dates and
+    // exponents of other formats), ";" (sections), no digit place or two runs of them, an open
+    // quote.
+    static std::optional<NumberFormat> read(const QString& text);
+    QString apply(double value) const;
+
+private:
+    NumberFormat() = default;
+    bool general_ = false;
+    QString prefix_, suffix_;
+    int minWhole_ = 0;    // zeros of the whole part
+    int decimals_ = 0;    // digit places after the point
+    int minDecimals_ = 0; // of them, the leading zeros
+    bool point_ = false;  // the pattern shows the decimal comma
+    bool grouping_ = false;
+    int scale_ = 0; // powers of ten: 2 per "%", -3 per thousands comma at the end
+};
+
+// Formats with a pattern that is known to be a format ("0", "0.00", "0.000" ...); a text that
+// is none is an error.
 QString format(double value, const QString& pattern);
 QString format(double value, int decimals);
 

@@ -106,12 +106,47 @@ TEST(AccessValues, ColumnDefinitionsFollowTheBasesRules) {
 
     AccessColumn stamp = column(QStringLiteral("Дата"), int(AccessType::DateTime));
     stamp.defaultValue = QStringLiteral("Now()");
-    QString note;
-    EXPECT_EQ(columnDefinition(stamp, false, false, &note), "\"Дата\" DATETIME");
-    EXPECT_TRUE(note.contains(QStringLiteral("Now()")));
+    QStringList notes;
+    EXPECT_EQ(columnDefinition(stamp, false, false, &notes), "\"Дата\" DATETIME");
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_TRUE(notes.front().contains(QStringLiteral("Now()")));
 
-    EXPECT_TRUE(
-        columnDefinition(column(QStringLiteral("x"), 0x55), false, false, nullptr).isEmpty());
+    // Columns of other types come across all the same, each named once: OLE objects and types
+    // this reader does not know as the bytes they hold, an attachment or multi-value column as
+    // its stored number, an extended date as text.
+    const struct {
+        int type;
+        const char* definition;
+        const char* says;
+    } others[] = {
+        {0x0b, "\"x\" BLOB", "объект OLE"},
+        {0x46, "\"x\" BLOB", "тип 70 неизвестен"},
+        {0x12, "\"x\" INTEGER", "сами значения остались в базе Access"},
+        {0x14, "\"x\" TEXT", "расширенные дата и время"},
+    };
+    for (const auto& o : others) {
+        notes.clear();
+        AccessColumn c = column(QStringLiteral("x"), o.type);
+        c.defaultValue = QStringLiteral("0");
+        EXPECT_EQ(columnDefinition(c, false, false, &notes), QLatin1String(o.definition)) << o.type;
+        ASSERT_EQ(notes.size(), 2) << o.type;
+        EXPECT_TRUE(notes[0].startsWith(QStringLiteral("столбец x: ")));
+        EXPECT_TRUE(notes[0].contains(QString::fromUtf8(o.says))) << notes[0].toStdString();
+        EXPECT_TRUE(notes[1].contains(QStringLiteral("по умолчанию 0 не перенесено")));
+    }
+}
+
+TEST(AccessValues, ExtendedDatesAreDaysSinceTheYearOneAndTicksOf100Nanoseconds) {
+    // 737954 days after 01.01.0001 is 14.06.2021; 819123456789 ticks are 81912.3456789 s.
+    EXPECT_EQ(AccessReader::extendedDateText(
+                  QByteArray("0000000000000737954:0000000819123456789:7\0", 42)),
+              QStringLiteral("2021-06-14 22:45:12.3456789"));
+    EXPECT_EQ(AccessReader::extendedDateText("0000000000000000000:0000000000000000000:7"),
+              QStringLiteral("0001-01-01 00:00:00.0000000"));
+    // Not a date: a time of day beyond its day, a text of another form.
+    EXPECT_FALSE(AccessReader::extendedDateText("0000000000000737954:0000864000000000000:7"));
+    EXPECT_FALSE(AccessReader::extendedDateText(QByteArray(42, '\0')));
+    EXPECT_FALSE(AccessReader::extendedDateText("2021-06-14"));
 }
 
 TEST(IsolatedRun, ACrashOrAHangEndsOnlyTheChild) {

@@ -32,6 +32,9 @@ QString samplesFolder() {
     const QString fromEnv = qEnvironmentVariable("DARVELA_ACCESS_SAMPLES");
     if (!fromEnv.isEmpty())
         return fromEnv;
+    const QString shared = qEnvironmentVariable("DARVELA_SHARED");
+    if (!shared.isEmpty())
+        return QDir(shared + QStringLiteral("/access")).absolutePath();
     return QDir(QStringLiteral(DARVELA_SOURCE_DIR "/../shared/access")).absolutePath();
 }
 

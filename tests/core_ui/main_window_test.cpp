@@ -1,11 +1,14 @@
+#include "core/guard.h"
 #include "core/settings.h"
 #include "core/ui/grid_layout.h"
 #include "core/ui/main_window.h"
 #include "core/ui/select_all.h"
 #include "core/ui/window_placement.h"
+#include "support/scripted_prompts.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -61,7 +64,8 @@ TEST(MainWindow, AChildWindowOpensOnceAndF5BringsItBack) {
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     int made = 0;
-    w.onCommand(QStringLiteral("menu"), [&] {
+    darvela::testing::ScriptedPrompts prompts;
+    w.onCommand(Guard(prompts, QStringLiteral("mdiMain")), QStringLiteral("menu"), [&] {
         w.openChild(QStringLiteral("frmMenu"), [&] {
             ++made;
             auto* child = new QLabel(QStringLiteral("меню"));
@@ -219,17 +223,32 @@ TEST(WindowPlacement, SavedInTwipsAndRestored) {
     EXPECT_EQ(other.geometry(), QRect(40, 30, 500, 100)); // the value that is no number is skipped
 }
 
+// Every resize stores the placement; a settings file that cannot be written must not end the
+// program from inside the resize.
+TEST(WindowPlacement, APlacementThatCannotBeStoredIsSkipped) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("settings.json"));
+    SettingsStore store(path);
+    Settings s(store);
+    ASSERT_TRUE(QDir().mkpath(path)); // a folder where the file should be
+    QWidget w;
+    w.setWindowTitle(QStringLiteral("Продукты"));
+    w.setGeometry(40, 30, 500, 300);
+    EXPECT_NO_THROW(Save_Form_Pos(s, &w));
+}
+
 TEST(GridLayout, WidthsOrderAndSortAreKept) {
     QTemporaryDir dir;
     SettingsStore store(dir.filePath(QStringLiteral("settings.json")));
     Settings s(store);
-    auto build = [&s](QTableWidget& grid, GridLayout& layout) {
+    darvela::testing::ScriptedPrompts prompts;
+    auto build = [&s, &prompts](QTableWidget& grid, GridLayout& layout) {
         grid.setObjectName(QStringLiteral("sCalc"));
         layout.SGR_Add_Column(QStringLiteral("ном"), QStringLiteral("№"), 40);
         layout.SGR_Add_Column(QStringLiteral("имя"), QStringLiteral("Продукт"), 200);
         layout.SGR_Add_Column(QStringLiteral("сум"), QStringLiteral("Сумма"), 80);
         layout.SGR_Load_Order();
-        layout.trackChanges();
+        layout.trackChanges(Guard(prompts, QStringLiteral("fCalcMini")));
         Q_UNUSED(s);
     };
     {

@@ -220,6 +220,34 @@ TEST(PreliminaryCostingWindow, OpensOnAnEmptyCatalogue) {
     EXPECT_EQ(win.grid->horizontalHeaderItem(1)->text(), "Сырье");
 }
 
+// By the keyboard alone: every way of opening a base loads its dishes, and Enter on a dish
+// costs it.
+TEST(PreliminaryCostingWindow, EveryKeyThatOpensABaseLoadsItsDishes) {
+    Kitchen k;
+    sampleKitchen(k);
+    Context& ctx = k.start();
+    for (const Qt::Key key :
+         {Qt::Key_Right, Qt::Key_Plus, Qt::Key_Asterisk, Qt::Key_Return, Qt::Key_Space}) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        Window win(ctx);
+        win.tree->setFocus();
+        QTest::keyClick(win.tree, Qt::Key_Down);
+        ASSERT_EQ(win.tree->currentItem(), win.base(1));
+        QTest::keyClick(win.tree, key);
+        ASSERT_EQ(win.base(1)->childCount(), 2);
+        EXPECT_TRUE(win.base(1)->isExpanded());
+        EXPECT_EQ(win.grid->rowCount(), 0);
+
+        QTest::keyClick(win.tree, Qt::Key_Down);
+        ASSERT_EQ(win.tree->currentItem()->text(0), "Компот     [200]");
+        QTest::keyClick(win.tree, Qt::Key_Return);
+        k.prompts.verifyDone();
+        // Компот: 2 g of beetroot a portion, then the three totals.
+        EXPECT_EQ(win.grid->rowCount(), 4);
+        EXPECT_EQ(win.cell(0, "Сырье"), "Свёкла");
+    }
+}
+
 // The yield box takes digits, the comma and the two separators; Delete edits the text as in any
 // box, and Escape goes on to the window, as in the menu window's yield box.
 TEST(PreliminaryCostingWindow, TheYieldBoxLetsDeleteAndEscapeThrough) {

@@ -1,10 +1,10 @@
-#include "core/context.h"
 #include "documents/costing_batches.h"
 #include "documents/costing_card.h"
-#include "documents/excel.h"
+#include "documents/kitchen.h"
 #include "documents/templates.h"
 #include "platform/error.h"
-#include "platform/settings_store.h"
+#include "support/printed_pages.h"
+#include "support/qt_print.h"
 #include "support/scripted_prompts.h"
 #include "support/test_office.h"
 #include "support/xls_reader.h"
@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -20,97 +21,7 @@
 #include <functional>
 
 using namespace darvela;
-using darvela::testing::ScriptedPrompts;
-using darvela::testing::testOffice;
-using darvela::testing::XlsReader;
-
-namespace {
-
-QString u(const char* s) {
-    return QString::fromUtf8(s);
-}
-
-struct Product {
-    const char* name;
-    double brutto;
-    double en; // the line's cost for one portion
-};
-
-// The user, who may also do something while the status line speaks.
-struct Prompts : ScriptedPrompts {
-    std::function<void(const QString&)> onStatus;
-    void status(const QString& text) override {
-        ScriptedPrompts::status(text);
-        if (onStatus)
-            onStatus(text);
-    }
-};
-
-// A data folder with the sample templates, settings of its own and the menus being composed.
-struct Kitchen {
-    QTemporaryDir dir;
-    SettingsStore store{dir.filePath(QStringLiteral("settings.json"))};
-    Prompts prompts;
-    Context context{store, prompts, dir.path()};
-    Excel excel{testOffice()};
-
-    Kitchen() {
-        const QString templates = dir.filePath(u("Шаблоны"));
-        QDir().mkpath(templates);
-        for (const char* name : {"calc.xlt", "menucalc.xlt", "svod_calc.xlt"})
-            QFile::copy(QStringLiteral(DARVELA_SOURCE_DIR "/data/sample/") + u("Шаблоны/") +
-                            QString::fromLatin1(name),
-                        templates + u'/' + QString::fromLatin1(name));
-        context.paths.Dir_book = dir.path();
-        context.model.recreateMenus({u("Основное меню"), u("Диетическое меню")});
-    }
-    ~Kitchen() {
-        for (auto& b : excel.openWorkbooks())
-            b.close();
-    }
-
-    QString templatePath() const { return dir.filePath(u("Шаблоны/calc.xlt")); }
-
-    // A dish line in menu k with its product lines; gives the number of its list.
-    int addDish(int k, const QString& name, const QString& yield, double markup,
-                std::initializer_list<Product> products, const QString& recipe = {}) {
-        const int list = context.model.newDishProds();
-        clsProds& line = context.model.menu(k).Add();
-        line.FullName = line.ShortName = name;
-        line.out = yield;
-        line.ID = QString::number(list);
-        line.ID_Price = recipe;
-        line.SV() = markup;
-        for (const Product& p : products) {
-            clsProds& l = context.model.dishProds(list).Add();
-            l.FullName = l.ShortName = u(p.name);
-            l.Brutto = l.Netto = p.brutto;
-            l.En = p.en;
-            l.NameND = name;
-            l.out = yield;
-            l.Num_Norm = QStringLiteral("12");
-            l.Num_In_Base = QStringLiteral("3");
-            l.ID_Prod = QStringLiteral("2024-03-01 00:00:00");
-        }
-        return list;
-    }
-
-    void set(int section, const char* key, const char* value) {
-        context.settings.Save_Reg(section, u(key), u(value));
-    }
-
-    // The workbook as a file, read by the second reader.
-    QString saved(spreadsheet::Workbook book, const QString& name = QStringLiteral("card.xls")) {
-        const QString path = dir.filePath(name);
-        book.saveAs(path);
-        return path;
-    }
-};
-
-const std::initializer_list<Product> ThreeProducts = {
-    {"Картофель", 120, 6.00}, {"Морковь", 30, 0.75}, {"=Масло \"Крестьянское\"", 10, 1.5}};
-
-} // namespace
+using namespace darvela::testing;
 
 TEST(CostingCard, DefaultSettingsPutEveryItemInItsCell) {
     Kitchen k;
@@ -169,15 +80,31 @@ TEST(CostingCard, DefaultSettingsPutEveryItemInItsCell) {
     EXPECT_EQ(xls.cell("B17"), QVariant(u("Экономист по ценам")));
     EXPECT_EQ(xls.cell("B18"), QVariant(u("УТВЕРЖДАЮ: Директор")));
 
-    // The yield is a text formula, which only the office reads back.
+    // What a reader that knows formats finds: the yield as written, the stored result of its
+    // text formula, and a medium frame round the product rows A8:L10, thin lines between them.
+    XlsFormats formats(path);
+    ASSERT_TRUE(formats.isOpen());
+    EXPECT_EQ(formats.value(1, 14, 9).toString(), QStringLiteral("150/50"));
+    constexpr int M = XlsFormats::Medium, T = XlsFormats::Thin, N = XlsFormats::None;
+    const struct {
+        int row, column;
+        XlsFormats::Lines lines; // left, top, bottom, right
+    } frame[] = {{8, 1, {M, M, T, N}},   {8, 6, {N, M, T, N}},  {8, 12, {N, M, T, M}},
+                 {9, 1, {M, T, T, N}},   {9, 9, {N, T, T, N}},  {10, 1, {M, T, M, N}},
+                 {10, 12, {N, T, M, M}}, {11, 1, {N, N, N, N}}, {11, 12, {N, N, N, N}}};
+    for (const auto& c : frame) {
+        EXPECT_EQ(formats.lines(1, c.row, c.column), c.lines) << c.row << "," << c.column;
+    }
+
     auto again = testOffice().openForEditing(path);
     auto s = again.activeSheet();
     EXPECT_EQ(s.text(14, 9), QStringLiteral("150/50"));
     EXPECT_EQ(s.formula(14, 9), QStringLiteral("=\"150/50\""));
     EXPECT_TRUE(s.isBold(13, 12));
     EXPECT_TRUE(s.isBold(16, 2));
-    // The template's formats show what a director signs: a price of a gram stays readable.
-    EXPECT_EQ(s.text(9, 10), QStringLiteral("0,025"));
+    // The template's formats show what a director signs: a price of a gram stays readable,
+    // with as many decimals as every other price of its column.
+    EXPECT_EQ(s.text(9, 10), QStringLiteral("0,0250"));
     EXPECT_EQ(s.text(13, 12), QStringLiteral("9,08"));
     again.close();
 }
@@ -320,6 +247,30 @@ TEST(CostingCard, MissingTemplateIsSaidOnceAndNothingOpens) {
     EXPECT_TRUE(k.excel.openWorkbooks().isEmpty());
 }
 
+// An empty calc.xlt, which the office opens as the file itself: said once, no card stays open or
+// reaches the folder, and the template keeps what it had.
+TEST(CostingCard, ADamagedTemplateIsSaidOnceAndNothingIsWritten) {
+    Kitchen k;
+    QFile(k.templatePath()).resize(0);
+    k.addDish(1, u("Суп"), u("250"), 0, ThreeProducts);
+    k.addDish(1, u("Каша"), u("200"), 0, ThreeProducts);
+    CostingCardCommands commands(k.context, k.excel);
+    k.prompts.expectMessage(u("Шаблон повреждён: "));
+    commands.Calc_Prev(QStringLiteral("mmn0001"), QDate(2024, 3, 5));
+    k.prompts.verifyDone();
+    EXPECT_TRUE(k.excel.openWorkbooks().isEmpty());
+
+    const QString folder = k.dir.filePath(u("карты"));
+    QDir().mkpath(folder);
+    k.prompts.expectFolder(u("Выберите папку"), folder);
+    k.prompts.expectMessage(u("Шаблон повреждён: "));
+    commands.CalcAllInFolder(menuTreeKeys(k.context.model), QDate(2024, 3, 5), {});
+    k.prompts.verifyDone();
+    EXPECT_TRUE(QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    EXPECT_TRUE(k.excel.openWorkbooks().isEmpty());
+    EXPECT_EQ(QFileInfo(k.templatePath()).size(), 0);
+}
+
 TEST(CostingCardCommands, TheSelectionDecidesWhatIsPrinted) {
     Kitchen k;
     k.addDish(1, u("Суп"), u("250"), 0, ThreeProducts, QStringLiteral("101"));
@@ -372,6 +323,39 @@ TEST(CostingCardCommands, OneBookGathersEachMenuLastLineFirst) {
     // The cards of a batch carry no recipe number.
     EXPECT_TRUE(books[0].sheet(1).text(4, 13).isEmpty());
     EXPECT_EQ(k.prompts.statuses.back(), u("Экспорт: Чай"));
+}
+
+// On paper each card of a menu's workbook is one page laid out as the template lays it out:
+// the sum column, the card number and the registration date on it, and no sheet name above it
+// or page number below.
+TEST(CostingCardCommands, EachCardOfAMenusWorkbookPrintsOnAPageOfItsOwn) {
+    Kitchen k;
+    const QStringList dishes = {u("Суп"), u("Каша"), u("Компот")};
+    for (const QString& name : dishes)
+        k.addDish(1, name, u("250"), 0, ThreeProducts);
+    QString noFolder;
+    CostingCardCommands(k.context, k.excel)
+        .Calc_Prev_All(true, noFolder, menuTreeKeys(k.context.model), QDate(2024, 3, 5));
+    k.prompts.verifyDone();
+    const auto books = k.excel.openWorkbooks();
+    ASSERT_EQ(books.size(), 1);
+    ASSERT_EQ(books[0].sheetCount(), 3);
+    QStringList sheetNames;
+    for (int i = 1; i <= 3; ++i)
+        sheetNames << books[0].sheet(i).name();
+
+    const auto printed = printToPdf(k.saved(books[0], u("меню.xls")));
+    ASSERT_EQ(printed.count(), 3) << printed.pages.join(u("\n----\n")).toStdString();
+    for (int i = 0; i < 3; ++i) {
+        const QString& page = printed.pages[i];
+        // The sheets run from the menu's last dish to its first.
+        EXPECT_TRUE(page.contains(dishes[2 - i])) << i;
+        for (const QString& text : {u("Сумма"), u("12/3"), u("01.03.2024"), u("825")})
+            EXPECT_TRUE(page.contains(text)) << i << " " << text.toStdString();
+        EXPECT_FALSE(page.contains(u("Страница"))) << i;
+        for (const QString& name : sheetNames)
+            EXPECT_FALSE(page.contains(name)) << i << " " << name.toStdString();
+    }
 }
 
 TEST(CostingCardCommands, FolderExportStoresOneFilePerDishUnderSafeNames) {
@@ -520,4 +504,28 @@ TEST(Templates, AChangedTemplateKeepsItsChangeForTheNextCard) {
     k.prompts.expectMessage(u("Не найден шаблон: "));
     Open_Shablon(k.context, k.excel, QStringLiteral("нет.xlt"));
     k.prompts.verifyDone();
+}
+
+// Choosing a template that the office shows already brings that window back, with what the
+// user has typed into it, not a second window of the file as stored.
+TEST(Templates, ATemplateBeingEditedIsShownAgainNotOpenedTwice) {
+    Kitchen k;
+    Open_Shablon(k.context, k.excel, QStringLiteral("calc.xlt"));
+    auto first = k.excel.activeWorkbook();
+    ASSERT_TRUE(first);
+    first->activeSheet().setText(1, 1, u("Учреждение:")); // typed, not saved
+
+    Open_Shablon(k.context, k.excel, QStringLiteral("calc.xlt"));
+    k.prompts.verifyDone();
+    ASSERT_EQ(k.excel.openWorkbooks().size(), 1);
+    auto again = k.excel.activeWorkbook();
+    EXPECT_TRUE(again->isSameAs(*first));
+    EXPECT_TRUE(again->isVisible());
+    EXPECT_EQ(again->activeSheet().text(1, 1), u("Учреждение:"));
+
+    // The other template is a window of its own.
+    Open_Shablon(k.context, k.excel, QStringLiteral("menucalc.xlt"));
+    k.prompts.verifyDone();
+    EXPECT_EQ(k.excel.openWorkbooks().size(), 2);
+    EXPECT_FALSE(k.excel.activeWorkbook()->isSameAs(*first));
 }

@@ -1,3 +1,4 @@
+#include "core/guard.h"
 #include "core/ui/main_window.h"
 #include "menus/menu_kitchen.h"
 #include "menus/ui/dish_tree.h"
@@ -343,7 +344,7 @@ TEST(MenuWindow, TheDiscardQuestionComesOnlyAfterChangesNotSaved) {
     MenuKitchen kitchen;
     Context& ctx = kitchen.startWithIndexes();
     MainWindow main;
-    main.onCommand(QStringLiteral("menu"), [&] {
+    main.onCommand(Guard(ctx.prompts, QStringLiteral("mdiMain")), QStringLiteral("menu"), [&] {
         main.openChild(QStringLiteral("frmMenu"),
                        [&] { return new MenuWindow(ctx, {}, [] { return Now; }); });
     });

@@ -1,5 +1,7 @@
+#include "core/guard.h"
 #include "reference/about_text.h"
 #include "reference/ui/about_box.h"
+#include "support/scripted_prompts.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -32,7 +34,8 @@ TEST(AboutBox, VersionAndBuildLines) {
 }
 
 TEST(AboutBox, ShowsTheProjectsVersion) {
-    AboutBox box;
+    darvela::testing::ScriptedPrompts prompts;
+    AboutBox box(darvela::Guard(prompts, QStringLiteral("frmAbout2")));
     const QStringList parts = QStringLiteral(DARVELA_PROJECT_VERSION).split('.');
     const QString expected = QStringLiteral("Версия ") + parts.value(0, "0") + '.' +
                              parts.value(1, "0") + '.' + parts.value(2, "0");
@@ -40,7 +43,8 @@ TEST(AboutBox, ShowsTheProjectsVersion) {
 }
 
 TEST(AboutBox, TheCreditsRiseAndStartAgainAfter795Steps) {
-    AboutBox box;
+    darvela::testing::ScriptedPrompts prompts;
+    AboutBox box(darvela::Guard(prompts, QStringLiteral("frmAbout2")));
     box.timer()->stop(); // the test drives the ticks
     EXPECT_EQ(box.creditsTop(), 2640);
     // 2640 − 795 × 5 = −1335, and −1335 + 2535 = 1200, the upper panel's bottom edge.
@@ -55,7 +59,8 @@ TEST(AboutBox, TheCreditsRiseAndStartAgainAfter795Steps) {
 // The credits rise at a reading pace, about 20 pixels a second: never faster, whatever the
 // machine; a busy one only makes them slower.
 TEST(AboutBox, TheCreditsRiseSlowlyEnoughToBeRead) {
-    AboutBox box;
+    darvela::testing::ScriptedPrompts prompts;
+    AboutBox box(darvela::Guard(prompts, QStringLiteral("frmAbout2")));
     box.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
     const QWidget* credits = box.findChild<QWidget*>("lblText");
@@ -71,8 +76,9 @@ TEST(AboutBox, TheCreditsRiseSlowlyEnoughToBeRead) {
 }
 
 TEST(AboutBox, EnterAndEscCloseIt) {
+    darvela::testing::ScriptedPrompts prompts;
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
-        QPointer<AboutBox> box = new AboutBox;
+        QPointer<AboutBox> box = new AboutBox(darvela::Guard(prompts, QStringLiteral("frmAbout2")));
         box->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
         EXPECT_EQ(box->windowTitle(), "О программе");

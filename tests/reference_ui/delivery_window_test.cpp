@@ -1,3 +1,4 @@
+#include "core/guard.h"
 #include "reference/reference_kitchen.h"
 #include "reference/ui/delivery_window.h"
 
@@ -22,7 +23,7 @@ TEST(DeliveryWindow, OpensAtItsOwnDefaultsAndKeepsWhatTheUserChanges) {
     ReferenceKitchen k;
     Context& ctx = k.start();
     {
-        DeliveryWindow w(ctx.settings);
+        DeliveryWindow w(Guard(ctx.prompts, QStringLiteral("frmPostavkaNew")), ctx.settings);
         w.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
         // 5655 × 4755 twips at 15 to a pixel: 377 × 317.
@@ -54,7 +55,7 @@ TEST(DeliveryWindow, OpensAtItsOwnDefaultsAndKeepsWhatTheUserChanges) {
     }
     // The next opening takes what was stored; a width that is no number keeps its default.
     ctx.settings.set(Section, "ncl1", "широко");
-    DeliveryWindow again(ctx.settings);
+    DeliveryWindow again(Guard(ctx.prompts, QStringLiteral("frmPostavkaNew")), ctx.settings);
     again.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&again));
     EXPECT_EQ(again.size(), QSize(400, 300));

@@ -1,5 +1,7 @@
 #include "platform/error.h"
 #include "platform/spreadsheet/office.h"
+#include "support/printed_pages.h"
+#include "support/qt_print.h"
 #include "support/test_office.h"
 #include "support/xls_reader.h"
 
@@ -14,6 +16,7 @@
 using namespace darvela;
 using namespace darvela::spreadsheet;
 using darvela::testing::testOffice;
+using darvela::testing::XlsFormats;
 using darvela::testing::XlsReader;
 
 TEST(Office, WritesCellsAndBlocksThatASecondReaderReadsBack) {
@@ -107,21 +110,42 @@ TEST(Office, FormatsBordersMergeAndNamesSurviveTheXlsFile) {
     Workbook book = testOffice().newWorkbook();
     Sheet s = book.activeSheet();
     s.setNumber(2, 2, 2.675);
-    s.setNumberFormat(CellRange::cell(2, 2), QStringLiteral("0.00"));
+    s.setNumberFormat(CellRange{2, 2, 3, 2}, QStringLiteral("0.00"));
     s.setBold(CellRange::cell(2, 2), true);
-    s.merge(CellRange{4, 1, 4, 3});
-    s.setBorders(CellRange{2, 1, 3, 3}, OuterEdges, LineWeight::Medium);
+    // A text formula in a cell formatted for numbers: its result is the text all the same.
+    s.setFormula(3, 2, QStringLiteral("=\"150/50\""));
+    s.merge(CellRange{6, 1, 6, 3});
+    // A medium frame round B2:C4 with thin lines between its rows.
+    s.setBorders(CellRange{2, 2, 4, 3}, OuterEdges, LineWeight::Medium,
+                 Edges(Edge::InsideHorizontal), LineWeight::Thin);
     s.setColumnWidth(2, 40);
+    s.setColumnWidth(3, 8.5);
     book.addName(QStringLiteral("Старт_Табл"), 1, CellRange::cell(8, 1));
     const QString path = dir.filePath(QStringLiteral("f.xls"));
     book.saveAs(path);
     book.close();
 
+    // What another reader finds in the file.
+    XlsFormats file(path);
+    ASSERT_TRUE(file.isOpen());
+    EXPECT_EQ(file.value(1, 3, 2).toString(), QStringLiteral("150/50"));
+    constexpr int M = XlsFormats::Medium, T = XlsFormats::Thin, N = XlsFormats::None;
+    const struct {
+        int row, column;
+        XlsFormats::Lines lines; // left, top, bottom, right
+    } frame[] = {{2, 2, {M, M, T, N}}, {2, 3, {N, M, T, M}}, {3, 2, {M, T, T, N}},
+                 {4, 3, {N, T, M, M}}, {2, 1, {N, N, N, N}}, {5, 2, {N, N, N, N}}};
+    for (const auto& c : frame)
+        EXPECT_EQ(file.lines(1, c.row, c.column), c.lines) << c.row << "," << c.column;
+    EXPECT_NEAR(file.columnWidth(1, 2), 40, 0.05);
+    EXPECT_NEAR(file.columnWidth(1, 3), 8.5, 0.05);
+
     Workbook again = testOffice().openForEditing(path);
     Sheet t = again.activeSheet();
     EXPECT_EQ(t.text(2, 2), QStringLiteral("2,68"));
+    EXPECT_EQ(t.text(3, 2), QStringLiteral("150/50"));
     EXPECT_TRUE(t.isBold(2, 2));
-    EXPECT_NEAR(t.columnWidth(2), 40, 0.5);
+    EXPECT_NEAR(t.columnWidth(2), 40, 0.05);
     EXPECT_EQ(again.namedRange(QStringLiteral("старт_табл")).range, CellRange::cell(8, 1));
     EXPECT_FALSE(again.hasName(QStringLiteral("Нет_Такого")));
     again.close();
@@ -189,6 +213,37 @@ TEST(Office, SheetsGatheredFromManyWorkbooksArriveAndTheOfficeLives) {
     EXPECT_EQ(target.sheet(copies + 1).text(1, 1), QStringLiteral("первый"));
     EXPECT_EQ(target.selectedSheets(), QList<int>({1}));
     target.close();
+}
+
+// A sheet copied into a workbook of another make prints as its source does: on one page of
+// the paper and scale its template gives, with no header or footer.
+TEST(Office, ACopiedSheetKeepsThePageSetUpOfItsSource) {
+    QTemporaryDir dir;
+    Workbook source = testOffice().newWorkbook();
+    Sheet s = source.activeSheet();
+    s.setName(QStringLiteral("Карта"));
+    // Twelve columns wider than a portrait page, which the source's set-up fits to one.
+    for (int c = 1; c <= 12; ++c) {
+        s.setColumnWidth(c, 15);
+        s.setText(1, c, QStringLiteral("столбец %1").arg(c));
+    }
+    source.fitToPageWidth(1);
+    Workbook target = testOffice().newWorkbook();
+    target.activeSheet().setText(1, 1, QStringLiteral("первый"));
+    target.copySheet(source, 1, 1);
+    source.close();
+    const QString path = dir.filePath(QStringLiteral("книга.xls"));
+    target.saveAs(path);
+    target.close();
+
+    const auto printed = darvela::testing::printToPdf(path);
+    // The copy's one page, then the target's own sheet under the office's default set-up.
+    ASSERT_EQ(printed.count(), 2);
+    EXPECT_TRUE(printed.pages[0].contains(QStringLiteral("столбец 1")));
+    EXPECT_TRUE(printed.pages[0].contains(QStringLiteral("столбец 12")));
+    EXPECT_FALSE(printed.pages[0].contains(QStringLiteral("Карта")));
+    EXPECT_FALSE(printed.pages[0].contains(QStringLiteral("Страница")));
+    EXPECT_TRUE(printed.pages[1].contains(QStringLiteral("первый")));
 }
 
 TEST(Office, AKilledOfficeGivesOneErrorAndStartsAgainAtTheNextUse) {

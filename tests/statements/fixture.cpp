@@ -77,6 +77,16 @@ StatementsData::StatementsData() : excel(testOffice()) {
     exec(QStringLiteral("INSERT INTO dt105(ID, Pref, Koef) VALUES (1, 'кг', 1), (2, 'шт', 1)"));
 }
 
+void StatementsData::useShippedTemplates() {
+    for (const char* name : {"calc.xlt", "menucalc.xlt", "svod_calc.xlt"}) {
+        const QString to = templates() + QLatin1Char('/') + QString::fromUtf8(name);
+        QFile::remove(to);
+        QFile::copy(QStringLiteral(DARVELA_SOURCE_DIR "/data/sample/Шаблоны/") +
+                        QString::fromUtf8(name),
+                    to);
+    }
+}
+
 Database& StatementsData::costing() {
     return context->connections.db(1);
 }

@@ -39,6 +39,9 @@ struct StatementsData {
     void exec(const QString& sql);
     void setCalc(const QString& key, const QString& value);
 
+    // The three templates that the data tool ships, in place of the small ones.
+    void useShippedTemplates();
+
     // The workbook stored as .xls and opened by the second reader.
     std::unique_ptr<XlsReader> readBack(spreadsheet::Workbook& book, const QString& name);
 };

@@ -1,3 +1,4 @@
+#include "core/guard.h"
 #include "core/ui/main_window.h"
 #include "documents/menu_print.h"
 #include "documents/menus_over_period.h"
@@ -147,10 +148,11 @@ struct Desk {
 
     Desk() {
         data.exec(QStringLiteral("INSERT INTO dt103(ID, l1) VALUES (1, 'Столовая'), (2, 'Буфет')"));
-        main.onCommand(QStringLiteral("menu"), [this] {
-            main.openChild(QStringLiteral("frmMenu"),
-                           [this] { return new menus::MenuWindow(data.ctx()); });
-        });
+        main.onCommand(Guard(data.ctx().prompts, QStringLiteral("mdiMain")), QStringLiteral("menu"),
+                       [this] {
+                           main.openChild(QStringLiteral("frmMenu"),
+                                          [this] { return new menus::MenuWindow(data.ctx()); });
+                       });
         main.resize(1366, 768);
         main.show();
     }
@@ -240,13 +242,13 @@ TEST(MenusOverPeriod, PrintsTheSelectedDaysIntoOneWorkbookThroughTheMenuWindow) 
                  {"B11", QStringLiteral("Обед")},
                  {"B12", QStringLiteral("Основная база")},
                  {"B13", QStringLiteral("Каша 1")},
-                 {"J13", 10.0},
+                 {"J13", QStringLiteral("10,00")},
                  {"B14", QStringLiteral("01.03.2024")},
                  {"B15", QStringLiteral("Обед")},
                  {"B17", QStringLiteral("Суп 1")},
                  {"B18", QStringLiteral("Ужин")},
                  {"B20", QStringLiteral("Суп 2")},
-                 {"J20", 20.0},
+                 {"J20", QStringLiteral("20,00")},
                  {"B21", QVariant()}};
     for (const auto& c : cells) {
         SCOPED_TRACE(c.address);

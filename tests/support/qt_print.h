@@ -2,8 +2,10 @@
 
 // Readable failure messages for Qt texts.
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <ostream>
 
 inline void PrintTo(const QString& s, std::ostream* os) {
@@ -15,4 +17,15 @@ inline void PrintTo(const QStringList& l, std::ostream* os) {
     for (const QString& s : l)
         *os << "  \"" << s.toStdString() << "\"\n";
     *os << '}';
+}
+
+inline void PrintTo(const QDate& d, std::ostream* os) {
+    *os << d.toString(QStringLiteral("dd.MM.yyyy")).toStdString();
+}
+
+inline void PrintTo(const QVariant& v, std::ostream* os) {
+    if (!v.isValid())
+        *os << "(empty)";
+    else
+        *os << v.typeName() << ' ' << v.toString().toStdString();
 }

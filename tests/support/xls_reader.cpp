@@ -2,6 +2,11 @@
 
 #include "platform/spreadsheet/cell.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
 #include <freexl.h>
 
 namespace darvela::testing {
@@ -69,6 +74,56 @@ QVariant XlsReader::cell(int row, int column) const {
 QVariant XlsReader::cell(const QString& address) const {
     const auto r = spreadsheet::parseAddress(address);
     return cell(r.firstRow, r.firstColumn);
+}
+
+XlsFormats::XlsFormats(const QString& path) {
+    QProcess reader;
+    reader.start(QStringLiteral(DARVELA_SOURCE_DIR "/tests/support/xls_stored.py"), {path});
+    if (!reader.waitForFinished(30000) || reader.exitCode() != 0)
+        return;
+    const QJsonObject book = QJsonDocument::fromJson(reader.readAllStandardOutput()).object();
+    for (const QJsonValue& s : book.value(QStringLiteral("sheets")).toArray()) {
+        Sheet sheet;
+        sheet.name = s[QStringLiteral("name")].toString();
+        for (const QJsonValue& c : s[QStringLiteral("cells")].toArray()) {
+            const QJsonArray l = c[QStringLiteral("lines")].toArray();
+            const QJsonValue v = c[QStringLiteral("value")];
+            sheet.cells.insert(
+                {c[QStringLiteral("row")].toInt(), c[QStringLiteral("column")].toInt()},
+                {v.isNull() ? QVariant() : v.toVariant(),
+                 {l[0].toInt(), l[1].toInt(), l[2].toInt(), l[3].toInt()}});
+        }
+        const QJsonObject widths = s[QStringLiteral("widths")].toObject();
+        for (auto it = widths.begin(); it != widths.end(); ++it)
+            sheet.widths.insert(it.key().toInt(), it.value().toDouble());
+        sheets_ << sheet;
+    }
+}
+
+QString XlsFormats::sheetName(int sheet) const {
+    return sheet >= 1 && sheet <= sheets_.size() ? sheets_[sheet - 1].name : QString();
+}
+
+const XlsFormats::Cell* XlsFormats::find(int sheet, int row, int column) const {
+    if (sheet < 1 || sheet > sheets_.size())
+        return nullptr;
+    const auto& cells = sheets_[sheet - 1].cells;
+    const auto it = cells.constFind({row, column});
+    return it == cells.constEnd() ? nullptr : &*it;
+}
+
+QVariant XlsFormats::value(int sheet, int row, int column) const {
+    const Cell* c = find(sheet, row, column);
+    return c ? c->value : QVariant();
+}
+
+XlsFormats::Lines XlsFormats::lines(int sheet, int row, int column) const {
+    const Cell* c = find(sheet, row, column);
+    return c ? c->lines : Lines();
+}
+
+double XlsFormats::columnWidth(int sheet, int column) const {
+    return sheet >= 1 && sheet <= sheets_.size() ? sheets_[sheet - 1].widths.value(column) : 0;
 }
 
 } // namespace darvela::testing

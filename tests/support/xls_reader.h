@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QHash>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <ostream>
 
 namespace darvela::testing {
 
@@ -25,6 +29,46 @@ public:
 
 private:
     const void* handle_ = nullptr;
+};
+
+// A third reader of .xls files, one that also reads what the file stores of formats: the
+// stored result of a formula, the line style of each cell's edges and the columns' widths.
+class XlsFormats {
+public:
+    // .xls line styles.
+    enum Line { None = 0, Thin = 1, Medium = 2, Thick = 5 };
+    struct Lines {
+        int left = None, top = None, bottom = None, right = None;
+        bool operator==(const Lines&) const = default;
+        friend void PrintTo(const Lines& l, std::ostream* os) {
+            *os << "left " << l.left << ", top " << l.top << ", bottom " << l.bottom << ", right "
+                << l.right;
+        }
+    };
+
+    explicit XlsFormats(const QString& path);
+
+    bool isOpen() const { return !sheets_.isEmpty(); }
+    int sheetCount() const { return int(sheets_.size()); }
+    QString sheetName(int sheet) const;
+    // As XlsReader gives it, but a formula cell gives the result that the file stores for it.
+    QVariant value(int sheet, int row, int column) const;
+    Lines lines(int sheet, int row, int column) const;
+    // In characters, as the file counts them; 0 for a column the file says nothing of.
+    double columnWidth(int sheet, int column) const;
+
+private:
+    struct Cell {
+        QVariant value;
+        Lines lines;
+    };
+    struct Sheet {
+        QString name;
+        QHash<QPair<int, int>, Cell> cells;
+        QHash<int, double> widths;
+    };
+    const Cell* find(int sheet, int row, int column) const;
+    QList<Sheet> sheets_;
 };
 
 } // namespace darvela::testing

@@ -179,6 +179,8 @@ TEST_F(WorkingDay, APriceChangedAMenuComposedSavedAndItsCardsExportedToAFolder) 
     Desktop::key(QStringLiteral("Down"), 14);
     Desktop::key(QStringLiteral("Tab"), 3);
     Desktop::key(QStringLiteral("Right"), 2); // supplier, quantity, price
+    // A key opens the price's editor with the old price selected; it is not typed into it.
+    Desktop::key(QStringLiteral("space"));
     Desktop::type(QStringLiteral("123,45"));
     Desktop::key(QStringLiteral("Return"));
     ASSERT_TRUE(costing.waitFor("SELECT Price FROM dt102 WHERE KodProd = 15", 123.45,

@@ -180,7 +180,11 @@ std::optional<QString> defaultLiteral(const QString& expression, int type) {
     return s.startsWith(QLatin1Char('.')) ? QLatin1Char('0') + s : s;
 }
 
-QString columnDefinition(const AccessColumn& c, bool jet3, bool restarts, QString* note) {
+QString columnDefinition(const AccessColumn& c, bool jet3, bool restarts, QStringList* notes) {
+    const auto note = [&](const QString& text) {
+        if (notes)
+            *notes << QStringLiteral("столбец %1: ").arg(c.name) + text;
+    };
     const QString name = Database::quote(c.name);
     if (c.autoNumber)
         return name + (restarts ? QStringLiteral(" INTEGER PRIMARY KEY")
@@ -226,19 +230,36 @@ QString columnDefinition(const AccessColumn& c, bool jet3, bool restarts, QStrin
     case T::Guid:
         type = QStringLiteral("VARCHAR(38)");
         break;
+    case T::Ole:
+        type = QStringLiteral("BLOB");
+        note(QStringLiteral("объект OLE перенесён как хранимые байты"));
+        break;
+    case T::Complex:
+        type = QStringLiteral("INTEGER");
+        note(QStringLiteral("вложения или список значений (тип 18): перенесён только номер, сами "
+                            "значения остались в базе Access"));
+        break;
+    case T::ExtDateTime:
+        type = QStringLiteral("TEXT");
+        note(QStringLiteral("расширенные дата и время перенесены текстом вида "
+                            "ГГГГ-ММ-ДД ЧЧ:ММ:СС.ССССССС"));
+        break;
     default:
-        return {};
+        type = QStringLiteral("BLOB");
+        note(QStringLiteral("тип %1 неизвестен: перенесены хранимые байты").arg(c.type));
+        break;
     }
+    const bool plain =
+        type != QLatin1String("BLOB") && !is(c.type, T::Complex) && !is(c.type, T::ExtDateTime);
     QString def = name + QLatin1Char(' ') + type;
     // A yes/no value of Access is never empty: no when nothing else is said.
     if (c.required || is(c.type, T::Bool))
         def += QStringLiteral(" NOT NULL");
     if (!c.defaultValue.trimmed().isEmpty()) {
-        if (auto lit = defaultLiteral(c.defaultValue, c.type))
+        if (auto lit = plain ? defaultLiteral(c.defaultValue, c.type) : std::nullopt)
             def += QStringLiteral(" DEFAULT ") + *lit;
-        else if (note)
-            *note = QStringLiteral("столбец %1: значение по умолчанию %2 не перенесено")
-                        .arg(c.name, c.defaultValue);
+        else
+            note(QStringLiteral("значение по умолчанию %1 не перенесено").arg(c.defaultValue));
     } else if (is(c.type, T::Bool)) {
         def += QStringLiteral(" DEFAULT 0");
     }
@@ -263,6 +284,17 @@ void convertAccessFile(const QString& source, const QString& target,
     for (const QString& name : reader.tableNames()) {
         const AccessTable table = reader.table(name);
         std::vector<AccessRow> rows = reader.rows(name);
+        if (events.note) {
+            for (const QString& n : table.notes)
+                events.note(n);
+            // Every row parsed: the rows read are the table, whatever its header counted.
+            if (qint64(rows.size()) != table.declaredRows)
+                events.note(QStringLiteral("таблица %1: в её заголовке записано строк %2, "
+                                           "прочитано и перенесено %3")
+                                .arg(name)
+                                .arg(table.declaredRows)
+                                .arg(rows.size()));
+        }
 
         QStringList defs;
         int keyColumn = -1;
@@ -291,20 +323,21 @@ void convertAccessFile(const QString& source, const QString& target,
                                                "запрет пустой строки не перенесён")
                                     .arg(name, c.name));
             }
-            QString note;
+            QStringList notes;
             const QString def =
-                columnDefinition(c, reader.isJet3(), keyRestartsWhenEmptied(name), &note);
-            if (def.isEmpty())
-                throw fail(name, QStringLiteral("столбец %1 имеет тип %2, который не переносится")
-                                     .arg(c.name)
-                                     .arg(c.type));
-            if (!note.isEmpty() && events.note)
-                events.note(QStringLiteral("таблица ") + name + QStringLiteral(", ") + note);
+                columnDefinition(c, reader.isJet3(), keyRestartsWhenEmptied(name), &notes);
+            for (const QString& n : notes)
+                if (events.note)
+                    events.note(QStringLiteral("таблица ") + name + QStringLiteral(", ") + n);
             if (c.autoNumber)
                 keyColumn = int(i);
             defs << def;
         }
+        // Unique indexes and a primary key other than the automatic key are made once the rows
+        // are in: rows that break one (Access compares text without regard to case, SQLite
+        // does not always agree) keep the rows and leave that index out, with a note.
         const AccessIndex* primary = nullptr;
+        QStringList uniques;
         for (const AccessIndex& x : table.indexes) {
             QStringList cols;
             for (int c : x.columns)
@@ -315,10 +348,8 @@ void convertAccessFile(const QString& source, const QString& target,
             // nothing more.
             if (x.columns.size() == 1 && x.columns.front() == keyColumn)
                 continue;
-            if (x.primary && keyColumn < 0)
-                defs << QStringLiteral("PRIMARY KEY (%1)").arg(cols.join(QStringLiteral(", ")));
-            else if (x.unique)
-                defs << QStringLiteral("UNIQUE (%1)").arg(cols.join(QStringLiteral(", ")));
+            if (x.unique)
+                uniques << x.name << cols.join(QStringLiteral(", "));
         }
         db.exec(QStringLiteral("CREATE TABLE %1 (\n    %2\n)")
                     .arg(Database::quote(name), defs.join(QStringLiteral(",\n    "))));
@@ -370,6 +401,18 @@ void convertAccessFile(const QString& source, const QString& target,
         if (keyColumn >= 0 && !keyRestartsWhenEmptied(name))
             sequences[name] = {table.columns[size_t(keyColumn)].name,
                                std::max(maxKey, table.lastAutoNumber)};
+        for (qsizetype u = 0; u + 1 < uniques.size(); u += 2) {
+            try {
+                db.exec(QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
+                            .arg(Database::quote(name + QLatin1Char('.') + uniques[u]),
+                                 Database::quote(name), uniques[u + 1]));
+            } catch (const Error& e) {
+                if (events.note)
+                    events.note(QStringLiteral("таблица %1: индекс «%2» не перенесён (%3); "
+                                               "строки перенесены")
+                                    .arg(name, uniques[u], e.description()));
+            }
+        }
         if (events.table)
             events.table(name, qint64(rows.size()));
     }

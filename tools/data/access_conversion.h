@@ -23,10 +23,11 @@ struct ConversionEvents {
 void convertAccessFile(const QString& source, const QString& target,
                        const ConversionEvents& events);
 
-// The column's definition in a CREATE TABLE, as this conversion writes it; nothing when the
-// type is not carried over.
+// The column's definition in a CREATE TABLE, as this conversion writes it. What does not come
+// across as it was (a default that is no literal, an OLE object, an attachment) is added to
+// notes, once per column, when notes is given.
 QString columnDefinition(const AccessColumn& column, bool jet3, bool keyRestartsWhenEmptied,
-                         QString* note);
+                         QStringList* notes);
 
 // A default of an Access column as an SQL literal of the column's type, or nothing when it is
 // no literal (an expression such as Now()).

@@ -5,20 +5,30 @@
 
 #include <QDate>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTime>
 #include <QtEndian>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <mdbtools.h>
+#include <set>
+#include <unistd.h>
 
 namespace darvela::data {
 
 namespace {
 
-// Row offsets on a data page carry two flag bits above the offset itself.
+// Row offsets on a data page carry two flag bits above the offset itself: a row that moved to
+// another page leaves a pointer marked kMovedRow; the row it moved to is marked kLookedUpRow,
+// and so is a deleted row, which carries both.
 constexpr int kOffsetMask = 0x1fff;
-constexpr int kDeletedRow = 0x4000;
+constexpr int kMovedRow = 0x4000;
+constexpr int kLookedUpRow = 0x8000;
+// A moved row may move again; a longer chain than this is damage.
+constexpr int kMaxHops = 8;
 // Index kinds in a table definition: 1 the primary key, 2 the other side of a relation.
 constexpr int kPrimaryIndex = 1;
 constexpr int kRelationIndex = 2;
@@ -92,7 +102,10 @@ struct AccessReader::Impl {
         }
     };
 
+    qint64 fileSize = 0;
+
     QVariant value(MdbColumn* col, const MdbField& f) const;
+    QByteArray longValue(MdbColumn* col, const MdbField& f) const;
 };
 
 AccessReader::AccessReader(const QString& path) : d(std::make_unique<Impl>()) {
@@ -102,6 +115,7 @@ AccessReader::AccessReader(const QString& path) : d(std::make_unique<Impl>()) {
         throw failure(QStringLiteral("файл не открывается как база Access"));
     // A base is a whole number of pages; anything else lost its end.
     const qint64 size = QFileInfo(path).size();
+    d->fileSize = size;
     const qint64 page = d->mdb->fmt->pg_size;
     if (size % page != 0) {
         mdb_close(d->mdb);
@@ -150,7 +164,8 @@ AccessTable AccessReader::table(const QString& name) const {
         col.name = d->name(c->name);
         col.type = c->col_type;
         col.size = c->col_size;
-        col.autoNumber = c->is_long_auto;
+        // Complex columns carry the automatic flag too; only a long integer is a key.
+        col.autoNumber = c->is_long_auto && c->col_type == MDB_LONGINT;
         col.required = yes(prop(c, "Required"));
         // Jet refuses the empty text unless the column allows it in so many words.
         col.allowEmpty = yes(prop(c, "AllowZeroLength"));
@@ -159,29 +174,58 @@ AccessTable AccessReader::table(const QString& name) const {
         col.scale = c->col_scale;
         out.columns.push_back(col);
     }
-    if (mdb_read_indices(t)) {
-        for (unsigned i = 0; i < t->num_idxs; ++i) {
-            const auto* x = static_cast<const MdbIndex*>(g_ptr_array_index(t->indices, i));
-            if (x->index_type == kRelationIndex)
-                continue;
-            AccessIndex idx;
-            idx.name = d->name(x->name);
-            idx.primary = x->index_type == kPrimaryIndex;
-            idx.unique = idx.primary || (x->flags & MDB_IDX_UNIQUE);
-            for (unsigned k = 0; k < x->num_keys && k < MDB_MAX_IDX_COLS; ++k) {
-                // Keys name a column by its number in the definition, counted from 1.
-                int pos = -1;
-                for (unsigned j = 0; j < t->num_cols; ++j)
-                    if (def.column(j)->col_num == x->key_col_num[k] - 1)
-                        pos = int(j);
-                if (pos < 0)
-                    throw failure(QStringLiteral("индекс ") + idx.name +
-                                  QStringLiteral(" ссылается на несуществующий столбец"));
-                idx.columns.push_back(pos);
-                idx.descending.push_back(x->key_col_order[k] == MDB_DESC);
-            }
-            out.indexes.push_back(idx);
+    // libmdb returns no array from this call even when it read the indexes; what it read is in
+    // the table definition. Its complaints about an index it cannot resolve go to standard
+    // error, where they would count as a damaged base: the rows still read, so they are kept
+    // out of it, and each index that could not be carried is named instead.
+    std::fflush(stderr);
+    const int savedError = ::dup(STDERR_FILENO);
+    const int sink = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (savedError >= 0 && sink >= 0)
+        ::dup2(sink, STDERR_FILENO);
+    mdb_read_indices(t);
+    std::fflush(stderr);
+    if (savedError >= 0 && sink >= 0)
+        ::dup2(savedError, STDERR_FILENO);
+    if (sink >= 0)
+        ::close(sink);
+    if (savedError >= 0)
+        ::close(savedError);
+    const unsigned indexCount = t->indices ? t->indices->len : 0;
+    if (indexCount < t->num_idxs)
+        out.notes << QStringLiteral(
+                         "таблица %1: индексов не прочитано: %2 из %3, они не перенесены")
+                         .arg(name)
+                         .arg(t->num_idxs - indexCount)
+                         .arg(t->num_idxs);
+    for (unsigned i = 0; i < indexCount; ++i) {
+        const auto* x = static_cast<const MdbIndex*>(g_ptr_array_index(t->indices, i));
+        if (x->index_type == kRelationIndex)
+            continue;
+        AccessIndex idx;
+        idx.name = d->name(x->name);
+        idx.primary = x->index_type == kPrimaryIndex;
+        idx.unique = idx.primary || (x->flags & MDB_IDX_UNIQUE);
+        bool whole = x->num_keys > 0 && x->num_keys <= MDB_MAX_IDX_COLS;
+        for (unsigned k = 0; whole && k < x->num_keys; ++k) {
+            // Keys name a column by its number in the definition, counted from 1.
+            int pos = -1;
+            for (unsigned j = 0; j < t->num_cols; ++j)
+                if (def.column(j)->col_num == x->key_col_num[k] - 1)
+                    pos = int(j);
+            if (pos < 0)
+                whole = false;
+            idx.columns.push_back(pos);
+            idx.descending.push_back(x->key_col_order[k] == MDB_DESC);
         }
+        if (!whole) {
+            out.notes << QStringLiteral(
+                             "таблица %1: индекс «%2» не перенесён: библиотека чтения не "
+                             "нашла его столбцы; строки перенесены")
+                             .arg(name, idx.name);
+            continue;
+        }
+        out.indexes.push_back(idx);
     }
     // The definition page keeps the last automatic key given, just after the row count; it
     // remembers keys of rows that were deleted since.
@@ -255,6 +299,19 @@ QVariant AccessReader::Impl::value(MdbColumn* col, const MdbField& f) const {
     }
     case MDB_BINARY:
         return QVariant(QByteArray(reinterpret_cast<const char*>(bytes), f.siz));
+    case MDB_OLE:
+        return QVariant(longValue(col, f));
+    case MDB_COMPLEX:
+        // The number of the value's rows in a hidden table; the values stay there.
+        need(4);
+        return QVariant(qint64(qFromLittleEndian<qint32>(bytes)));
+    case int(AccessType::ExtDateTime): {
+        const auto text = extendedDateText(QByteArray(reinterpret_cast<const char*>(bytes), f.siz));
+        if (!text)
+            throw failure(QStringLiteral("столбец ") + name(col->name) +
+                          QStringLiteral(": расширенные дата и время не читаются"));
+        return QVariant(*text);
+    }
     case MDB_TEXT:
         if (f.siz == 0)
             return QVariant(QString());
@@ -288,46 +345,155 @@ QVariant AccessReader::Impl::value(MdbColumn* col, const MdbField& f) const {
         return QVariant(v);
     }
     default:
-        throw failure(QStringLiteral("столбец ") + name(col->name) +
-                      QStringLiteral(": тип %1 не переносится").arg(col->col_type));
+        // A type this reader does not know comes across as the bytes the row holds.
+        return QVariant(QByteArray(reinterpret_cast<const char*>(bytes), f.siz));
     }
 }
 
+QByteArray AccessReader::Impl::longValue(MdbColumn* col, const MdbField& f) const {
+    // A long value starts with its length and kind, then where its data lies: in the row itself,
+    // in one row of another page, or in a chain of such rows, each naming the next.
+    const auto damaged = [&](const QString& why) {
+        return failure(QStringLiteral("столбец ") + name(col->name) + QStringLiteral(": ") + why);
+    };
+    if (f.siz < MDB_MEMO_OVERHEAD)
+        throw damaged(QStringLiteral("значение короче своего типа"));
+    const auto* bytes = static_cast<const unsigned char*>(f.value);
+    const quint32 head = qFromLittleEndian<quint32>(bytes);
+    const qint64 length = head & 0x3fffffff;
+    if (length > fileSize)
+        throw damaged(QStringLiteral("длина значения больше файла"));
+    if (head & 0x80000000u)
+        return QByteArray(reinterpret_cast<const char*>(bytes) + MDB_MEMO_OVERHEAD,
+                          f.siz - MDB_MEMO_OVERHEAD);
+    qint32 pointer = qFromLittleEndian<qint32>(bytes + 4);
+    const auto piece = [&](qint32 at, bool chained, qint32* next) {
+        void* buffer = nullptr;
+        int start = 0;
+        size_t size = 0;
+        if (mdb_find_pg_row(mdb, at, &buffer, &start, &size) != 0 || !buffer)
+            throw damaged(QStringLiteral("страница значения не читается"));
+        start &= kOffsetMask;
+        const size_t skip = chained ? 4 : 0;
+        if (size < skip || size_t(start) + size > size_t(mdb->fmt->pg_size))
+            throw damaged(QStringLiteral("значение выходит за свою страницу"));
+        const char* data = static_cast<const char*>(buffer) + start;
+        if (next)
+            *next = qint32(qFromLittleEndian<quint32>(data));
+        return QByteArray(data + skip, qsizetype(size - skip));
+    };
+    if (head & 0x40000000u)
+        return piece(pointer, false, nullptr).left(length);
+    if ((head & 0xc0000000u) != 0 || (head & 0x3f000000u) != 0)
+        throw damaged(QStringLiteral("неизвестный вид значения"));
+    QByteArray out;
+    std::set<qint32> seen;
+    while (pointer != 0) {
+        if (!seen.insert(pointer).second)
+            throw damaged(QStringLiteral("страницы значения ссылаются по кругу"));
+        qint32 next = 0;
+        out += piece(pointer, true, &next);
+        if (out.size() > length)
+            throw damaged(QStringLiteral("значение длиннее своей длины"));
+        pointer = next;
+    }
+    if (out.size() != length)
+        throw damaged(QStringLiteral("значение короче своей длины"));
+    return out;
+}
+
 std::vector<AccessRow> AccessReader::rows(const QString& name) const {
-    Impl::TableDef def(d->entry(name), name);
+    MdbCatalogEntry* e = d->entry(name);
+    Impl::TableDef def(e, name);
     MdbTableDef* t = def.t;
     MdbHandle* mdb = d->mdb;
+    const int pageSize = int(mdb->fmt->pg_size);
     std::vector<AccessRow> out;
     std::vector<MdbField> fields(std::max(1u, t->num_cols));
+    const auto damaged = [&](const QString& why) {
+        return failure(QStringLiteral("таблица ") + name + QStringLiteral(": ") + why);
+    };
+    // The pages of the table, each once, and on each its rows in the order of their slots, as
+    // Access shows a table without a primary key. libmdb's own row fetching reads a moved row
+    // where it now lies, after the rest; here it is read through the pointer it left behind.
+    std::set<guint32> pages;
     mdb_rewind_table(t);
-    while (mdb_fetch_row(t)) {
-        // The row just fetched is on the page in the buffer; its fields are cracked again here
-        // to keep NULL apart from the empty text and to read numbers from their bytes.
-        int start = 0;
-        size_t length = 0;
-        if (mdb_find_row(mdb, int(t->cur_row) - 1, &start, &length) != 0 || (start & kDeletedRow))
-            throw failure(QStringLiteral("таблица ") + name +
-                          QStringLiteral(": строка не находится на странице"));
-        if (mdb_crack_row(t, start & kOffsetMask, length, fields.data()) < int(t->num_cols))
-            throw failure(QStringLiteral("таблица ") + name +
-                          QStringLiteral(": строка не разбирается"));
-        AccessRow row;
-        row.reserve(t->num_cols);
-        try {
-            for (unsigned i = 0; i < t->num_cols; ++i)
-                row.append(d->value(def.column(i), fields[i]));
-        } catch (const Error& e) {
-            throw failure(QStringLiteral("таблица ") + name + QStringLiteral(", ") +
-                          e.description());
+    while (mdb_read_next_dpg(t)) {
+        const guint32 page = t->cur_phys_pg;
+        if (!pages.insert(page).second)
+            throw damaged(QStringLiteral("страница %1 встречается дважды").arg(page));
+        const int slotCount = mdb_get_int16(mdb->pg_buf, mdb->fmt->row_count_offset);
+        if (slotCount < 0 || slotCount > pageSize / 2)
+            throw damaged(QStringLiteral("страница %1 повреждена").arg(page));
+        for (int slot = 0; slot < slotCount; ++slot) {
+            int start = 0;
+            size_t length = 0;
+            if (mdb_find_row(mdb, slot, &start, &length) != 0)
+                throw damaged(QStringLiteral("строка не находится на странице %1").arg(page));
+            // Deleted, or moved here from another page: such a row is read through its pointer.
+            if (start & kLookedUpRow)
+                continue;
+            bool moved = false;
+            for (int hop = 0; start & kMovedRow; ++hop) {
+                if (hop == kMaxHops || length < 4)
+                    throw damaged(QStringLiteral("строка ссылается на другую страницу неверно"));
+                const quint32 pointer =
+                    quint32(mdb_get_int32(mdb->pg_buf, start & kOffsetMask)) & 0xffffffffu;
+                const quint32 target = pointer >> 8;
+                if (mdb_read_pg(mdb, target) != pageSize || mdb->pg_buf[0] != 0x01 ||
+                    guint32(mdb_get_int32(mdb->pg_buf, 4)) != guint32(e->table_pg))
+                    throw damaged(
+                        QStringLiteral("строка ссылается на страницу %1, не принадлежащую таблице")
+                            .arg(target));
+                moved = true;
+                if (mdb_find_row(mdb, int(pointer & 0xff), &start, &length) != 0)
+                    throw damaged(QStringLiteral("строка не находится на странице %1").arg(target));
+            }
+            const int rowStart = start & kOffsetMask;
+            // A row written before columns were added holds fewer of them; the rest are NULL.
+            if (mdb_crack_row(t, rowStart, length, fields.data()) < 0)
+                throw damaged(QStringLiteral("строка не разбирается"));
+            AccessRow row;
+            row.reserve(t->num_cols);
+            try {
+                for (unsigned i = 0; i < t->num_cols; ++i) {
+                    const MdbField& f = fields[i];
+                    MdbColumn* col = def.column(i);
+                    if (!f.is_null && col->col_type != MDB_BOOL &&
+                        (f.siz < 0 || f.start < rowStart ||
+                         qint64(f.start) + f.siz > qint64(rowStart) + qint64(length)))
+                        throw failure(QStringLiteral("столбец ") + d->name(col->name) +
+                                      QStringLiteral(": значение выходит за пределы строки"));
+                    row.append(d->value(col, f));
+                }
+            } catch (const Error& err) {
+                throw damaged(err.description());
+            }
+            out.push_back(std::move(row));
+            if (moved && mdb_read_pg(mdb, page) != pageSize)
+                throw damaged(QStringLiteral("страница %1 не читается").arg(page));
         }
-        out.push_back(std::move(row));
     }
-    if (out.size() != t->num_rows)
-        throw failure(QStringLiteral("таблица %1: прочитано строк %2 из %3")
-                          .arg(name)
-                          .arg(out.size())
-                          .arg(t->num_rows));
     return out;
+}
+
+std::optional<QString> AccessReader::extendedDateText(const QByteArray& stored) {
+    static const QRegularExpression re(QStringLiteral(R"(^(\d{19}):(\d{19}):(\d)$)"));
+    const qsizetype end = stored.indexOf('\0');
+    const auto m = re.match(QString::fromLatin1(end < 0 ? stored : stored.left(end)));
+    if (!m.hasMatch())
+        return std::nullopt;
+    const qint64 days = m.captured(1).toLongLong();
+    const qint64 ticks = m.captured(2).toLongLong();
+    constexpr qint64 kTicksPerDay = 864'000'000'000LL;
+    // 01.01.0001 is Julian day 1721426; Access allows dates up to the year 9999.
+    const QDate date = QDate::fromJulianDay(1721426 + days);
+    if (!date.isValid() || date.year() > 9999 || ticks >= kTicksPerDay)
+        return std::nullopt;
+    const qint64 seconds = ticks / 10'000'000;
+    return date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') +
+           QTime(0, 0).addSecs(int(seconds)).toString(QStringLiteral("HH:mm:ss")) +
+           QStringLiteral(".%1").arg(ticks % 10'000'000, 7, 10, QLatin1Char('0'));
 }
 
 QString AccessReader::dateText(double value) {

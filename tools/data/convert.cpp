@@ -10,6 +10,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <unistd.h>
@@ -45,24 +46,79 @@ bool inside(const QString& path, const QString& folder) {
     return path == folder || path.startsWith(folder + QLatin1Char('/'));
 }
 
-// A damaged file may make the reading library loop; a large file is given more time.
+// A damaged file may make the reading library loop, writing warnings and growing, until it is
+// stopped. The time it is given grows with the file, so that a large base has time enough and a
+// damaged small one is refused within seconds; its address space is bounded well under the
+// machine's memory, and of its complaints only the first part is kept.
 int timeLimitMs(const QString& path) {
-    return 60000 + int(QFileInfo(path).size() / (1024 * 1024)) * 5000;
+    return 5000 + int(std::min<qint64>(QFileInfo(path).size() / (1024 * 1024), 1'000'000)) * 1000;
 }
 
-QString describe(const IsolatedResult& r) {
+qint64 memoryBudget(const QString& path) {
+    const qint64 size = QFileInfo(path).size();
+    const qint64 physical = qint64(::sysconf(_SC_PHYS_PAGES)) * qint64(::sysconf(_SC_PAGESIZE));
+    qint64 budget = std::max<qint64>(qint64(1) << 30, size * 32);
+    if (physical > 0)
+        budget = std::min(budget, physical / 2);
+    return budget;
+}
+
+// The first distinct lines of what the library wrote: they are the reason, what follows is
+// mostly the same warning again.
+QString firstComplaints(const IsolatedResult& r) {
+    QByteArray kept = r.errors;
+    // What was kept may end inside a line; that part says nothing.
+    if (r.errorBytes > kept.size() && kept.contains('\n'))
+        kept.truncate(kept.lastIndexOf('\n'));
+    QStringList lines;
+    for (const QString& line : QString::fromLocal8Bit(kept).split(QLatin1Char('\n'))) {
+        const QString l = line.trimmed();
+        if (!l.isEmpty() && !lines.contains(l))
+            lines << l;
+        if (lines.size() == 3)
+            break;
+    }
+    QString text = lines.join(QStringLiteral("; "));
+    if (!text.isEmpty() && r.errorBytes > r.errors.size())
+        text += QStringLiteral(" … (всего %1 КБ сообщений)").arg(r.errorBytes / 1024);
+    return text;
+}
+
+bool ranOutOfMemory(const IsolatedResult& r) {
+    const QString e = QString::fromLocal8Bit(r.errors);
+    return r.memoryLimit > 0 &&
+           (e.contains(QLatin1String("alloc")) || e.contains(QLatin1String("memory")));
+}
+
+QString describe(const IsolatedResult& r, int timeoutMs) {
+    QString why;
     switch (r.end) {
     case IsolatedResult::End::NotStarted:
         return QStringLiteral("не удалось запустить процесс чтения");
     case IsolatedResult::End::TimedOut:
-        return QStringLiteral("чтение не закончилось за отведённое время");
+        why = QStringLiteral("чтение не закончилось за %1 с: файл, вероятно, повреждён")
+                  .arg(timeoutMs / 1000);
+        break;
     case IsolatedResult::End::Crashed:
-        return QStringLiteral("библиотека чтения аварийно завершилась (%1)")
-            .arg(QString::fromLocal8Bit(strsignal(r.signal)));
+        if (ranOutOfMemory(r))
+            return QStringLiteral("чтению не хватило отведённой памяти (%1 МБ): файл, вероятно, "
+                                  "повреждён")
+                .arg(r.memoryLimit / (1024 * 1024));
+        why = QStringLiteral("библиотека чтения аварийно завершилась (%1)")
+                  .arg(QString::fromLocal8Bit(strsignal(r.signal)));
+        break;
     case IsolatedResult::End::Exited:
+        if (ranOutOfMemory(r))
+            return QStringLiteral("чтению не хватило отведённой памяти (%1 МБ): файл, вероятно, "
+                                  "повреждён")
+                .arg(r.memoryLimit / (1024 * 1024));
+        why = QStringLiteral("чтение завершилось с кодом %1").arg(r.exitCode);
         break;
     }
-    return QStringLiteral("чтение завершилось с кодом %1").arg(r.exitCode);
+    const QString complaints = firstComplaints(r);
+    if (!complaints.isEmpty())
+        why += QStringLiteral("; библиотека чтения сообщила: ") + complaints;
+    return why;
 }
 
 class Converter {
@@ -169,6 +225,9 @@ void Converter::convertBase(const QString& source, const QString& target, const 
 
     out_.flush();
     err_.flush();
+    IsolatedLimits limits;
+    limits.timeoutMs = timeLimitMs(source);
+    limits.memoryBytes = memoryBudget(source);
     const IsolatedResult r = runIsolated(
         [&](int fd) {
             try {
@@ -184,12 +243,16 @@ void Converter::convertBase(const QString& source, const QString& target, const 
                 return 0;
             } catch (const Error& e) {
                 writeAll(fd, reportLine("error", {e.description()}));
+            } catch (const std::bad_alloc&) {
+                writeAll(fd, reportLine("error", {QStringLiteral("чтению не хватило отведённой "
+                                                                 "памяти: файл, вероятно, "
+                                                                 "повреждён")}));
             } catch (const std::exception& e) {
                 writeAll(fd, reportLine("error", {QString::fromLocal8Bit(e.what())}));
             }
             return 1;
         },
-        timeLimitMs(source));
+        limits);
 
     QStringList tables, notes;
     QString error;
@@ -207,12 +270,11 @@ void Converter::convertBase(const QString& source, const QString& target, const 
     }
     // libmdb says on its standard error what it could not read; a base read with such
     // complaints may lack rows or texts, so it does not count as converted.
-    const QString complaints = QString::fromLocal8Bit(r.errors).trimmed();
-    if (error.isEmpty() && !complaints.isEmpty())
-        error = QStringLiteral("библиотека чтения сообщила: ") +
-                complaints.split(QLatin1Char('\n')).mid(0, 5).join(QStringLiteral("; "));
-    if (error.isEmpty() && !(done && r.end == IsolatedResult::End::Exited && r.exitCode == 0))
-        error = describe(r);
+    const bool finished = done && r.end == IsolatedResult::End::Exited && r.exitCode == 0;
+    if (error.isEmpty() && finished && r.errorBytes > 0)
+        error = QStringLiteral("библиотека чтения сообщила: ") + firstComplaints(r);
+    if (error.isEmpty() && !finished)
+        error = describe(r, limits.timeoutMs);
     if (!error.isEmpty()) {
         removeTemp();
         fail(shown, error);

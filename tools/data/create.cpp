@@ -3,12 +3,14 @@
 #include "core/base_paths.h"
 #include "core/value_codec.h"
 #include "data/base_writer.h"
+#include "data/folder_bases.h"
 #include "data/kitchen_source.h"
 #include "platform/error.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <functional>
+#include <set>
 #include <vector>
 
 namespace darvela::data {
@@ -103,16 +105,46 @@ int runCreate(const QStringList& args, QTextStream& out, QTextStream& err) {
     Problems problems;
     std::vector<Output> outputs;
     const SourceFolder main{a->source, {}};
+    const QString productFile = in(bases, kProductFile);
+    const QString costingFile = in(bases, kCostingFile);
     auto products = std::make_shared<ProductBase>(readProductBase(main, problems));
-    readNutrients(main, *products, problems);
-    auto costing = std::make_shared<CostingBase>(readCostingBase(main, *products, problems));
-    auto dishes = std::make_shared<DishBase>(readDishBase(main, *products, problems));
+
+    // A product base that the folder holds stays as it is, and it is the one the program costs
+    // the recipes against: they are checked against it, with the names it gives. A product of
+    // the source that it lacks would exist nowhere, and its dishes would be costed without it.
+    auto known = products;
+    if (QFileInfo::exists(productFile)) {
+        if (auto folder = readFolderProducts(productFile, problems)) {
+            known = std::make_shared<ProductBase>(*folder);
+            for (const auto& [code, p] : products->products) {
+                if (known->find(code))
+                    continue;
+                problems.add(
+                    p.file, p.line,
+                    QStringLiteral("продукта %1 «%2» нет в базе продуктов папки данных %3, а она "
+                                   "остаётся как есть. Добавьте его в окне продуктов программы, с "
+                                   "ценой; или, чтобы сделать базы продуктов и калькуляций заново "
+                                   "из источника, удалите %3 и %4 (цены, наценки, сохранённые "
+                                   "меню и реестр карт, введённые в программе, пропадут с ними)")
+                        .arg(code)
+                        .arg(p.fullName, QDir::toNativeSeparators(productFile),
+                             QDir::toNativeSeparators(costingFile)));
+                // Its recipe rows add nothing to that message.
+                known->products[code] = p;
+            }
+        }
+    }
+    readNutrients(main, *known, problems);
+    auto costing = std::make_shared<CostingBase>(readCostingBase(main, *known, problems));
+    auto dishes = std::make_shared<DishBase>(readDishBase(main, *known, problems));
     outputs.push_back(
-        {in(bases, kCostingFile), [costing](const QString& p) { writeCostingBase(p, *costing); }});
-    outputs.push_back({in(bases, kProductFile),
-                       [products](const QString& p) { writeProductBase(p, *products); }});
-    outputs.push_back({in(bases, kDishFile),
-                       [dishes, &codec](const QString& p) { writeDishBase(p, *dishes, codec); }});
+        {costingFile, [costing](const QString& p) { writeCostingBase(p, *costing); }});
+    outputs.push_back(
+        {productFile, [products](const QString& p) { writeProductBase(p, *products); }});
+    const QString mainDishFile = in(bases, kDishFile);
+    outputs.push_back(
+        {mainDishFile, [dishes, &codec](const QString& p) { writeDishBase(p, *dishes, codec); }});
+    std::vector<std::pair<QString, std::shared_ptr<DishBase>>> dishOutputs{{mainDishFile, dishes}};
 
     // An additional base keeps the files of its own kind in its folder. A dish base takes the
     // products, their nutrients and the cooking methods of the main source, since the program
@@ -120,9 +152,10 @@ int runCreate(const QStringList& args, QTextStream& out, QTextStream& err) {
     // main products for the same reason.
     for (const QString& name : extraFolders(a->source, kExtraDish)) {
         const SourceFolder own{in(in(a->source, kExtraDish), name), a->source};
-        auto d = std::make_shared<DishBase>(readDishBase(own, *products, problems));
-        outputs.push_back({in(in(bases, kExtraDish), name + QStringLiteral(".mdb")),
-                           [d, &codec](const QString& p) { writeDishBase(p, *d, codec); }});
+        auto d = std::make_shared<DishBase>(readDishBase(own, *known, problems));
+        const QString file = in(in(bases, kExtraDish), name + QStringLiteral(".mdb"));
+        outputs.push_back({file, [d, &codec](const QString& p) { writeDishBase(p, *d, codec); }});
+        dishOutputs.emplace_back(file, d);
     }
     for (const QString& name : extraFolders(a->source, kExtraProduct)) {
         const SourceFolder own{in(in(a->source, kExtraProduct), name), {}};
@@ -132,9 +165,65 @@ int runCreate(const QStringList& args, QTextStream& out, QTextStream& err) {
     }
     for (const QString& name : extraFolders(a->source, kExtraCosting)) {
         const SourceFolder own{in(in(a->source, kExtraCosting), name), {}};
-        auto cb = std::make_shared<CostingBase>(readCostingBase(own, *products, problems));
+        auto cb = std::make_shared<CostingBase>(readCostingBase(own, *known, problems));
         outputs.push_back({in(in(bases, kExtraCosting), name + QStringLiteral(".mdb")),
                            [cb](const QString& p) { writeCostingBase(p, *cb); }});
+    }
+
+    // The program reads every dish base of the folder with one key: a base made with another
+    // key than those already there would read as empty groups.
+    bool makesDishBase = false;
+    for (const auto& [file, d] : dishOutputs)
+        makesDishBase = makesDishBase || !QFileInfo::exists(file);
+    if (makesDishBase) {
+        QStringList existing;
+        if (QFileInfo::exists(mainDishFile))
+            existing << mainDishFile;
+        const QDir extra(in(bases, kExtraDish));
+        for (const QString& f : extra.entryList(QDir::Files, QDir::Name))
+            existing << extra.filePath(f);
+        for (const QString& file : existing) {
+            const auto key = dishBaseKey(file);
+            if (key && *key != a->key)
+                problems.add(
+                    QDir::toNativeSeparators(file),
+                    QStringLiteral("эта база блюд папки данных закодирована ключом %1, а новая "
+                                   "была бы закодирована ключом %2, и программа, читая все базы "
+                                   "блюд одним ключом, показала бы её группы пустыми. Запустите "
+                                   "create с --key %1; тот же ключ должен стоять в настройке "
+                                   "Code_Key раздела Bl")
+                        .arg(*key)
+                        .arg(a->key));
+        }
+    }
+
+    // Products of the new dish bases without a price row would be costed at nothing.
+    if (problems.empty()) {
+        std::set<int> priced;
+        if (QFileInfo::exists(costingFile)) {
+            priced = pricedProducts(costingFile).value_or(std::set<int>{});
+        } else {
+            for (const PriceRow& r : costing->prices)
+                priced.insert(r.product);
+        }
+        std::set<int> told;
+        for (const auto& [file, d] : dishOutputs) {
+            if (QFileInfo::exists(file))
+                continue;
+            for (const int code : d->usedProducts) {
+                if (priced.count(code) || !told.insert(code).second)
+                    continue;
+                const auto& [at, line] = d->firstUseAt.at(code);
+                const Product* p = known->find(code);
+                err << "Предупреждение: " << at << ":" << line << ": у продукта " << code << " «"
+                    << (p ? p->fullName : QString()) << "» нет цены в "
+                    << (QFileInfo::exists(costingFile) ? QStringLiteral("базе калькуляций ") +
+                                                             QDir::toNativeSeparators(costingFile)
+                                                       : QStringLiteral("prices.csv"))
+                    << ": блюда с ним будут рассчитаны без него. Цену вводят в окне продуктов "
+                       "программы.\n";
+            }
+        }
     }
     const QDir templates(in(a->source, kTemplates));
     for (const QString& file : templates.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {

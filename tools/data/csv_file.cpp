@@ -57,7 +57,7 @@ CsvFile CsvFile::read(const QString& path, Problems& problems) {
     Record current;
     QString cellText;
     bool quoted = false;
-    int line = 1;
+    int quoteRecord = 0, quoteCell = 0; // where the open quote stands
     current.line = 1;
     const auto endCell = [&] {
         current.cells << cellText;
@@ -67,7 +67,7 @@ CsvFile CsvFile::read(const QString& path, Problems& problems) {
         endCell();
         all.push_back(current);
         current = Record();
-        current.line = line;
+        current.line = int(all.size()) + 1;
     };
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
@@ -79,22 +79,32 @@ CsvFile CsvFile::read(const QString& path, Problems& problems) {
                 } else {
                     quoted = false;
                 }
-            } else {
-                if (c == QLatin1Char('\n'))
-                    ++line;
-                if (c != QLatin1Char('\r'))
-                    cellText += c;
+            } else if (c != QLatin1Char('\r')) {
+                cellText += c;
             }
         } else if (c == QLatin1Char('"')) {
             quoted = true;
+            quoteRecord = current.line;
+            quoteCell = int(current.cells.size());
         } else if (c == sep) {
             endCell();
         } else if (c == QLatin1Char('\n')) {
-            ++line;
             endRecord();
         } else if (c != QLatin1Char('\r')) {
             cellText += c;
         }
+    }
+    if (quoted) {
+        // The rest of the file would be one cell: nothing of it is read.
+        const QString column = quoteRecord == 1 || all.empty()
+                                   ? QString()
+                                   : all.front().cells.value(quoteCell).trimmed();
+        problems.add(path, quoteRecord,
+                     (column.isEmpty()
+                          ? QStringLiteral("кавычка, открытая в этой строке")
+                          : QStringLiteral("кавычка, открытая в столбце «%1»").arg(column)) +
+                         QStringLiteral(", не закрыта до конца файла; закройте её или уберите"));
+        return f;
     }
     if (!cellText.isEmpty() || !current.cells.isEmpty())
         endRecord();
@@ -116,23 +126,38 @@ CsvFile CsvFile::read(const QString& path, Problems& problems) {
             haveHeader = true;
             continue;
         }
-        bool fits = true;
-        for (const QString& c : r.cells) {
-            for (QChar ch : c) {
-                if (!text::toCp1251(ch)) {
-                    problems.add(path, r.line,
-                                 QStringLiteral("символ «%1» (U+%2) не входит в кодовую страницу "
-                                                "1251 и не может храниться в базе")
-                                     .arg(ch)
-                                     .arg(ch.unicode(), 4, 16, QLatin1Char('0')));
-                    fits = false;
-                    break;
-                }
-            }
-            if (!fits)
+        // One fault a record: what follows from it is no news to the cook.
+        const auto columnOf = [&](qsizetype c) {
+            const QString name = f.header_.value(c);
+            return name.isEmpty() ? QStringLiteral("%1-м").arg(c + 1)
+                                  : QStringLiteral("«%1»").arg(name);
+        };
+        for (qsizetype c = 0; c < r.cells.size() && !r.faulty; ++c) {
+            const QString& cell = r.cells[c];
+            for (const char32_t ch : cell.toUcs4()) {
+                const bool single = ch < 0x10000 && ch != 0;
+                if (single && text::toCp1251(QChar(char16_t(ch))))
+                    continue;
+                problems.add(path, r.line,
+                             QStringLiteral("символ «%1» (U+%2) не входит в кодовую страницу "
+                                            "1251 и не может храниться в базе (столбец %3)")
+                                 .arg(QString::fromUcs4(&ch, 1))
+                                 .arg(uint(ch), 4, 16, QLatin1Char('0'))
+                                 .arg(columnOf(c)));
+                r.faulty = true;
                 break;
+            }
+            if (!r.faulty && cell.contains(QLatin1Char('\n')) &&
+                !text::sameName(f.header_.value(c), QStringLiteral("Комментарий"))) {
+                problems.add(path, r.line,
+                             QStringLiteral("%1: перенос строки внутри ячейки; названия и числа "
+                                            "пишут в одну строку")
+                                 .arg(columnOf(c)));
+                r.faulty = true;
+            }
         }
-        if (fits)
+        f.all_.push_back(r);
+        if (!r.faulty)
             f.records_.push_back(r);
     }
     if (!haveHeader) {

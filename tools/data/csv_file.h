@@ -20,17 +20,21 @@ private:
 
 // A table a cook keeps in a spreadsheet, saved as UTF-8 text: a header row, then one record a
 // row. Cells are separated by ";" (what a Russian spreadsheet writes, since "," is its decimal
-// point) or by "," when the header has no ";"; a cell in double quotes may hold either and line
-// breaks. Blank rows are skipped.
+// point) or by "," when the header has no ";"; a cell in double quotes may hold either. Blank
+// rows are skipped. Records are numbered as the spreadsheet numbers its rows, so a cell that
+// holds a line break moves no later number.
 class CsvFile {
 public:
     struct Record {
-        int line = 0; // where the record starts, counted from 1
+        int line = 0; // the record's row in the spreadsheet, counted from 1 with the header
         QStringList cells;
+        bool faulty = false; // reported already: a character outside the code page, a line break
     };
 
-    // Reads the file; a file that is not UTF-8, or a cell with a character that the code page
-    // 1251 lacks, is reported and that record left out.
+    // Reads the file. A file that is not UTF-8, or that opens a quote it never closes, is
+    // reported and read as nothing. A cell with a character that the code page 1251 lacks, or
+    // with a line break (only a comment may hold one), is reported once and its record marked
+    // faulty.
     static CsvFile read(const QString& path, Problems& problems);
 
     // Checks the header: every column must be known and the required ones present. known holds
@@ -46,7 +50,11 @@ public:
     const QString& path() const { return path_; }
     const QStringList& header() const { return header_; }
     int headerLine() const { return headerLine_; }
+    // The records without fault.
     const std::vector<Record>& records() const { return records_; }
+    // Every record, the faulty ones included, for a reader whose later rows depend on an
+    // earlier one (the rows of a recipe on its dish row).
+    const std::vector<Record>& allRecords() const { return all_; }
     bool ok() const { return ok_; }
 
 private:
@@ -54,6 +62,7 @@ private:
     QStringList header_;
     int headerLine_ = 0;
     std::vector<Record> records_;
+    std::vector<Record> all_;
     bool ok_ = false;
 };
 

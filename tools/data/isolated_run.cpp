@@ -1,10 +1,12 @@
 #include "data/isolated_run.h"
 
 #include <QElapsedTimer>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,8 +24,49 @@ void writeAll(int fd, const QByteArray& data) {
     }
 }
 
-IsolatedResult runIsolated(const std::function<int(int reportFd)>& work, int timeoutMs) {
+namespace {
+
+// The address space this process holds now, from /proc/self/statm (in pages).
+qint64 addressSpaceInUse() {
+    FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f)
+        return 0;
+    unsigned long long pages = 0;
+    if (std::fscanf(f, "%llu", &pages) != 1)
+        pages = 0;
+    std::fclose(f);
+    return qint64(pages) * qint64(::sysconf(_SC_PAGESIZE));
+}
+
+// The address sanitizer reserves terabytes of shadow memory up front: a child built with it
+// cannot run under an address-space limit.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSpaceCanBeLimited = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSpaceCanBeLimited = false;
+#else
+constexpr bool kAddressSpaceCanBeLimited = true;
+#endif
+#else
+constexpr bool kAddressSpaceCanBeLimited = true;
+#endif
+
+} // namespace
+
+IsolatedResult runIsolated(const std::function<int(int reportFd)>& work,
+                           const IsolatedLimits& limits) {
+    const int timeoutMs = limits.timeoutMs;
     IsolatedResult result;
+    // Worked out before the fork: the child only sets it.
+    rlimit space{};
+    if (limits.memoryBytes > 0 && kAddressSpaceCanBeLimited &&
+        ::getrlimit(RLIMIT_AS, &space) == 0) {
+        const rlim_t wanted = rlim_t(addressSpaceInUse() + limits.memoryBytes);
+        if (space.rlim_cur == RLIM_INFINITY || wanted < space.rlim_cur)
+            space.rlim_cur = wanted;
+        result.memoryLimit = qint64(space.rlim_cur);
+    }
     int report[2], errors[2];
     if (::pipe(report) != 0)
         return result;
@@ -41,6 +84,8 @@ IsolatedResult runIsolated(const std::function<int(int reportFd)>& work, int tim
         return result;
     }
     if (pid == 0) {
+        if (result.memoryLimit > 0)
+            ::setrlimit(RLIMIT_AS, &space);
         ::close(report[0]);
         ::close(errors[0]);
         ::dup2(errors[1], STDERR_FILENO);
@@ -62,6 +107,9 @@ IsolatedResult runIsolated(const std::function<int(int reportFd)>& work, int tim
     clock.start();
     pollfd fds[2] = {{report[0], POLLIN, 0}, {errors[0], POLLIN, 0}};
     QByteArray* sinks[2] = {&result.report, &result.errors};
+    const qsizetype kept[2] = {limits.keptReportBytes, limits.keptErrorBytes};
+    qint64 reportBytes = 0;
+    qint64* counts[2] = {&reportBytes, &result.errorBytes};
     int open = 2;
     bool timedOut = false;
     while (open > 0) {
@@ -81,7 +129,9 @@ IsolatedResult runIsolated(const std::function<int(int reportFd)>& work, int tim
             char buffer[4096];
             const ssize_t got = ::read(fds[i].fd, buffer, sizeof buffer);
             if (got > 0) {
-                sinks[i]->append(buffer, got);
+                *counts[i] += got;
+                const qsizetype room = std::max<qsizetype>(0, kept[i] - sinks[i]->size());
+                sinks[i]->append(buffer, std::min<qsizetype>(room, got));
             } else if (got == 0 || errno != EINTR) {
                 ::close(fds[i].fd);
                 fds[i].fd = -1;

@@ -31,10 +31,13 @@ struct Product {
     std::vector<std::pair<QString, double>> variants;
     std::optional<std::array<double, 12>> months; // seasonal: percentage kept per month
     composition::Values per100g;                  // nutrients in 100 g of net mass
+    QString file;                                 // where its row stands in the source, if there
+    int line = 0;
 };
 
 struct ProductBase {
     std::map<int, Product> products;
+    QString source = QStringLiteral("products.csv"); // where an unknown code is said to be missing
     const Product* find(int code) const;
 };
 
@@ -83,7 +86,8 @@ struct Group {
 
 struct DishBase {
     std::vector<Group> groups;
-    std::vector<int> usedProducts; // in order of first use
+    std::vector<int> usedProducts;                     // in order of first use
+    std::map<int, std::pair<QString, int>> firstUseAt; // product → file and line of that use
 };
 
 ProductBase readProductBase(const SourceFolder& src, Problems& problems);

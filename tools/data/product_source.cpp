@@ -43,6 +43,8 @@ ProductBase readProductBase(const SourceFolder& src, Problems& p) {
             if (!ok)
                 continue;
             prod.code = *code;
+            prod.file = f->path();
+            prod.line = r.line;
             if (base.products.count(*code)) {
                 in.fault(r, QStringLiteral("код %1 уже занят продуктом «%2»")
                                 .arg(*code)

@@ -119,11 +119,25 @@ void readRecipes(const CsvFile& f, Group& g, const ProductBase& products,
         row.l[size_t(l)] = composition::baseNumber(v.value_or(0));
     };
 
-    for (const auto& r : f.records()) {
-        QString dish = in.cell(r, kDish);
-        if (dish.isEmpty())
-            dish = current;
+    for (const auto& r : f.allRecords()) {
+        const QString own = in.cell(r, kDish);
+        const QString dish = own.isEmpty() ? current : own;
         const QString kind = in.cell(r, kKind).toLower();
+        const bool partRow = kind == QStringLiteral("п/ф") ||
+                             kind == QStringLiteral("полуфабрикат") ||
+                             kind == QStringLiteral("продукт");
+        if (r.faulty) {
+            // Reported once already. A dish row takes its products with it; a part of a recipe
+            // is simply left out.
+            if (kind == QStringLiteral("блюдо") || (!partRow && !own.isEmpty())) {
+                finish();
+                current = own;
+                semis.clear();
+                productRows = 0;
+                skipping = true;
+            }
+            continue;
+        }
         RecipeRow row;
         for (auto& v : row.l)
             v.clear();
@@ -141,8 +155,11 @@ void readRecipes(const CsvFile& f, Group& g, const ProductBase& products,
             current.clear();
             semis.clear();
             productRows = 0;
-            if (dish.isEmpty()) {
-                in.fault(r, QStringLiteral("«%1» не заполнено").arg(kDish));
+            // An empty name is no repetition of the dish above.
+            if (own.isEmpty()) {
+                in.fault(r, QStringLiteral("«%1» не заполнено: у строки вида «блюдо» должно быть "
+                                           "имя блюда")
+                                .arg(kDish));
                 skipping = true;
                 continue;
             }
@@ -190,8 +207,7 @@ void readRecipes(const CsvFile& f, Group& g, const ProductBase& products,
             continue;
         }
 
-        if (kind != QStringLiteral("п/ф") && kind != QStringLiteral("полуфабрикат") &&
-            kind != QStringLiteral("продукт")) {
+        if (!partRow) {
             in.fault(r, QStringLiteral("«%1»: «%2» — должно быть «блюдо», «п/ф» или «продукт»")
                             .arg(kKind, in.cell(r, kKind)));
             continue;
@@ -265,8 +281,10 @@ void readRecipes(const CsvFile& f, Group& g, const ProductBase& products,
             if (parent)
                 parent->children += 1;
             productRows += 1;
-            if (used.insert(prod->code).second)
+            if (used.insert(prod->code).second) {
                 base.usedProducts.push_back(prod->code);
+                base.firstUseAt[prod->code] = {f.path(), r.line};
+            }
             g.rows.push_back(row);
             continue;
         }

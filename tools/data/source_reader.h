@@ -7,6 +7,7 @@
 #include "platform/text.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <cmath>
@@ -96,7 +97,8 @@ public:
             return nullptr;
         const Product* p = base.find(*c);
         if (!p) {
-            fault(r, QStringLiteral("неизвестный продукт: кода %1 нет в products.csv").arg(*c));
+            fault(r,
+                  QStringLiteral("неизвестный продукт: кода %1 нет в %2").arg(*c).arg(base.source));
             return nullptr;
         }
         for (const QString& col : {kName, kTitle}) {
@@ -112,14 +114,22 @@ public:
         return p;
     }
 
-    // A date dd.mm.yyyy, or "" when the cell is empty.
+    // A date dd.mm.yyyy, or "" when the cell is empty. A Russian spreadsheet saves its dates as
+    // dd.mm.yy: a two-digit year is of this century.
     std::optional<QString> date(const CsvFile::Record& r, const QString& column = kDate) {
         const QString s = cell(r, column);
         if (s.isEmpty())
             return QString();
-        const QDate d = QDate::fromString(s, QStringLiteral("dd.MM.yyyy"));
+        static const QRegularExpression form(
+            QStringLiteral(R"(^(\d{1,2})\.(\d{1,2})\.(\d{2}|\d{4})$)"));
+        const auto m = form.match(s);
+        const int year = m.captured(3).toInt() + (m.captured(3).size() == 2 ? 2000 : 0);
+        const QDate d =
+            m.hasMatch() ? QDate(year, m.captured(2).toInt(), m.captured(1).toInt()) : QDate();
         if (!d.isValid()) {
-            fault(r, QStringLiteral("«%1»: «%2» — не дата вида дд.мм.гггг").arg(column, s));
+            fault(
+                r,
+                QStringLiteral("«%1»: «%2» — не дата вида дд.мм.гггг или дд.мм.гг").arg(column, s));
             return std::nullopt;
         }
         return numbers::formatDate(d);

@@ -1,9 +1,13 @@
 // Makes the sample templates calc.xlt, menucalc.xlt and svod_calc.xlt in the folder given:
 //   darvela-templates data/sample/Шаблоны
 // They fit the default cells and columns of the costing card, the menu print and the product
-// statement. With the default options a card's norm is in grams for 100 dishes and its price
-// per gram, or per the unit chosen for recalculated prices: the headings say only what holds
-// in both cases, and the formats keep the small prices of a gram readable.
+// statement. A card's headings name the units of the default options: the norm in grams for 100
+// dishes, the price of one gram. Each column of figures keeps one number of decimals, so that
+// the figures stand under one another.
+//
+// The office stores the height of a row that holds a merged cell with wrapped text as fixed,
+// so such a row is made high enough for two lines of its text; rows of single wrapped cells
+// grow with what is written.
 #include "platform/error.h"
 #include "platform/spreadsheet/office.h"
 
@@ -53,8 +57,8 @@ void costingCard(Workbook& book) {
     Sheet s = book.activeSheet();
     s.setName(QString::fromUtf8("Калькуляция"));
     // A №, B name (runs on over C..H, which stay empty in product rows), I norm, J price,
-    // K spacer, L sum, M recipe number.
-    widths(s, {4.5, 26, 3.5, 3, 9, 3, 3, 8, 11, 11, 2, 12, 8});
+    // K spacer, L sum, M recipe number. F..K hold the dish name.
+    widths(s, {4.5, 16, 3.5, 3, 9, 8, 8, 6, 13, 11, 2, 12, 8});
     russianNumbers(s, "A1:M400");
     text(s, "A1", "Организация:");
     text(s, "A2", "Предприятие:");
@@ -67,7 +71,8 @@ void costingCard(Workbook& book) {
     s.setFontSize(cells("L3"), 12);
     s.setAlignment(cells("L3"), Alignment::Left);
     text(s, "A4", "Блюдо:");
-    // A long dish name wraps onto a second line instead of running under the recipe number.
+    // A long dish name wraps onto a second line instead of running under the recipe number:
+    // two lines hold about 80 characters.
     s.merge(cells("F4:K4"));
     s.setBold(cells("F4:K4"), true);
     s.setWrap(cells("F4:K4"), true);
@@ -83,16 +88,16 @@ void costingCard(Workbook& book) {
     text(s, "A7", "№");
     text(s, "B7", "Наименование продуктов");
     s.merge(cells("B7:H7"));
-    text(s, "I7", "Норма на 100 блюд");
-    text(s, "J7", "Цена, руб.");
+    text(s, "I7", "Норма на 100 блюд, г");
+    text(s, "J7", "Цена за 1 г, руб.");
     text(s, "K7", "");
     s.merge(cells("J7:K7"));
     text(s, "L7", "Сумма, руб.");
     heading(s, cells("A7:L7"));
-    s.setRowHeight(7, 26);
+    s.setRowHeight(7, 39); // three lines: the headings name their units
     // The product rows and the totals below them.
-    s.setNumberFormat(cells("I8:I400"), QStringLiteral("0.0##"));
-    s.setNumberFormat(cells("J8:J400"), QStringLiteral("0.00##"));
+    s.setNumberFormat(cells("I8:I400"), QStringLiteral("0.0"));
+    s.setNumberFormat(cells("J8:J400"), QStringLiteral("0.0000"));
     s.setNumberFormat(cells("L8:L400"), QStringLiteral("0.00"));
     // Column A keeps the general alignment: the captions of the totals run on to the right.
     s.setAlignment(cells("I8:I400"), Alignment::Right);
@@ -104,7 +109,7 @@ void menu(Workbook& book) {
     s.setName(QString::fromUtf8("Меню"));
     // A number, B name (C..H hold the merged date row and the product list), I yield, J price,
     // K energy or proteins, L fats, M carbohydrates, N energy.
-    widths(s, {6, 36, 1.5, 1.5, 1.5, 1.5, 1.5, 1.5, 9, 10, 10, 8, 12.5, 8});
+    widths(s, {6, 40, 1.5, 1.5, 1.5, 1.5, 1.5, 1.5, 9, 12, 8, 8, 12, 7});
     russianNumbers(s, "A1:N2000");
     text(s, "J1", "УТВЕРЖДАЮ");
     text(s, "J2", "Директор ______________");
@@ -120,16 +125,22 @@ void menu(Workbook& book) {
     s.merge(cells("B8:H8"));
     text(s, "I8", "Выход, г");
     text(s, "J8", "Цена, руб.");
-    text(s, "K8", "Белки, г / ккал");
-    text(s, "L8", "Жиры, г");
-    text(s, "M8", "Углеводы, г");
-    text(s, "N8", "Ккал");
+    // K holds the energy alone in one mode and the proteins beside L..N in the other: the
+    // headings follow what the menu holds, and stay empty over a menu without them.
+    const QString full = QStringLiteral("COUNTA(L10:N2000)>0");
+    s.setFormula(
+        8, 11,
+        QStringLiteral("=IF(%1;\"Белки, г\";IF(COUNTA(K10:K2000)>0;\"Ккал\";\"\"))").arg(full));
+    s.setFormula(8, 12, QStringLiteral("=IF(%1;\"Жиры, г\";\"\")").arg(full));
+    s.setFormula(8, 13, QStringLiteral("=IF(%1;\"Углеводы, г\";\"\")").arg(full));
+    s.setFormula(8, 14, QStringLiteral("=IF(%1;\"Ккал\";\"\")").arg(full));
     heading(s, cells("A8:N8"));
     s.setRowHeight(8, 26);
     s.setAlignment(cells("A10:A2000"), Alignment::Center);
-    s.setAlignment(cells("I10:I2000"), Alignment::Right);
-    s.setAlignment(cells("K10:N2000"), Alignment::Right);
-    s.setNumberFormat(cells("J10:J2000"), QStringLiteral("0.00"));
+    // Long names, menu titles and product lists wrap within the table, and their rows grow.
+    s.setWrap(cells("B10:B2000"), true);
+    // Prices are written as texts; the column wide enough for "1234 р. 56 к.".
+    s.setAlignment(cells("I10:N2000"), Alignment::Right);
     book.fitToPageWidth(1);
 }
 
@@ -152,7 +163,7 @@ void statement(Workbook& book) {
     text(s, "C6", "Брутто, г");
     text(s, "D6", "Нетто, г");
     heading(s, cells("A6:D6"));
-    s.setNumberFormat(cells("C7:D3000"), QStringLiteral("0.0##"));
+    s.setNumberFormat(cells("C7:D3000"), QStringLiteral("0.0"));
     s.setAlignment(cells("A7:A3000"), Alignment::Center);
     book.addName(QString::fromUtf8("Старт_Табл"), 1, cells("A7"));
     book.addName(QString::fromUtf8("Код_Кол"), 1, cells("A6"));

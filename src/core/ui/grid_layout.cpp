@@ -1,5 +1,6 @@
 #include "core/ui/grid_layout.h"
 
+#include "core/guard.h"
 #include "core/settings.h"
 #include "platform/numbers.h"
 
@@ -122,12 +123,13 @@ void GridLayout::Save_Col_Order() {
                       QString::number(h->visualIndex(c) + 1));
 }
 
-void GridLayout::trackChanges() {
+void GridLayout::trackChanges(const Guard& guard) {
     QHeaderView* h = grid_->horizontalHeader();
     h->setSectionsMovable(true);
-    QObject::connect(h, &QHeaderView::sectionResized, grid_,
-                     [this](int column, int, int) { SGR_Save_Width(column); });
-    QObject::connect(h, &QHeaderView::sectionMoved, grid_, [this] { SGR_Save_Order(); });
+    guard.connect(h, &QHeaderView::sectionResized, grid_, "SGR_Save_Width",
+                  [this](int column) { SGR_Save_Width(column); });
+    guard.connect(h, &QHeaderView::sectionMoved, grid_, "SGR_Save_Order",
+                  [this] { SGR_Save_Order(); });
 }
 
 } // namespace darvela

@@ -7,6 +7,7 @@ class QTableWidget;
 
 namespace darvela {
 
+class Guard;
 class Settings;
 
 // The layout of a grid kept between runs: captions, widths, visibility and the order of its
@@ -37,8 +38,9 @@ public:
     // Save_Col_Order: the display positions under the window's caption.
     void Save_Col_Order();
 
-    // Saves widths and order whenever the user changes them.
-    void trackChanges();
+    // Saves widths and order whenever the user changes them; a failure to store them is
+    // reported under the guard.
+    void trackChanges(const Guard& guard);
 
 private:
     QString key(const QString& column, const char* suffix) const;

@@ -1,5 +1,7 @@
 #include "core/ui/main_window.h"
 
+#include "core/guard.h"
+#include "core/ui/access_keys.h"
 #include "core/ui/icons.h"
 
 #include <QAction>
@@ -29,6 +31,7 @@ MainWindow::MainWindow() {
     statusBar()->setSizeGripEnabled(false);
     statusBar()->addWidget(lblMEss_, 1);
     buildMenu();
+    new AccessKeys(mdi_, this);
 }
 
 void MainWindow::buildMenu() {
@@ -87,11 +90,11 @@ QAction* MainWindow::command(const QString& name) const {
     return commands_.value(name, nullptr);
 }
 
-void MainWindow::onCommand(const QString& name, std::function<void()> action) {
+void MainWindow::onCommand(const Guard& guard, const QString& name, std::function<void()> action) {
     QAction* a = command(name);
     if (!a)
         return;
-    connect(a, &QAction::triggered, this, [action = std::move(action)] { action(); });
+    guard.connect(a, &QAction::triggered, this, name + QStringLiteral("_Click"), std::move(action));
     a->setEnabled(true);
 }
 

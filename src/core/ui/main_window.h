@@ -12,6 +12,8 @@ class QMdiSubWindow;
 
 namespace darvela {
 
+class Guard;
+
 // mdiMain: the frame of the program. Its menu holds every command; app/ ties each command to
 // what it opens, and a command without a tie stays disabled. Child windows live in the MDI
 // area, one of each kind.
@@ -22,8 +24,9 @@ public:
 
     // The command of a menu item by the item's name (such as "base_prod"); nullptr for none.
     QAction* command(const QString& name) const;
-    // Ties a command to its action and enables it.
-    void onCommand(const QString& name, std::function<void()> action);
+    // Ties a command to its action, run under the guard as the command's click handler, and
+    // enables it.
+    void onCommand(const Guard& guard, const QString& name, std::function<void()> action);
 
     // Shows the single child window of that name: brings it to the front when it is open,
     // else makes it with the factory and shows it. Returns the window.

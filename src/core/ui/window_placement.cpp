@@ -1,6 +1,7 @@
 #include "core/ui/window_placement.h"
 
 #include "core/settings.h"
+#include "platform/error.h"
 #include "platform/numbers.h"
 
 #include <QMdiArea>
@@ -54,14 +55,19 @@ void Save_Form_Pos(Settings& s, QWidget* window) {
     const QString state = st & Qt::WindowMinimized   ? QStringLiteral("1")
                           : st & Qt::WindowMaximized ? QStringLiteral("2")
                                                      : QStringLiteral("0");
-    s.set(section, QStringLiteral("WindowState"), state);
-    if (state != QLatin1String("0"))
-        return;
-    const QRect g = frame->geometry();
-    s.set(section, QStringLiteral("Height"), QString::number(g.height() * TwipsPerPixel));
-    s.set(section, QStringLiteral("Width"), QString::number(g.width() * TwipsPerPixel));
-    s.set(section, QStringLiteral("Top"), QString::number(g.top() * TwipsPerPixel));
-    s.set(section, QStringLiteral("Left"), QString::number(g.left() * TwipsPerPixel));
+    // Called on every resize, inside the event: a settings file that cannot be written costs
+    // the placement, not a message per resize, and not the program.
+    try {
+        s.set(section, QStringLiteral("WindowState"), state);
+        if (state != QLatin1String("0"))
+            return;
+        const QRect g = frame->geometry();
+        s.set(section, QStringLiteral("Height"), QString::number(g.height() * TwipsPerPixel));
+        s.set(section, QStringLiteral("Width"), QString::number(g.width() * TwipsPerPixel));
+        s.set(section, QStringLiteral("Top"), QString::number(g.top() * TwipsPerPixel));
+        s.set(section, QStringLiteral("Left"), QString::number(g.left() * TwipsPerPixel));
+    } catch (const Error&) {
+    }
 }
 
 void Load_Form_Pos(const Settings& s, QWidget* window) {

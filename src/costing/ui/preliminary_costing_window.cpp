@@ -107,12 +107,20 @@ PreliminaryCostingWindow::PreliminaryCostingWindow(Context& ctx, Clock clock, QW
 
     tOut_->installEventFilter(this);
     tvBases_->installEventFilter(this);
-    connect(tvBases_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
-        if (keys::isLst(keyOf(item)))
-            loadDishes(item);
-    });
-    connect(tvBases_, &QTreeWidget::itemDoubleClicked, this,
-            [this](QTreeWidgetItem*) { costSelected(); });
+    const Guard guard(ctx_.prompts, Module);
+    guard.connect(tvBases_, &QTreeWidget::itemClicked, this, "tvBases_NodeClick",
+                  [this](QTreeWidgetItem* item) {
+                      if (keys::isLst(keyOf(item)))
+                          loadDishes(item);
+                  });
+    guard.connect(tvBases_, &QTreeWidget::itemDoubleClicked, this, "tvBases_DblClick",
+                  [this] { costSelected(); });
+    // Opening a base by any means loads it: the arrow, Right, + and * as well as a click.
+    guard.connect(tvBases_, &QTreeWidget::itemExpanded, this, "tvBases_Expand",
+                  [this](QTreeWidgetItem* item) {
+                      if (keys::isLst(keyOf(item)))
+                          loadDishes(item);
+                  });
 
     fillBases();
     formGrid();
@@ -136,8 +144,14 @@ bool PreliminaryCostingWindow::eventFilter(QObject* watched, QEvent* event) {
             if (!text.isEmpty() && text.at(0).isPrint() && !Key_Num_Ok(text.at(0), true))
                 return true;
         } else if (watched == tvBases_ &&
-                   (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
-            costSelected();
+                   (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
+                    key->key() == Qt::Key_Space)) {
+            // Enter costs a dish; on a base, Enter and Space open or close it.
+            QTreeWidgetItem* at = tvBases_->currentItem();
+            if (at && keys::isLst(keyOf(at)))
+                at->setExpanded(!at->isExpanded());
+            else if (key->key() != Qt::Key_Space)
+                costSelected();
             return true;
         }
     }
@@ -151,6 +165,8 @@ void PreliminaryCostingWindow::fillBases() {
         for (const CatalogueRow& row : costing_.bases()) {
             auto* item = new QTreeWidgetItem(tvBases_, {row.BD_Name});
             item->setData(0, KeyRole, keys::DishBaseList + QString::number(++i));
+            // The dishes come when the base is opened; until then it shows that it opens.
+            item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
         }
     });
     if (QTreeWidgetItem* first = tvBases_->topLevelItem(0)) {
@@ -163,6 +179,7 @@ void PreliminaryCostingWindow::loadDishes(QTreeWidgetItem* base) {
     const int n = keys::lastNum(keyOf(base));
     try {
         const std::vector<DishEntry> dishes = costing_.dishes(n);
+        base->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
         // Loaded once, and again only when the base holds another number of dishes.
         if (int(dishes.size()) == base->childCount())
             return;
@@ -196,7 +213,7 @@ void PreliminaryCostingWindow::formGrid() {
     layout_->SGR_Load_Order();
     if (int sort = layout_->storedSortColumn(); sort > 0)
         layout_->SGR_Sort(sort);
-    layout_->trackChanges();
+    layout_->trackChanges(Guard(ctx_.prompts, QString::fromLatin1(Name)));
 }
 
 void PreliminaryCostingWindow::costSelected() {

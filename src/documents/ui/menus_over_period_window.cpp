@@ -62,8 +62,10 @@ MenusOverPeriodWindow::MenusOverPeriodWindow(Context& ctx, MenuWindowDriver& men
 
     for (const costing::PointOfSale& p : costing::Load_Real_List(ctx_))
         cReal_->addItem(p.name, QVariant::fromValue(qint64(p.ID)));
-    connect(cReal_, &QComboBox::currentIndexChanged, this, [this] { Load_Dates(); });
-    connect(cForm_, &QPushButton::clicked, this, [this] { print(); });
+    const Guard guard(ctx_.prompts, Module);
+    guard.connect(cReal_, &QComboBox::currentIndexChanged, this, "cReal_Click",
+                  [this] { Load_Dates(); });
+    guard.connect(cForm_, &QPushButton::clicked, this, "cForm_Click", [this] { print(); });
     Load_Dates();
 }
 

@@ -1,5 +1,6 @@
 #include "menus/ui/dish_tree.h"
 
+#include "core/guard.h"
 #include "core/keys.h"
 #include "core/ui/icons.h"
 #include "menus/dish_source.h"
@@ -42,7 +43,7 @@ QString suffix(const QString& file) {
 
 } // namespace
 
-DishTree::DishTree(DishSource& source, QLabel& searchLabel, QWidget* parent)
+DishTree::DishTree(const Guard& guard, DishSource& source, QLabel& searchLabel, QWidget* parent)
     : QTreeWidget(parent), source_(source), label_(searchLabel) {
     setObjectName(QStringLiteral("trvBl"));
     setHeaderHidden(true);
@@ -50,8 +51,8 @@ DishTree::DishTree(DishSource& source, QLabel& searchLabel, QWidget* parent)
     setUniformRowHeights(true);
     header()->setStretchLastSection(false);
     header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-    connect(this, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem* current) { load(current); });
+    guard.connect(this, &QTreeWidget::currentItemChanged, this, "trvBl_NodeClick",
+                  [this](QTreeWidgetItem* current) { load(current); });
 }
 
 DishTree::Kind DishTree::kindOf(const QTreeWidgetItem* item) {

@@ -5,6 +5,10 @@
 
 class QLabel;
 
+namespace darvela {
+class Guard;
+}
+
 namespace darvela::menus {
 
 class DishSource;
@@ -15,7 +19,8 @@ class DishSource;
 class DishTree : public QTreeWidget {
     Q_OBJECT
 public:
-    DishTree(DishSource& source, QLabel& searchLabel, QWidget* parent = nullptr);
+    DishTree(const Guard& guard, DishSource& source, QLabel& searchLabel,
+             QWidget* parent = nullptr);
 
     // Prepare_Tree_Bl.
     void build();

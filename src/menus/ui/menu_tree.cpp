@@ -1,5 +1,6 @@
 #include "menus/ui/menu_tree.h"
 
+#include "core/guard.h"
 #include "core/keys.h"
 #include "core/ui/icons.h"
 #include "platform/error.h"
@@ -46,17 +47,17 @@ int lastNumOr0(const QString& key) {
 
 } // namespace
 
-MenuTree::MenuTree(QWidget* parent) : QTreeWidget(parent) {
+MenuTree::MenuTree(const Guard& guard, QWidget* parent) : QTreeWidget(parent) {
     setObjectName(QStringLiteral("trvMenu"));
     setHeaderHidden(true);
     setColumnCount(1);
     setUniformRowHeights(true);
     header()->setStretchLastSection(false);
     header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-    connect(this, &QTreeWidget::itemExpanded, this,
-            [this](QTreeWidgetItem* i) { remember(i, true); });
-    connect(this, &QTreeWidget::itemCollapsed, this,
-            [this](QTreeWidgetItem* i) { remember(i, false); });
+    guard.connect(this, &QTreeWidget::itemExpanded, this, "trvMenu_Expand",
+                  [this](QTreeWidgetItem* i) { remember(i, true); });
+    guard.connect(this, &QTreeWidget::itemCollapsed, this, "trvMenu_Collapse",
+                  [this](QTreeWidgetItem* i) { remember(i, false); });
 }
 
 MenuTree::Kind MenuTree::kindOf(const QTreeWidgetItem* item) {

@@ -7,6 +7,10 @@
 
 class QMenu;
 
+namespace darvela {
+class Guard;
+}
+
 namespace darvela::menus {
 
 // trvMenu: the composed menus, rebuilt whole after every change of the model. It remembers by
@@ -15,7 +19,7 @@ namespace darvela::menus {
 class MenuTree : public QTreeWidget {
     Q_OBJECT
 public:
-    explicit MenuTree(QWidget* parent = nullptr);
+    explicit MenuTree(const Guard& guard, QWidget* parent = nullptr);
 
     enum class Kind { None, Menu, Group, Dish, Product };
     static Kind kindOf(const QTreeWidgetItem* item);

@@ -1,6 +1,8 @@
 #include "menus/ui/menu_window.h"
 
 #include "core/context.h"
+#include "core/guard.h"
+#include "core/ui/date_box.h"
 #include "core/ui/icons.h"
 #include "core/ui/window_placement.h"
 #include "menus/composing.h"
@@ -10,6 +12,7 @@
 #include "menus/ui/menu_window_placement.h"
 #include "menus/ui/portions_list.h"
 #include "menus/ui/yield_box.h"
+#include "platform/error.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -51,13 +54,13 @@ QToolButton* button(const char* name, const QString& tip, QWidget* parent) {
 
 MenuWindow::MenuWindow(Context& ctx, MenuExports exports, MenuCommands::Clock clock,
                        QWidget* parent)
-    : QWidget(parent), ctx_(ctx), exports_(std::move(exports)), source_(ctx) {
+    : QWidget(parent), ctx_(ctx), guard_(ctx.prompts, QStringLiteral("frmMenu")),
+      exports_(std::move(exports)), source_(ctx) {
     setObjectName(QStringLiteral("frmMenu"));
     setWindowTitle(Section);
 
-    dtpDate_ = new QDateEdit(clock().date(), this);
+    dtpDate_ = new DateBox(clock().date(), this);
     dtpDate_->setObjectName(QStringLiteral("dtpDate"));
-    dtpDate_->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     dtpDate_->setCalendarPopup(true);
     dtpDate_->setToolTip(QStringLiteral("Дата на которую составляется (составлено) меню"));
     cboReal_ = new QComboBox(this);
@@ -81,7 +84,7 @@ MenuWindow::MenuWindow(Context& ctx, MenuExports exports, MenuCommands::Clock cl
     LblBuff_ = new QLabel(this);
     LblBuff_->setObjectName(QStringLiteral("LblBuff"));
     LblBuff_->setEnabled(false);
-    trvBl_ = new DishTree(source_, *LblBuff_, this);
+    trvBl_ = new DishTree(guard_, source_, *LblBuff_, this);
     txtOut_ = new YieldBox(this);
     txtOut_->setToolTip(QStringLiteral("на какой выход пересчитать рецептуру (если не "
                                        "заполняется, то выход не пересчитывается)"));
@@ -95,7 +98,7 @@ MenuWindow::MenuWindow(Context& ctx, MenuExports exports, MenuCommands::Clock cl
     tsMenu_->setObjectName(QStringLiteral("tsMenu"));
     auto* menuPage = new QWidget(tsMenu_);
     menuPage->setObjectName(QStringLiteral("menu"));
-    trvMenu_ = new MenuTree(menuPage);
+    trvMenu_ = new MenuTree(guard_, menuPage);
     cUp_ = button(
         "cUp", QStringLiteral("Изменить порядок следования рецептур. Переместить рецептуру вверх"),
         menuPage);
@@ -174,26 +177,35 @@ MenuWindow::MenuWindow(Context& ctx, MenuExports exports, MenuCommands::Clock cl
         std::move(clock), this);
 
     MenuCommands& c = *commands_;
-    connect(cmdAdd_, &QToolButton::clicked, this, [&c] { c.add(); });
-    connect(cmdDel_, &QToolButton::clicked, this, [&c] { c.remove(); });
-    connect(cUp_, &QToolButton::clicked, this, [&c] { c.move(false); });
-    connect(cDown_, &QToolButton::clicked, this, [&c] { c.move(true); });
-    connect(cmdReadMenu_, &QPushButton::clicked, this, [&c] { c.read(); });
-    connect(cboMenu_->lineEdit(), &QLineEdit::returnPressed, this, [&c] { c.read(); });
-    connect(cboReal_, &QComboBox::activated, this, [&c] { c.loadDates(); });
-    connect(txtOut_, &YieldBox::enterPressed, this, [this, &c] {
+    guard_.connect(cmdAdd_, &QToolButton::clicked, this, "cmdAdd_Click", [&c] { c.add(); });
+    guard_.connect(cmdDel_, &QToolButton::clicked, this, "cmdDel_Click", [&c] { c.remove(); });
+    guard_.connect(cUp_, &QToolButton::clicked, this, "cUp_Click", [&c] { c.move(false); });
+    guard_.connect(cDown_, &QToolButton::clicked, this, "cDown_Click", [&c] { c.move(true); });
+    guard_.connect(cmdReadMenu_, &QPushButton::clicked, this, "cmdReadMenu_Click",
+                   [&c] { c.read(); });
+    guard_.connect(cboMenu_->lineEdit(), &QLineEdit::returnPressed, this, "cboMenu_KeyPress",
+                   [&c] { c.read(); });
+    guard_.connect(cboReal_, &QComboBox::activated, this, "cboReal_Click", [&c] { c.loadDates(); });
+    guard_.connect(txtOut_, &YieldBox::enterPressed, this, "txtOut_KeyPress", [this, &c] {
         c.add();
         trvBl_->setFocus();
     });
-    connect(trvBl_, &DishTree::enterPressed, txtOut_, [this] { txtOut_->setFocus(); });
-    connect(trvMenu_, &MenuTree::enterOnProduct, this, [&c] { c.correctProductPrice(); });
-    connect(trvMenu_, &MenuTree::enterOnDish, this, [&c] { c.correctDishPrice(); });
-    connect(trvMenu_, &MenuTree::spaceOnDish, this, [&c] { c.correctYield(); });
-    connect(trvMenu_, &MenuTree::deleteOnDish, this, [&c] { c.remove(); });
-    connect(trvMenu_, &MenuTree::popupWanted, this, &MenuWindow::showMenuPopup);
-    connect(lProds_, &PortionsList::portionsWanted, this, [&c] { c.enterPortions(); });
-    connect(lProds_, &PortionsList::popupWanted, this, &MenuWindow::showPortionsPopup);
-    connect(tsMenu_, &QTabWidget::currentChanged, this, [this](int index) {
+    guard_.connect(trvBl_, &DishTree::enterPressed, txtOut_, "trvBl_KeyPress",
+                   [this] { txtOut_->setFocus(); });
+    guard_.connect(trvMenu_, &MenuTree::enterOnProduct, this, "trvMenu_KeyUp",
+                   [&c] { c.correctProductPrice(); });
+    guard_.connect(trvMenu_, &MenuTree::enterOnDish, this, "trvMenu_KeyUp",
+                   [&c] { c.correctDishPrice(); });
+    guard_.connect(trvMenu_, &MenuTree::spaceOnDish, this, "trvMenu_KeyUp",
+                   [&c] { c.correctYield(); });
+    guard_.connect(trvMenu_, &MenuTree::deleteOnDish, this, "trvMenu_KeyUp", [&c] { c.remove(); });
+    guard_.connect(trvMenu_, &MenuTree::popupWanted, this, "trvMenu_MouseUp",
+                   &MenuWindow::showMenuPopup);
+    guard_.connect(lProds_, &PortionsList::portionsWanted, this, "lProds_DblClick",
+                   [&c] { c.enterPortions(); });
+    guard_.connect(lProds_, &PortionsList::popupWanted, this, "lProds_MouseUp",
+                   &MenuWindow::showPortionsPopup);
+    guard_.connect(tsMenu_, &QTabWidget::currentChanged, this, "tsMenu_Click", [this](int index) {
         if (index == 1) {
             lProds_->showRows(portionsRows(ctx_.model));
             lProds_->setFocus();
@@ -222,8 +234,11 @@ QAction* MenuWindow::item(QMenu* menu, const char* name, const QString& text, bo
 QAction* MenuWindow::exportItem(QMenu* menu, const char* name, const QString& text,
                                 const MenuExports::Action& action) {
     QAction* a = item(menu, name, text, bool(action));
+    // The selection reads the base, so it fails under the guard as the export does.
+    const QString procedure =
+        menu == cPProds_ ? QStringLiteral("cPProds_Click") : QStringLiteral("cPMenu_Click");
     if (action)
-        connect(a, &QAction::triggered, this, [this, action] {
+        guard_.connect(a, &QAction::triggered, this, procedure, [this, action] {
             const MenuSelection s = commands_->selection();
             action(s);
         });
@@ -234,15 +249,15 @@ void MenuWindow::buildMenuPopup() {
     cPMenu_ = new QMenu(this);
     cPMenu_->setObjectName(QStringLiteral("cPMenu"));
     MenuCommands& c = *commands_;
-    connect(item(cPMenu_, "Save", QStringLiteral("&Сохранить"), true), &QAction::triggered, this,
-            [&c] { c.saveAll(); });
+    guard_.connect(item(cPMenu_, "Save", QStringLiteral("&Сохранить"), true), &QAction::triggered,
+                   this, "cPMenu_Click", [&c] { c.saveAll(); });
     QMenu* exp = cPMenu_->addMenu(QStringLiteral("&Экспорт меню"));
     exp->setObjectName(QStringLiteral("ExpMenu"));
     exportItem(exp, "ExpMenuExcel", QStringLiteral("&Excel"), exports_.exportMenus);
     item(exp, "ExpMenuWord", QStringLiteral("&Word"), false);
     exportItem(exp, "exp_one_file", QStringLiteral("&в один бланк"), exports_.exportInOneFile);
-    connect(item(cPMenu_, "Clear_menu", QStringLiteral("&Очистить"), true), &QAction::triggered,
-            this, [&c] { c.clear(true); });
+    guard_.connect(item(cPMenu_, "Clear_menu", QStringLiteral("&Очистить"), true),
+                   &QAction::triggered, this, "cPMenu_Click", [&c] { c.clear(true); });
     cPMenu_->addSeparator();
     QMenu* card = cPMenu_->addMenu(QStringLiteral("&Экспорт калькуляции"));
     card->setObjectName(QStringLiteral("ExpCalc"));
@@ -256,17 +271,18 @@ void MenuWindow::buildMenuPopup() {
     item(all, "CalcAllWord", QStringLiteral("&Word"), false);
     exportItem(all, "CalcAllInFld", QStringLiteral("&в папку"), exports_.cardsToFolder);
     cPMenu_->addSeparator();
-    connect(item(cPMenu_, "CorPrice", QStringLiteral("Корректировка цены"), false),
-            &QAction::triggered, this, [&c] { c.correctDishPrice(); });
+    guard_.connect(item(cPMenu_, "CorPrice", QStringLiteral("Корректировка цены"), false),
+                   &QAction::triggered, this, "cPMenu_Click", [&c] { c.correctDishPrice(); });
     QMenu* sel = cPMenu_->addMenu(QStringLiteral("&Экспорт выбранного меню"));
     sel->setObjectName(QStringLiteral("SelMenu"));
     exportItem(sel, "SelMenuEx", QStringLiteral("&Excel"), exports_.selectedMenu);
     cPMenu_->addSeparator();
-    connect(item(cPMenu_, "Price_Prod_Correct", QStringLiteral("Исправление цены продукта"), false),
-            &QAction::triggered, this, [&c] { c.correctProductPrice(); });
+    guard_.connect(
+        item(cPMenu_, "Price_Prod_Correct", QStringLiteral("Исправление цены продукта"), false),
+        &QAction::triggered, this, "cPMenu_Click", [&c] { c.correctProductPrice(); });
     exportItem(cPMenu_, "GetVed", QStringLiteral("Расчет продуктов"), exports_.productStatement);
-    connect(item(cPMenu_, "ReCalcOut", QStringLiteral("Изменение выхода"), false),
-            &QAction::triggered, this, [&c] { c.correctYield(); });
+    guard_.connect(item(cPMenu_, "ReCalcOut", QStringLiteral("Изменение выхода"), false),
+                   &QAction::triggered, this, "cPMenu_Click", [&c] { c.correctYield(); });
 }
 
 void MenuWindow::buildPortionsPopup() {
@@ -322,7 +338,11 @@ void MenuWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (!bFormLoading_ && placed_) {
         QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
-        saveMenuWindowPlacement(ctx_.settings, frame ? frame : this);
+        // Inside the event: a settings file that cannot be written costs the placement only.
+        try {
+            saveMenuWindowPlacement(ctx_.settings, frame ? frame : this);
+        } catch (const Error&) {
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/guard.h"
 #include "menus/dish_source.h"
 #include "menus/menu_exports.h"
 #include "menus/ui/menu_commands.h"
@@ -52,6 +53,7 @@ private:
                         const MenuExports::Action& action);
 
     Context& ctx_;
+    Guard guard_;
     MenuExports exports_;
     DishSource source_;
     QDateEdit* dtpDate_;

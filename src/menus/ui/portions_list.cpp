@@ -22,7 +22,7 @@ PortionsList::PortionsList(QWidget* parent) : QTreeWidget(parent) {
     setRootIsDecorated(false);
     setUniformRowHeights(true);
     setAllColumnsShowFocus(true);
-    connect(this, &QTreeWidget::itemDoubleClicked, this, [this] { emit portionsWanted(); });
+    connect(this, &QTreeWidget::itemDoubleClicked, this, &PortionsList::portionsWanted);
 }
 
 void PortionsList::showRows(const std::vector<PortionsRow>& rows) {

@@ -7,13 +7,14 @@
 namespace darvela::spreadsheet {
 
 namespace errc {
-inline constexpr int CannotStart = 429; // the office could not be started or reached
-inline constexpr int Gone = 462;        // the office, or the workbook, no longer answers
-inline constexpr int FileNotFound = 53; // a workbook or template file is missing
-inline constexpr int Refused = 1004;    // the office refused a call
-inline constexpr int BadAddress = 1005; // a cell address or formula reference we cannot read
-inline constexpr int NoSuchName = 1006; // a workbook lacks a named range
-inline constexpr int SaveFailed = 1007; // the workbook could not be stored under its name
+inline constexpr int CannotStart = 429;      // the office could not be started or reached
+inline constexpr int Gone = 462;             // the office, or the workbook, no longer answers
+inline constexpr int FileNotFound = 53;      // a workbook or template file is missing
+inline constexpr int Refused = 1004;         // the office refused a call
+inline constexpr int BadAddress = 1005;      // a cell address or formula reference we cannot read
+inline constexpr int NoSuchName = 1006;      // a workbook lacks a named range
+inline constexpr int SaveFailed = 1007;      // the workbook could not be stored under its name
+inline constexpr int DamagedTemplate = 1008; // a template that gives no new workbook
 } // namespace errc
 
 // A rectangle of cells, rows and columns counted from 1 as on the sheet's margins.

@@ -2,15 +2,19 @@
 
 #include "platform/spreadsheet/uno_p.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 
 #include <com/sun/star/awt/XWindow2.hpp>
@@ -18,7 +22,6 @@
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
 #include <com/sun/star/bridge/XUnoUrlResolver.hpp>
 #include <com/sun/star/configuration/theDefaultProvider.hpp>
-#include <com/sun/star/connection/NoConnectException.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
@@ -33,6 +36,7 @@
 
 #include <csignal>
 #include <future>
+#include <thread>
 
 namespace darvela::spreadsheet {
 
@@ -120,6 +124,19 @@ bool documentShown(const Reference<css::frame::XModel>& model) {
     return window.is() && window->isVisible();
 }
 
+// Waits while the screen repaints and timers run; the user's input waits too, so that no
+// command starts inside the one that waits. Off the program's main thread, a plain sleep.
+void pause(int ms) {
+    const auto* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) {
+        QThread::msleep(ms);
+        return;
+    }
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
 } // namespace
 
 bool Connection::alive() const {
@@ -170,11 +187,31 @@ struct Office::Impl {
         return local;
     }
 
-    std::shared_ptr<Connection> connect(qint64 pid) {
-        auto resolver = css::bridge::UnoUrlResolver::create(localContext());
-        const OUString url =
-            toUno(QStringLiteral("uno:pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipe));
+    // Resolving the pipe blocks for as long as an office that accepts it says nothing: it runs
+    // on a thread of its own, which holds what it needs, and is given up at the deadline. The
+    // thread then ends when that office does.
+    std::shared_ptr<Connection> connect(qint64 pid, const QDeadlineTimer& deadline) {
+        auto answer = std::make_shared<std::promise<std::shared_ptr<Connection>>>();
+        auto future = answer->get_future();
+        std::thread([local = localContext(), url = pipeUrl(), pid, answer] {
+            answer->set_value(resolve(local, url, pid));
+        }).detach();
+        while (future.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
+            if (deadline.hasExpired())
+                return nullptr;
+            pause(10);
+        }
+        return future.get();
+    }
+
+    OUString pipeUrl() const {
+        return toUno(QStringLiteral("uno:pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipe));
+    }
+
+    static std::shared_ptr<Connection> resolve(const Reference<css::uno::XComponentContext>& local,
+                                               const OUString& url, qint64 pid) {
         try {
+            auto resolver = css::bridge::UnoUrlResolver::create(local);
             Reference<css::uno::XComponentContext> remote(resolver->resolve(url),
                                                           css::uno::UNO_QUERY_THROW);
             auto c = std::make_shared<Connection>();
@@ -182,10 +219,8 @@ struct Office::Impl {
             c->desktop = css::frame::Desktop::create(remote);
             c->pid = pid;
             return c;
-        } catch (const css::connection::NoConnectException&) {
-            return nullptr;
-        } catch (const css::uno::RuntimeException&) {
-            // The pipe exists but the office is still starting, or is ending.
+        } catch (const css::uno::Exception&) {
+            // No office on the pipe yet, or one that is still starting, or ending.
             return nullptr;
         }
     }
@@ -218,24 +253,23 @@ struct Office::Impl {
         return pid;
     }
 
-    void start() {
+    void start(int timeoutMs) {
         if (connection && connection->alive())
             return;
         if (connection && connection->pid > 0 && processAlive(connection->pid))
             ::kill(static_cast<pid_t>(connection->pid), SIGKILL); // ours, and it no longer answers
         connection.reset();
+        const QDeadlineTimer deadline(timeoutMs < 0 ? options.startTimeoutMs : timeoutMs);
         // An office of ours may still run from an earlier session of the program, showing the
         // user's workbooks: serve from it.
-        if (auto c = connect(0)) {
+        if (auto c = connect(0, deadline)) {
             connection = c;
             return;
         }
-        QElapsedTimer timer;
-        timer.start();
         qint64 pid = spawn();
         int spawns = 1;
-        while (timer.elapsed() < options.startTimeoutMs) {
-            if (auto c = connect(pid)) {
+        while (!deadline.hasExpired()) {
+            if (auto c = connect(pid, deadline)) {
                 connection = c;
                 return;
             }
@@ -246,18 +280,47 @@ struct Office::Impl {
                 pid = spawn();
                 ++spawns;
             }
-            QThread::msleep(50);
+            pause(50);
         }
         ::kill(static_cast<pid_t>(pid), SIGKILL);
         throw cannotStart(
             QStringLiteral("Офис не ответил за %1 с.").arg(options.startTimeoutMs / 1000));
     }
 
+    // The workbook of the file that the office has open already, if any.
+    std::optional<Workbook> openAlready(const QString& path) {
+        auto c = connection;
+        const QString wanted = QFileInfo(path).canonicalFilePath();
+        return guarded(*c, [&]() -> std::optional<Workbook> {
+            auto components = c->desktop->getComponents()->createEnumeration();
+            while (components->hasMoreElements()) {
+                Reference<css::frame::XModel> model(components->nextElement(), css::uno::UNO_QUERY);
+                Reference<css::sheet::XSpreadsheetDocument> doc(model, css::uno::UNO_QUERY);
+                if (!doc.is() || model->getURL().isEmpty())
+                    continue;
+                const QUrl url(fromUno(model->getURL()));
+                if (url.isLocalFile() &&
+                    QFileInfo(url.toLocalFile()).canonicalFilePath() == wanted) {
+                    auto book = std::make_shared<BookHandle>();
+                    book->connection = c;
+                    book->document = doc;
+                    return Workbook(book);
+                }
+            }
+            return std::nullopt;
+        });
+    }
+
     Workbook load(const QString& path, bool asTemplate) {
         if (!QFileInfo(path).isFile())
             throw Error(errc::FileNotFound,
                         QStringLiteral("Не найден файл: %1").arg(QDir::toNativeSeparators(path)));
-        start();
+        start(-1);
+        // A second window of one file would show it as stored, without the first window's
+        // changes, and whichever were saved last would drop the other's.
+        if (!asTemplate)
+            if (auto open = openAlready(path))
+                return *open;
         const OUString url = toUno(
             QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded));
         const auto props = sequence<css::beans::PropertyValue>({
@@ -267,18 +330,30 @@ struct Office::Impl {
                      css::uno::Any(css::document::MacroExecMode::NEVER_EXECUTE)),
             property("UpdateDocMode", css::uno::Any(css::document::UpdateDocMode::NO_UPDATE)),
         });
-        return open(url, props);
+        return open(url, props, asTemplate ? path : QString());
     }
 
-    Workbook open(const OUString& url, const css::uno::Sequence<css::beans::PropertyValue>& props) {
+    // templatePath: the template the workbook is to be made from, if any.
+    Workbook open(const OUString& url, const css::uno::Sequence<css::beans::PropertyValue>& props,
+                  const QString& templatePath = {}) {
         auto c = connection;
         return guarded(*c, [&] {
             auto component = c->desktop->loadComponentFromURL(url, "_blank", 0, props);
             Reference<css::sheet::XSpreadsheetDocument> doc(component, css::uno::UNO_QUERY);
-            if (!doc.is()) {
+            Reference<css::frame::XModel> model(component, css::uno::UNO_QUERY);
+            // An empty or broken template is opened as the file itself, under its own name,
+            // and one Save would write a card over it: a template must give a new workbook,
+            // which has no file yet.
+            const bool damaged =
+                !templatePath.isEmpty() && (!doc.is() || !model.is() || !model->getURL().isEmpty());
+            if (!doc.is() || damaged) {
                 Reference<css::util::XCloseable> closeable(component, css::uno::UNO_QUERY);
                 if (closeable.is())
                     closeable->close(true);
+                if (damaged)
+                    throw Error(errc::DamagedTemplate,
+                                QStringLiteral("Шаблон повреждён: %1")
+                                    .arg(QDir::toNativeSeparators(templatePath)));
                 throw Error(errc::Refused,
                             QStringLiteral("Файл не открылся как книга LibreOffice Calc."));
             }
@@ -360,8 +435,12 @@ Office::~Office() {
     d->shutdown(false);
 }
 
-void Office::start() {
-    d->start();
+void Office::start(int timeoutMs) {
+    d->start(timeoutMs);
+}
+
+int Office::startTimeoutMs() const {
+    return d->options.startTimeoutMs;
 }
 
 bool Office::isRunning() const {
@@ -373,7 +452,7 @@ qint64 Office::processId() const {
 }
 
 QString Office::name() {
-    d->start();
+    d->start(-1);
     auto c = d->connection;
     return guarded(*c, [&] {
         auto provider = css::configuration::theDefaultProvider::get(c->context);
@@ -398,7 +477,7 @@ Workbook Office::openForEditing(const QString& path) {
 }
 
 Workbook Office::newWorkbook() {
-    d->start();
+    d->start(-1);
     const auto props =
         sequence<css::beans::PropertyValue>({property("Hidden", css::uno::Any(true))});
     return d->open("private:factory/scalc", props);

@@ -34,8 +34,11 @@ public:
     Office(const Office&) = delete;
     Office& operator=(const Office&) = delete;
 
-    // Starts the office, or starts it again when it has gone; a running one is kept.
-    void start();
+    // Starts the office, or starts it again when it has gone; a running one is kept. Waits
+    // startTimeoutMs at most, or timeoutMs when given (what is left of that wait for a second
+    // attempt), while the screen repaints; the user's input waits meanwhile.
+    void start(int timeoutMs = -1);
+    int startTimeoutMs() const;
     bool isRunning() const;
     // The office process we started; 0 when none, or when we found it already running.
     qint64 processId() const;
@@ -43,8 +46,10 @@ public:
     QString name();
 
     // A new, unsaved workbook made from a template file (.xlt); the file stays untouched.
+    // DamagedTemplate when the office makes no new workbook of it, as of an empty file.
     Workbook openTemplate(const QString& path);
-    // The file itself, for editing; what the user saves goes into it.
+    // The file itself, for editing; what the user saves goes into it. When the office has the
+    // file open already, that workbook, with the changes made in it.
     Workbook openForEditing(const QString& path);
     Workbook newWorkbook();
 

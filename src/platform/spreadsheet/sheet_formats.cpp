@@ -2,10 +2,16 @@
 
 #include "platform/spreadsheet/sheet_p.h"
 
+#include <com/sun/star/awt/FontDescriptor.hpp>
 #include <com/sun/star/awt/FontSlant.hpp>
+#include <com/sun/star/awt/Toolkit.hpp>
+#include <com/sun/star/awt/XDevice.hpp>
+#include <com/sun/star/awt/XFont.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/lang/Locale.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/sheet/XSheetCellRangeContainer.hpp>
+#include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
 #include <com/sun/star/table/BorderLine2.hpp>
 #include <com/sun/star/table/BorderLineStyle.hpp>
 #include <com/sun/star/table/CellHoriJustify.hpp>
@@ -16,6 +22,8 @@
 #include <com/sun/star/util/XMergeable.hpp>
 #include <com/sun/star/util/XNumberFormats.hpp>
 #include <com/sun/star/util/XNumberFormatsSupplier.hpp>
+
+#include <cmath>
 
 namespace darvela::spreadsheet {
 
@@ -35,15 +43,34 @@ css::lang::Locale locale(const char* language, const char* country) {
     return l;
 }
 
-// Column widths: a character of the standard font is 7 pixels at 96 dpi, and a column adds 5
-// pixels of margin, as .xls files count them.
-int widthFromCharacters(double characters) {
-    return static_cast<int>((characters * 7 + 5) * 2540 / 96 + 0.5);
+// Column widths of .xls files count in characters of the workbook's standard font, each the
+// width of its widest digit in whole twips, as the office's .xls filter measures it. The font is
+// measured large, so that rounding to pixels does not show.
+int characterTwips(BookHandle& b) {
+    if (b.characterTwips > 0)
+        return b.characterTwips;
+    Reference<css::style::XStyleFamiliesSupplier> families(b.document, UNO_QUERY_THROW);
+    Reference<css::container::XNameAccess> cellStyles(
+        families->getStyleFamilies()->getByName("CellStyles"), UNO_QUERY_THROW);
+    Reference<css::beans::XPropertySet> standard(cellStyles->getByName("Default"), UNO_QUERY_THROW);
+    css::awt::FontDescriptor font;
+    standard->getPropertyValue("CharFontName") >>= font.Name;
+    float points = 10;
+    standard->getPropertyValue("CharHeight") >>= points;
+    constexpr sal_Int16 MeasuredSize = 1000;
+    font.Height = MeasuredSize;
+    const auto device =
+        css::awt::Toolkit::create(b.connection->context)->createScreenCompatibleDevice(1, 1);
+    sal_Int16 widest = 0;
+    for (sal_Int16 w : device->getFont(font)->getCharWidths(u'0', u'9'))
+        widest = std::max(widest, w);
+    // Without a font to measure, the office itself takes 11/20 of the font's height.
+    b.characterTwips = widest > 0 ? int(std::lround(widest * points * 20.0 / MeasuredSize))
+                                  : int(std::lround(points * 11));
+    return b.characterTwips;
 }
 
-double charactersFromWidth(int width) {
-    return (width * 96.0 / 2540 - 5) / 7;
-}
+constexpr double HundredthsOfMmPerTwip = 2540.0 / 1440;
 
 } // namespace
 
@@ -172,8 +199,9 @@ void addBorders(css::table::TableBorder2& b, Edges edges, LineWeight weight) {
     css::table::BorderLine2 line;
     line.Color = 0;
     line.LineStyle = css::table::BorderLineStyle::SOLID;
-    // 0.75 pt and 1.5 pt: what the .xls format keeps as its thin and medium lines.
-    line.OuterLineWidth = weight == LineWeight::Medium ? 53 : 26;
+    // 0.75 pt and 2 pt, in hundredths of a millimetre. The .xls filter keeps a line up to
+    // 1.75 pt as thin, and one of up to 2.5 pt as medium.
+    line.OuterLineWidth = weight == LineWeight::Medium ? 71 : 26;
     line.LineWidth = line.OuterLineWidth;
     if (edges & Edge::Left) {
         b.LeftLine = line;
@@ -263,7 +291,8 @@ void Sheet::setColumnWidth(int column, double characters) {
         Reference<css::table::XColumnRowRange> cr(h->sheet, UNO_QUERY_THROW);
         Reference<css::beans::XPropertySet> col(cr->getColumns()->getByIndex(column - 1),
                                                 UNO_QUERY_THROW);
-        col->setPropertyValue("Width", Any(sal_Int32(widthFromCharacters(characters))));
+        const double twips = characters * characterTwips(*h->book);
+        col->setPropertyValue("Width", Any(sal_Int32(std::lround(twips * HundredthsOfMmPerTwip))));
     });
 }
 
@@ -275,7 +304,7 @@ double Sheet::columnWidth(int column) const {
                                                 UNO_QUERY_THROW);
         sal_Int32 width = 0;
         col->getPropertyValue("Width") >>= width;
-        return charactersFromWidth(width);
+        return width / HundredthsOfMmPerTwip / characterTwips(*h->book);
     });
 }
 

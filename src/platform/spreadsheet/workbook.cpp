@@ -13,21 +13,33 @@
 #include <com/sun/star/awt/XCallback.hpp>
 #include <com/sun/star/awt/XTopWindow.hpp>
 #include <com/sun/star/awt/XWindow2.hpp>
+#include <com/sun/star/beans/PropertyAttribute.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/beans/XMultiPropertySet.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/beans/XPropertySetInfo.hpp>
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/container/XNameContainer.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/frame/XTitle.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/sheet/FormulaResult.hpp>
+#include <com/sun/star/sheet/XCalculatable.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XCellRangeReferrer.hpp>
+#include <com/sun/star/sheet/XCellRangesQuery.hpp>
 #include <com/sun/star/sheet/XNamedRange.hpp>
 #include <com/sun/star/sheet/XNamedRanges.hpp>
 #include <com/sun/star/sheet/XSelectedSheetsSupplier.hpp>
+#include <com/sun/star/sheet/XSheetCellRanges.hpp>
 #include <com/sun/star/sheet/XSpreadsheetView.hpp>
 #include <com/sun/star/sheet/XSpreadsheets2.hpp>
 #include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
+#include <com/sun/star/table/XCell.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <cppuhelper/implbase1.hxx>
 #include <rtl/ref.hxx>
@@ -45,6 +57,8 @@ using css::uno::Any;
 using css::uno::Sequence;
 using css::uno::UNO_QUERY;
 using css::uno::UNO_QUERY_THROW;
+
+constexpr sal_Int32 StandardFormat = 0; // the number format "General"
 
 // A piece of work that the office runs on its own main thread. The office calls notify there
 // and waits for it, so the calls made inside it run on that thread too. The work holds what it
@@ -104,6 +118,94 @@ Reference<css::awt::XWindow2> windowOf(const BookHandle& b) {
     if (!controller.is() || !controller->getFrame().is())
         return {};
     return Reference<css::awt::XWindow2>(controller->getFrame()->getContainerWindow(), UNO_QUERY);
+}
+
+// A file keeps each formula's last result, and readers other than the office show that result
+// alone. The .xls filter stores a result by the type the office gave the formula's cell, and a
+// cell that held a number format of its own when its formula came in keeps the type "number":
+// a text result, such as a yield of "150/50" in the norm column, would be stored as 0. Such
+// cells get the standard format, which shows a text as it is, and their formulas again, so that
+// the office takes their results for the texts they are.
+void prepareResultsForStoring(const BookHandle& b) {
+    Reference<css::sheet::XCalculatable> calculatable(b.document, UNO_QUERY_THROW);
+    calculatable->calculate();
+    const auto sheets = sheetsOf(b);
+    bool changed = false;
+    for (sal_Int32 i = 0; i < sheets->getCount(); ++i) {
+        Reference<css::sheet::XCellRangesQuery> sheet(sheets->getByIndex(i), UNO_QUERY_THROW);
+        const auto texts = sheet->queryFormulaCells(css::sheet::FormulaResult::STRING);
+        const auto cells = texts->getCells()->createEnumeration();
+        while (cells->hasMoreElements()) {
+            Reference<css::table::XCell> cell(cells->nextElement(), UNO_QUERY_THROW);
+            Reference<css::beans::XPropertySet> properties(cell, UNO_QUERY_THROW);
+            sal_Int32 format = 0;
+            properties->getPropertyValue("NumberFormat") >>= format;
+            if (format == StandardFormat)
+                continue;
+            properties->setPropertyValue("NumberFormat", Any(StandardFormat));
+            cell->setFormula(cell->getFormula());
+            changed = true;
+        }
+    }
+    if (changed)
+        calculatable->calculate();
+}
+
+Reference<css::container::XNameContainer>
+pageStylesOf(const Reference<css::sheet::XSpreadsheetDocument>& document) {
+    Reference<css::style::XStyleFamiliesSupplier> families(document, UNO_QUERY_THROW);
+    return Reference<css::container::XNameContainer>(
+        families->getStyleFamilies()->getByName("PageStyles"), UNO_QUERY_THROW);
+}
+
+// The office gives an imported sheet the target's page style of the same name, or its default
+// one, with the sheet name above and the page number below: a card would print across two
+// pages. The copy takes a page style equal to its source's: the target's own when that is so
+// already, as it is for workbooks of one template, else one made anew under a name of its own.
+void carryPageStyle(const Reference<css::sheet::XSpreadsheetDocument>& sourceDocument,
+                    const Reference<css::sheet::XSpreadsheet>& source,
+                    const Reference<css::sheet::XSpreadsheetDocument>& targetDocument,
+                    const Reference<css::sheet::XSpreadsheet>& copy) {
+    OUString name;
+    Reference<css::beans::XPropertySet>(source, UNO_QUERY_THROW)->getPropertyValue("PageStyle") >>=
+        name;
+    Reference<css::beans::XMultiPropertySet> from(pageStylesOf(sourceDocument)->getByName(name),
+                                                  UNO_QUERY_THROW);
+    // What can be set, without the objects that belong to the source document (the texts of
+    // headers and footers, which are switched off or on by flags all the same).
+    QList<OUString> settable;
+    for (const css::beans::Property& p : from->getPropertySetInfo()->getProperties())
+        if (!(p.Attributes & css::beans::PropertyAttribute::READONLY) &&
+            p.Type.getTypeClass() != css::uno::TypeClass_INTERFACE)
+            settable << p.Name;
+    const Sequence<OUString> names(settable.constData(), sal_Int32(settable.size()));
+    const Sequence<Any> values = from->getPropertyValues(names);
+
+    const auto targetStyles = pageStylesOf(targetDocument);
+    OUString chosen = name;
+    for (int n = 2; targetStyles->hasByName(chosen); ++n) {
+        Reference<css::beans::XMultiPropertySet> existing(targetStyles->getByName(chosen),
+                                                          UNO_QUERY_THROW);
+        if (existing->getPropertyValues(names) == values)
+            break;
+        chosen = name + toUno(QStringLiteral(" (%1)").arg(n));
+    }
+    if (!targetStyles->hasByName(chosen)) {
+        Reference<css::beans::XPropertySet> style(
+            Reference<css::lang::XMultiServiceFactory>(targetDocument, UNO_QUERY_THROW)
+                ->createInstance("com.sun.star.style.PageStyle"),
+            UNO_QUERY_THROW);
+        targetStyles->insertByName(chosen, Any(style));
+        for (sal_Int32 i = 0; i < names.getLength(); ++i) {
+            try {
+                style->setPropertyValue(names[i], values[i]);
+            } catch (const css::uno::Exception&) {
+                // A property that this kind of document does not take.
+            }
+        }
+    }
+    Reference<css::beans::XPropertySet>(copy, UNO_QUERY_THROW)
+        ->setPropertyValue("PageStyle", Any(chosen));
 }
 
 QString quotedSheetName(const QString& name) {
@@ -171,12 +273,17 @@ Sheet Workbook::copySheet(const Workbook& from, int fromIndex, int beforeIndex) 
         });
         return *imported;
     });
+    const Sheet copy = sheet(index);
+    guarded(*h->connection, [&] {
+        carryPageStyle(from.h->document, from.sheet(fromIndex).h->sheet, h->document,
+                       copy.h->sheet);
+    });
     // The copy comes in marked together with the sheet that was active: moving to another
     // sheet and back leaves it marked alone.
     if (sheetCount() > 1)
         activateSheet(index == 1 ? 2 : 1);
     activateSheet(index);
-    return sheet(index);
+    return copy;
 }
 
 QList<int> Workbook::selectedSheets() const {
@@ -265,6 +372,7 @@ void Workbook::saveAs(const QString& path, FileFormat format) {
     };
     try {
         guarded(*h->connection, [&] {
+            prepareResultsForStoring(*h);
             Reference<css::frame::XStorable> storable(h->document, UNO_QUERY_THROW);
             css::beans::PropertyValue f;
             f.Name = "FilterName";
@@ -288,8 +396,10 @@ void Workbook::saveAs(const QString& path, FileFormat format) {
 }
 
 void Workbook::save() {
-    guarded(*h->connection,
-            [&] { Reference<css::frame::XStorable>(h->document, UNO_QUERY_THROW)->store(); });
+    guarded(*h->connection, [&] {
+        prepareResultsForStoring(*h);
+        Reference<css::frame::XStorable>(h->document, UNO_QUERY_THROW)->store();
+    });
 }
 
 void Workbook::show() {
@@ -336,6 +446,10 @@ bool Workbook::isOpen() const {
     } catch (const css::uno::Exception&) {
         return false;
     }
+}
+
+bool Workbook::isSameAs(const Workbook& other) const {
+    return h->document == other.h->document;
 }
 
 void Workbook::fitToPageWidth(int sheetIndex) {

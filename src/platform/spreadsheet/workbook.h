@@ -138,6 +138,8 @@ public:
     // counts as closed.
     void close();
     bool isOpen() const;
+    // Whether two handles name one workbook of the office.
+    bool isSameAs(const Workbook& other) const;
 
     // Print set-up for making templates: A4 portrait, all columns on one page wide, no header
     // or footer.

@@ -1,5 +1,6 @@
 #include "reference/ui/about_box.h"
 
+#include "core/guard.h"
 #include "core/ui/icons.h"
 #include "core/ui/window_placement.h"
 #include "reference/about_text.h"
@@ -37,7 +38,7 @@ QWidget* panel(QWidget* parent, const QString& name, int left, int top, int widt
 
 } // namespace
 
-AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
+AboutBox::AboutBox(const Guard& guard, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmAbout2"));
     setWindowTitle(QStringLiteral("О программе"));
     setWindowIcon(icons::icon(icons::Picture::Program));
@@ -100,7 +101,7 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
     timText_ = new QTimer(this);
     timText_->setObjectName(QStringLiteral("timText"));
     timText_->setInterval(TickMs);
-    connect(timText_, &QTimer::timeout, this, &AboutBox::tick);
+    guard.connect(timText_, &QTimer::timeout, this, "timText_Timer", &AboutBox::tick);
     timText_->start();
 }
 

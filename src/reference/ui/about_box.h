@@ -6,6 +6,10 @@ class QLabel;
 class QTimer;
 class QWidget;
 
+namespace darvela {
+class Guard;
+}
+
 namespace darvela::reference {
 
 // frmAbout2: the version, the build number and the credits, which rise without end in the gap
@@ -13,7 +17,7 @@ namespace darvela::reference {
 class AboutBox : public QDialog {
     Q_OBJECT
 public:
-    explicit AboutBox(QWidget* parent = nullptr);
+    explicit AboutBox(const Guard& guard, QWidget* parent = nullptr);
 
     // One tick of the timer: 5 twips up, and back behind the lower panel once the text's
     // bottom edge meets the upper panel's.

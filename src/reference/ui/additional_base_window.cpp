@@ -2,6 +2,7 @@
 
 #include "core/context.h"
 #include "core/error_reporter.h"
+#include "core/guard.h"
 #include "core/ui/window_placement.h"
 #include "platform/error.h"
 #include "platform/prompts.h"
@@ -21,6 +22,7 @@ AdditionalBaseWindow::AdditionalBaseWindow(Context& ctx, BaseKind kind,
     const BaseKindInfo& k = info(kind);
     setObjectName(k.windowName);
     setWindowTitle(k.caption);
+    const Guard guard(ctx_.prompts, k.windowName);
     lBases_ = new QListWidget(this);
     lBases_->setObjectName(QStringLiteral("lBases"));
     cInst_ = new QPushButton(QStringLiteral("Установить"), this);
@@ -37,8 +39,10 @@ AdditionalBaseWindow::AdditionalBaseWindow(Context& ctx, BaseKind kind,
     const QStringList entries = listBases(ctx_, kind_);
     lBases_->addItems(entries);
     lBases_->setCurrentRow(preselected(ctx_, kind_, entries));
-    connect(cInst_, &QPushButton::clicked, this, &AdditionalBaseWindow::installSelected);
-    connect(lBases_, &QListWidget::itemDoubleClicked, this, &AdditionalBaseWindow::installSelected);
+    guard.connect(cInst_, &QPushButton::clicked, this, "cInst_Click",
+                  &AdditionalBaseWindow::installSelected);
+    guard.connect(lBases_, &QListWidget::itemDoubleClicked, this, "lBases_DblClick",
+                  &AdditionalBaseWindow::installSelected);
     // Enter in the list presses the default button. Not through the list's activation, which
     // a double click raises as well and which would install a second time.
     lBases_->installEventFilter(this);

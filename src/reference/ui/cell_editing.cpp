@@ -10,8 +10,9 @@
 
 namespace darvela::reference {
 
-CellEditing::CellEditing(QObject* parent, Factory factory, Commit commit)
-    : QStyledItemDelegate(parent), factory_(std::move(factory)), commit_(std::move(commit)) {}
+CellEditing::CellEditing(const Guard& guard, QObject* parent, Factory factory, Commit commit)
+    : QStyledItemDelegate(parent), guard_(guard), factory_(std::move(factory)),
+      commit_(std::move(commit)) {}
 
 QWidget* CellEditing::createEditor(QWidget* parent, const QStyleOptionViewItem&,
                                    const QModelIndex& index) const {
@@ -39,8 +40,8 @@ void CellEditing::setModelData(QWidget* editor, QAbstractItemModel*,
     const int row = index.row();
     const int column = index.column();
     // After the editor has closed: the window stores and refills the grid.
-    QTimer::singleShot(0, parent(),
-                       [commit = commit_, row, column, value] { commit(row, column, value); });
+    guard_.later(parent(), QStringLiteral("CommitEdit"),
+                 [commit = commit_, row, column, value] { commit(row, column, value); });
 }
 
 bool CellEditing::eventFilter(QObject* editor, QEvent* event) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/guard.h"
+
 #include <QStyledItemDelegate>
 #include <functional>
 
@@ -17,7 +19,7 @@ public:
     // Receives the editor's text (a line edit) or the chosen index (a combo box, as text).
     using Commit = std::function<void(int row, int column, const QString& value)>;
 
-    CellEditing(QObject* parent, Factory factory, Commit commit);
+    CellEditing(const Guard& guard, QObject* parent, Factory factory, Commit commit);
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;
@@ -32,6 +34,7 @@ protected:
     bool eventFilter(QObject* editor, QEvent* event) override;
 
 private:
+    Guard guard_;
     Factory factory_;
     Commit commit_;
 };

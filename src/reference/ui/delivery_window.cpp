@@ -1,6 +1,8 @@
 #include "reference/ui/delivery_window.h"
 
+#include "core/guard.h"
 #include "core/ui/window_placement.h"
+#include "platform/error.h"
 #include "reference/delivery_note.h"
 
 #include <QComboBox>
@@ -16,7 +18,7 @@
 
 namespace darvela::reference {
 
-DeliveryWindow::DeliveryWindow(Settings& settings, QWidget* parent)
+DeliveryWindow::DeliveryWindow(const Guard& guard, Settings& settings, QWidget* parent)
     : QWidget(parent), settings_(settings) {
     setObjectName(QStringLiteral("frmPostavkaNew"));
     setWindowTitle(delivery::Caption);
@@ -47,11 +49,11 @@ DeliveryWindow::DeliveryWindow(Settings& settings, QWidget* parent)
         sgrNakl_->setHorizontalHeaderItem(c, header);
         sgrNakl_->setColumnWidth(c, delivery::columnWidth(settings_, c));
     }
-    connect(sgrNakl_->horizontalHeader(), &QHeaderView::sectionResized, this,
-            [this](int column, int, int width) {
-                if (width > 0)
-                    delivery::storeColumnWidth(settings_, column, width);
-            });
+    guard.connect(sgrNakl_->horizontalHeader(), &QHeaderView::sectionResized, this,
+                  "sgrNakl_ColumnWidthChanged", [this](int column, int, int width) {
+                      if (width > 0)
+                          delivery::storeColumnWidth(settings_, column, width);
+                  });
 
     auto* header = new QGridLayout;
     header->addWidget(label(QStringLiteral("Накладная №")), 0, 0);
@@ -100,10 +102,14 @@ void DeliveryWindow::resizeEvent(QResizeEvent* event) {
     const Qt::WindowStates st = f->windowState();
     const int state = st & Qt::WindowMinimized ? 1 : st & Qt::WindowMaximized ? 2 : 0;
     const QRect g = f->geometry();
-    delivery::storePlacement(settings_,
-                             {g.height() * TwipsPerPixel, g.width() * TwipsPerPixel,
-                              g.top() * TwipsPerPixel, g.left() * TwipsPerPixel},
-                             state);
+    // Any failure is ignored: the placement is not worth a message on every resize.
+    try {
+        delivery::storePlacement(settings_,
+                                 {g.height() * TwipsPerPixel, g.width() * TwipsPerPixel,
+                                  g.top() * TwipsPerPixel, g.left() * TwipsPerPixel},
+                                 state);
+    } catch (const Error&) {
+    }
 }
 
 } // namespace darvela::reference

@@ -9,6 +9,7 @@ class QTableWidget;
 
 namespace darvela {
 
+class Guard;
 class Settings;
 
 namespace reference {
@@ -18,7 +19,7 @@ namespace reference {
 class DeliveryWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit DeliveryWindow(Settings& settings, QWidget* parent = nullptr);
+    DeliveryWindow(const Guard& guard, Settings& settings, QWidget* parent = nullptr);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -45,6 +45,7 @@ ListKey listKey(QEvent* event) {
 
 PointsOfSaleWindow::PointsOfSaleWindow(Context& ctx, QWidget* parent)
     : QWidget(parent), ctx_(ctx), table_(ctx) {
+    const Guard guard(ctx_.prompts, QStringLiteral("fReal"));
     setObjectName(QStringLiteral("fReal"));
     setWindowTitle(QStringLiteral("Точки реализации"));
     auto* cAdd = squareButton(QStringLiteral("cAdd"), QStringLiteral("+"),
@@ -77,14 +78,17 @@ PointsOfSaleWindow::PointsOfSaleWindow(Context& ctx, QWidget* parent)
     // The buttons take no focus, so a markup being typed is stored before they act, as leaving
     // the box would have stored it.
     for (QPushButton* b : {cAdd, cDel})
-        connect(b, &QPushButton::pressed, this, [this] {
+        guard.connect(b, &QPushButton::pressed, this, "tNac_LostFocus", [this] {
             if (tNac_->hasFocus())
                 storeMarkup();
         });
-    connect(cAdd, &QPushButton::clicked, this, &PointsOfSaleWindow::addPoint);
-    connect(cDel, &QPushButton::clicked, this, &PointsOfSaleWindow::deletePoint);
-    connect(lReal_, &QListWidget::itemDoubleClicked, this, &PointsOfSaleWindow::renamePoint);
-    connect(lReal_, &QListWidget::itemSelectionChanged, this, &PointsOfSaleWindow::showMarkup);
+    guard.connect(cAdd, &QPushButton::clicked, this, "cAdd_Click", &PointsOfSaleWindow::addPoint);
+    guard.connect(cDel, &QPushButton::clicked, this, "cDel_Click",
+                  &PointsOfSaleWindow::deletePoint);
+    guard.connect(lReal_, &QListWidget::itemDoubleClicked, this, "lReal_DblClick",
+                  &PointsOfSaleWindow::renamePoint);
+    guard.connect(lReal_, &QListWidget::itemSelectionChanged, this, "lReal_Click",
+                  &PointsOfSaleWindow::showMarkup);
     load();
 }
 
@@ -200,6 +204,7 @@ bool PointsOfSaleWindow::eventFilter(QObject* watched, QEvent* event) {
 // ---------------------------------------------------------------------------------------------
 
 MenuVariantsWindow::MenuVariantsWindow(Context& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
+    const Guard guard(ctx_.prompts, QStringLiteral("frmRenameMenu"));
     setObjectName(QStringLiteral("frmRenameMenu"));
     setWindowTitle(QStringLiteral("Варианты меню"));
     auto* cAdd = squareButton(QStringLiteral("cAdd"), QStringLiteral("+"),
@@ -217,9 +222,11 @@ MenuVariantsWindow::MenuVariantsWindow(Context& ctx, QWidget* parent) : QWidget(
     layout->addLayout(buttons);
     layout->addWidget(lMenu_, 1);
     resize(320, 300);
-    connect(cAdd, &QPushButton::clicked, this, &MenuVariantsWindow::addVariant);
-    connect(cDel, &QPushButton::clicked, this, &MenuVariantsWindow::deleteVariant);
-    connect(lMenu_, &QListWidget::itemDoubleClicked, this, &MenuVariantsWindow::renameVariant);
+    guard.connect(cAdd, &QPushButton::clicked, this, "cAdd_Click", &MenuVariantsWindow::addVariant);
+    guard.connect(cDel, &QPushButton::clicked, this, "cDel_Click",
+                  &MenuVariantsWindow::deleteVariant);
+    guard.connect(lMenu_, &QListWidget::itemDoubleClicked, this, "lMenu_DblClick",
+                  &MenuVariantsWindow::renameVariant);
     lMenu_->addItems(loadMenuVariants(ctx_));
     if (lMenu_->count() > 0)
         lMenu_->setCurrentRow(0);

@@ -1,5 +1,6 @@
 #include "reference/ui/pick_list.h"
 
+#include "core/guard.h"
 #include "core/ui/window_placement.h"
 #include "reference/ui/type_ahead_list.h"
 
@@ -8,7 +9,7 @@
 
 namespace darvela::reference {
 
-PickList::PickList(const std::vector<ProductItem>& items, QWidget* parent)
+PickList::PickList(const Guard& guard, const std::vector<ProductItem>& items, QWidget* parent)
     : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint), items_(items) {
     setObjectName(QStringLiteral("cboProd"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -28,9 +29,9 @@ PickList::PickList(const std::vector<ProductItem>& items, QWidget* parent)
     layout->addWidget(list_, 1);
     layout->addWidget(lblBuff_);
     resize(3090 / TwipsPerPixel * 3 / 2, 1545 / TwipsPerPixel * 2);
-    connect(list_, &TypeAheadList::chosen, this, &PickList::choose);
-    connect(list_, &QListWidget::itemDoubleClicked, this,
-            [this](QListWidgetItem* item) { choose(list_->row(item)); });
+    guard.connect(list_, &TypeAheadList::chosen, this, "cboProd_KeyPress", &PickList::choose);
+    guard.connect(list_, &QListWidget::itemDoubleClicked, this, "cboProd_DblClick",
+                  [this](QListWidgetItem* item) { choose(list_->row(item)); });
     list_->setFocus();
 }
 

@@ -7,6 +7,10 @@
 
 class QLabel;
 
+namespace darvela {
+class Guard;
+}
+
 namespace darvela::reference {
 
 class TypeAheadList;
@@ -18,7 +22,7 @@ class TypeAheadList;
 class PickList : public QWidget {
     Q_OBJECT
 public:
-    PickList(const std::vector<ProductItem>& items, QWidget* parent);
+    PickList(const Guard& guard, const std::vector<ProductItem>& items, QWidget* parent);
 
     TypeAheadList* list() const { return list_; }
 

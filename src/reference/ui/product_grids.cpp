@@ -52,7 +52,7 @@ QAction* addItem(QMenu* menu, const QString& text, const QString& help, const QS
 // ---------------------------------------------------------------------------------------------
 
 ProductGrid::ProductGrid(Context& ctx, const QString& name, QWidget* parent)
-    : QTableWidget(parent), ctx_(ctx) {
+    : QTableWidget(parent), ctx_(ctx), guard_(ctx.prompts, Module) {
     setObjectName(name);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -89,19 +89,20 @@ void ProductGrid::setColumns(const std::vector<Column>& columns) {
     std::vector<QString> keys;
     for (const Column& c : columns)
         keys.push_back(QString::fromLatin1(c.widthKey));
-    connect(horizontalHeader(), &QHeaderView::sectionResized, this,
-            [this, keys](int column, int, int width) {
-                // A column that stretches with the grid has no width the user chose.
-                const QHeaderView* h = horizontalHeader();
-                int v = h->count() - 1;
-                while (v > 0 && h->isSectionHidden(h->logicalIndex(v)))
-                    --v;
-                const bool stretched =
-                    (h->stretchLastSection() && column == h->logicalIndex(v)) ||
-                    (column < h->count() && h->sectionResizeMode(column) == QHeaderView::Stretch);
-                if (column < int(keys.size()) && !isColumnHidden(column) && width > 0 && !stretched)
-                    ctx_.settings.set(Section, keys[size_t(column)], QString::number(width));
-            });
+    guard_.connect(
+        horizontalHeader(), &QHeaderView::sectionResized, this, "sgr_ColumnWidthChanged",
+        [this, keys](int column, int, int width) {
+            // A column that stretches with the grid has no width the user chose.
+            const QHeaderView* h = horizontalHeader();
+            int v = h->count() - 1;
+            while (v > 0 && h->isSectionHidden(h->logicalIndex(v)))
+                --v;
+            const bool stretched =
+                (h->stretchLastSection() && column == h->logicalIndex(v)) ||
+                (column < h->count() && h->sectionResizeMode(column) == QHeaderView::Stretch);
+            if (column < int(keys.size()) && !isColumnHidden(column) && width > 0 && !stretched)
+                ctx_.settings.set(Section, keys[size_t(column)], QString::number(width));
+        });
 }
 
 int ProductGrid::selectedRow() const {
@@ -120,8 +121,30 @@ QSize ProductGrid::sizeHint() const {
     return {width, height};
 }
 
+bool ProductGrid::focusNextPrevChild(bool next) {
+    const QHeaderView* h = horizontalHeader();
+    int edge = -1; // the first or last visible column, in the order shown
+    for (int v = 0; v < h->count(); ++v) {
+        const int logical = h->logicalIndex(next ? h->count() - 1 - v : v);
+        if (!h->isSectionHidden(logical)) {
+            edge = logical;
+            break;
+        }
+    }
+    const QModelIndex at = currentIndex();
+    const bool atEdge = !at.isValid() || edge < 0 ||
+                        (at.row() == (next ? rowCount() - 1 : 0) && at.column() == edge);
+    if (atEdge)
+        return QWidget::focusNextPrevChild(next);
+    return QTableWidget::focusNextPrevChild(next);
+}
+
+bool ProductGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    return QTableWidget::edit(index, trigger, trigger == AnyKeyPressed ? nullptr : event);
+}
+
 bool ProductGrid::run(const char* procedure, const std::function<void()>& work) {
-    return guarded(ctx_.prompts, Module, QString::fromLatin1(procedure), work);
+    return guard_.run(QString::fromLatin1(procedure), work);
 }
 
 void ProductGrid::plainMessage(const QString& text) {
@@ -154,19 +177,21 @@ ProcessingGrid::ProcessingGrid(Context& ctx, ProductBase& products, QWidget* par
     setShownRows(12); // the twelve months or variants
     popup_ = new QMenu(this);
     popup_->setObjectName(QStringLiteral("cPMeh"));
-    connect(addItem(popup_, QStringLiteral("&Добавить"),
-                    QStringLiteral("Добавление механической обработки"), QStringLiteral("cPMeh_1")),
-            &QAction::triggered, this, &ProcessingGrid::Meh_Obr_Add);
-    connect(addItem(popup_, QStringLiteral("&Удалить"),
-                    QStringLiteral("Удаление механической обработки"), QStringLiteral("cPMeh_2")),
-            &QAction::triggered, this, &ProcessingGrid::Del_Meh_Obr);
-    connect(addItem(popup_, QStringLiteral("&По-умолчанию"),
-                    QStringLiteral("Установка механической обработки по-умолчанию"),
-                    QStringLiteral("cPMeh_3")),
-            &QAction::triggered, this, &ProcessingGrid::Def_Meh_Obr);
+    guard_.connect(addItem(popup_, QStringLiteral("&Добавить"),
+                           QStringLiteral("Добавление механической обработки"),
+                           QStringLiteral("cPMeh_1")),
+                   &QAction::triggered, this, "cPMeh_Click", &ProcessingGrid::Meh_Obr_Add);
+    guard_.connect(addItem(popup_, QStringLiteral("&Удалить"),
+                           QStringLiteral("Удаление механической обработки"),
+                           QStringLiteral("cPMeh_2")),
+                   &QAction::triggered, this, "cPMeh_Click", &ProcessingGrid::Del_Meh_Obr);
+    guard_.connect(addItem(popup_, QStringLiteral("&По-умолчанию"),
+                           QStringLiteral("Установка механической обработки по-умолчанию"),
+                           QStringLiteral("cPMeh_3")),
+                   &QAction::triggered, this, "cPMeh_Click", &ProcessingGrid::Def_Meh_Obr);
 
     setItemDelegate(new CellEditing(
-        this,
+        guard_, this,
         [this](QWidget* parent, int, int column) -> QWidget* {
             // Month names and the standard row's name are fixed.
             if (column == 0 && (seasonal_ || standardRow()))
@@ -296,7 +321,7 @@ void ProcessingGrid::contextMenuEvent(QContextMenuEvent* event) {
 PriceGrid::PriceGrid(Context& ctx, PriceTable& prices, QWidget* parent)
     : ProductGrid(ctx, QStringLiteral("sgrPrice"), parent), prices_(prices) {
     setItemDelegate(new CellEditing(
-        this,
+        guard_, this,
         [this](QWidget* parent, int row, int column) -> QWidget* {
             if (column == 2 || column == 3)
                 return CellEditing::numberEditor(parent, QStringLiteral("txtEditPrice"),
@@ -318,10 +343,11 @@ PriceGrid::PriceGrid(Context& ctx, PriceTable& prices, QWidget* parent)
             return box;
         },
         [this](int row, int column, const QString& value) { commit(row, column, value); }));
-    connect(this, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous, int) {
-        if (row != previous)
-            emit priceRowChanged();
-    });
+    guard_.connect(this, &QTableWidget::currentCellChanged, this, "sgrPrice_SelectionChange",
+                   [this](int row, int, int previous, int) {
+                       if (row != previous)
+                           emit priceRowChanged();
+                   });
 }
 
 void PriceGrid::showProduct(std::optional<int> code) {
@@ -401,30 +427,32 @@ MarkupGrid::MarkupGrid(Context& ctx, PriceTable& prices, std::function<int()> su
     horizontalHeader()->setSectionsMovable(true);
     // The names of the points take the room the figures leave.
     setStretchedColumn(0);
-    connect(horizontalHeader(), &QHeaderView::sectionMoved, this, [this] {
-        for (int c = 0; c < columnCount(); ++c)
-            ctx_.settings.set(QStringLiteral("Продукты"),
-                              QStringLiteral("sgrNacCol%1Order").arg(c + 1),
-                              QString::number(horizontalHeader()->visualIndex(c) + 1));
-    });
+    guard_.connect(
+        horizontalHeader(), &QHeaderView::sectionMoved, this, "sgrNac_ColumnOrderChanged", [this] {
+            for (int c = 0; c < columnCount(); ++c)
+                ctx_.settings.set(QStringLiteral("Продукты"),
+                                  QStringLiteral("sgrNacCol%1Order").arg(c + 1),
+                                  QString::number(horizontalHeader()->visualIndex(c) + 1));
+        });
     popup_ = new QMenu(this);
     popup_->setObjectName(QStringLiteral("cPNac"));
-    connect(addItem(popup_, QStringLiteral("&Добавить"), {}, QStringLiteral("cPNac_1")),
-            &QAction::triggered, this, &MarkupGrid::Nac_Add);
-    connect(addItem(popup_, QStringLiteral("&Удалить"), {}, QStringLiteral("cPNac_2")),
-            &QAction::triggered, this, [this] {
-                const int row = selectedRow();
-                if (row < 0)
-                    return;
-                const QString name = item(row, 0) ? item(row, 0)->text() : QString();
-                if (ctx_.prompts.question(QStringLiteral("Удалить правило реализации для '") +
-                                              name + QStringLiteral("' ?"),
-                                          Prompts::Icon::Question, QStringLiteral("Дарвела")))
-                    Nac_Del();
-            });
+    guard_.connect(addItem(popup_, QStringLiteral("&Добавить"), {}, QStringLiteral("cPNac_1")),
+                   &QAction::triggered, this, "cPNac_Click", &MarkupGrid::Nac_Add);
+    guard_.connect(
+        addItem(popup_, QStringLiteral("&Удалить"), {}, QStringLiteral("cPNac_2")),
+        &QAction::triggered, this, "cPNac_Click", [this] {
+            const int row = selectedRow();
+            if (row < 0)
+                return;
+            const QString name = item(row, 0) ? item(row, 0)->text() : QString();
+            if (ctx_.prompts.question(QStringLiteral("Удалить правило реализации для '") + name +
+                                          QStringLiteral("' ?"),
+                                      Prompts::Icon::Question, QStringLiteral("Дарвела")))
+                Nac_Del();
+        });
 
     setItemDelegate(new CellEditing(
-        this,
+        guard_, this,
         [this](QWidget* parent, int row, int column) -> QWidget* {
             if (column != 0)
                 return CellEditing::numberEditor(parent, QStringLiteral("txtEdit"),

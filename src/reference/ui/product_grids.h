@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/guard.h"
 #include "reference/prices.h"
 #include "reference/processing.h"
 
@@ -45,9 +46,16 @@ protected:
     bool run(const char* procedure, const std::function<void()>& work);
     void plainMessage(const QString& text);
     void focusInEvent(QFocusEvent* event) override;
+    // Tab walks the cells and leaves the grid after its last cell, Shift+Tab before its first,
+    // so that the keyboard is never held in a grid.
+    bool focusNextPrevChild(bool next) override;
+    // The key that opens a cell's editor is not typed into it: the editor shows the cell's
+    // text, selected, and the clerk types over it.
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void setCell(int row, int column, const QString& text, const QVariant& data = {});
 
     Context& ctx_;
+    Guard guard_;
 
 private:
     int shownRows_ = 5;

@@ -40,7 +40,7 @@ QLabel* caption(const QString& name, const QString& text, QWidget* parent) {
 } // namespace
 
 ProductWindow::ProductWindow(Context& ctx, QWidget* parent)
-    : QWidget(parent), ctx_(ctx), products_(ctx), prices_(ctx) {
+    : QWidget(parent), ctx_(ctx), guard_(ctx.prompts, Module), products_(ctx), prices_(ctx) {
     setObjectName(QStringLiteral("frmProdNew"));
     setWindowTitle(QStringLiteral("Продукты"));
     build();
@@ -56,7 +56,7 @@ ProductWindow::ProductWindow(Context& ctx, QWidget* parent)
 ProductWindow::~ProductWindow() = default;
 
 bool ProductWindow::run(const char* procedure, const std::function<void()>& work) {
-    return guarded(ctx_.prompts, Module, QString::fromLatin1(procedure), work);
+    return guard_.run(QString::fromLatin1(procedure), work);
 }
 
 void ProductWindow::build() {
@@ -81,16 +81,21 @@ void ProductWindow::build() {
             button(QString::fromLatin1(hidden[i].first), QString::fromLatin1(hidden[i].second), {});
         (*targets[i])->hide();
     }
-    connect(cmdAdd_, &QPushButton::clicked, this, &ProductWindow::addProduct);
-    connect(cmdDel_, &QPushButton::clicked, this, &ProductWindow::deleteProduct);
-    connect(cmdSpis_, &QPushButton::clicked, this, &ProductWindow::openPickList);
-    connect(cmdFirst_, &QPushButton::clicked, this, [this] { moveTo(0); });
-    connect(cmdBack_, &QPushButton::clicked, this,
-            [this] { moveTo(indexOf(code_.value_or(-1)) - 1); });
-    connect(cmdForw_, &QPushButton::clicked, this,
-            [this] { moveTo(indexOf(code_.value_or(-1)) + 1); });
-    connect(cmdEnd_, &QPushButton::clicked, this, [this] { moveTo(int(items_.size()) - 1); });
-    connect(cmdUpdate_, &QPushButton::clicked, this, &ProductWindow::storeNames);
+    guard_.connect(cmdAdd_, &QPushButton::clicked, this, "cmdAdd_Click",
+                   &ProductWindow::addProduct);
+    guard_.connect(cmdDel_, &QPushButton::clicked, this, "cmdDel_Click",
+                   &ProductWindow::deleteProduct);
+    guard_.connect(cmdSpis_, &QPushButton::clicked, this, "cmdSpis_Click",
+                   &ProductWindow::openPickList);
+    guard_.connect(cmdFirst_, &QPushButton::clicked, this, "cmdFirst_Click", [this] { moveTo(0); });
+    guard_.connect(cmdBack_, &QPushButton::clicked, this, "cmdBack_Click",
+                   [this] { moveTo(indexOf(code_.value_or(-1)) - 1); });
+    guard_.connect(cmdForw_, &QPushButton::clicked, this, "cmdForw_Click",
+                   [this] { moveTo(indexOf(code_.value_or(-1)) + 1); });
+    guard_.connect(cmdEnd_, &QPushButton::clicked, this, "cmdEnd_Click",
+                   [this] { moveTo(int(items_.size()) - 1); });
+    guard_.connect(cmdUpdate_, &QPushButton::clicked, this, "cmdUpdate_Click",
+                   &ProductWindow::storeNames);
 
     lProds_ = new TypeAheadList(TypeAheadList::Kind::ProductList, this);
     lProds_->setObjectName(QStringLiteral("lProds"));
@@ -98,12 +103,14 @@ void ProductWindow::build() {
     lFind_ = new QLabel(this);
     lFind_->setObjectName(QStringLiteral("lFind"));
     lProds_->setLabel(lFind_);
-    connect(lProds_, &QListWidget::currentRowChanged, this, [this](int row) {
+    guard_.connect(lProds_, &QListWidget::currentRowChanged, this, "lProds_Click", [this](int row) {
         if (row >= 0)
             showAt(row);
     });
-    connect(lProds_, &TypeAheadList::deletePressed, this, &ProductWindow::deleteProduct);
-    connect(lProds_, &TypeAheadList::insertPressed, this, &ProductWindow::addProduct);
+    guard_.connect(lProds_, &TypeAheadList::deletePressed, this, "lProds_KeyUp",
+                   &ProductWindow::deleteProduct);
+    guard_.connect(lProds_, &TypeAheadList::insertPressed, this, "lProds_KeyUp",
+                   &ProductWindow::addProduct);
 
     txtFN_ = new QLineEdit(this);
     txtFN_->setObjectName(QStringLiteral("txtFN"));
@@ -117,12 +124,13 @@ void ProductWindow::build() {
     lblSN->setBuddy(txtSN_);
     for (QLineEdit* box : {txtFN_, txtSN_}) {
         box->installEventFilter(this);
-        connect(box, &QLineEdit::textEdited, this, [this] { setStoreEnabled(true); });
+        guard_.connect(box, &QLineEdit::textEdited, this, "txtFN_Change",
+                       [this] { setStoreEnabled(true); });
     }
 
     chkSez_ = new QCheckBox(QStringLiteral("Се&зонный продукт"), this);
     chkSez_->setObjectName(QStringLiteral("chkSez"));
-    connect(chkSez_, &QCheckBox::clicked, this, [this](bool ticked) {
+    guard_.connect(chkSez_, &QCheckBox::clicked, this, "chkSez_Click", [this](bool ticked) {
         if (!code_)
             return;
         if (!run("chkSez_Click", [&] { products_.setSeasonal(*code_, ticked); })) {
@@ -143,7 +151,8 @@ void ProductWindow::build() {
     sgrNac_ = new MarkupGrid(
         ctx_, prices_, [this] { return sgrPrice_->selectedSupplier(); }, this);
     sgrMeh_ = new ProcessingGrid(ctx_, products_, this);
-    connect(sgrPrice_, &PriceGrid::priceRowChanged, this, [this] { sgrNac_->showProduct(code_); });
+    guard_.connect(sgrPrice_, &PriceGrid::priceRowChanged, this, "sgrPrice_SelChange",
+                   [this] { sgrNac_->showProduct(code_); });
     sgrPrice_->setColumns({{"pro01", QStringLiteral("Поставщик"), "col1", 200, true},
                            {"kol01", QStringLiteral("Количество"), "col2", 50, true},
                            {"prc01", QStringLiteral("Цена за 1 ед."), "col3", 50, true},
@@ -423,8 +432,8 @@ void ProductWindow::deleteProduct() {
 void ProductWindow::openPickList() {
     if (items_.empty())
         return;
-    auto* pick = new PickList(items_, this);
-    connect(pick, &PickList::chosenCode, this, [this](int code) {
+    auto* pick = new PickList(guard_, items_, this);
+    guard_.connect(pick, &PickList::chosenCode, this, "cboProd_Click", [this](int code) {
         const int row = indexOf(code);
         if (row >= 0)
             showAt(row);

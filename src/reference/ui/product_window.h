@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/guard.h"
 #include "reference/prices.h"
 #include "reference/product_base.h"
 
@@ -66,6 +67,7 @@ private:
     bool run(const char* procedure, const std::function<void()>& work);
 
     Context& ctx_;
+    Guard guard_;
     ProductBase products_;
     PriceTable prices_;
     std::vector<ProductItem> items_;

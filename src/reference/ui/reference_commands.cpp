@@ -1,6 +1,7 @@
 #include "reference/ui/reference_commands.h"
 
 #include "core/context.h"
+#include "core/guard.h"
 #include "core/ui/main_window.h"
 #include "reference/ui/about_box.h"
 #include "reference/ui/additional_base_window.h"
@@ -17,8 +18,9 @@
 namespace darvela::reference {
 
 void tieReferenceCommands(Context& ctx, MainWindow& w) {
-    auto child = [&ctx, &w](const char* command, const char* name, auto make) {
-        w.onCommand(QString::fromUtf8(command), [&ctx, &w, name, make] {
+    const Guard guard(ctx.prompts, QStringLiteral("mdiMain"));
+    auto child = [&ctx, &w, &guard](const char* command, const char* name, auto make) {
+        w.onCommand(guard, QString::fromUtf8(command), [&ctx, &w, name, make] {
             w.openChild(QString::fromLatin1(name), [&] { return make(ctx); });
         });
     };
@@ -32,7 +34,7 @@ void tieReferenceCommands(Context& ctx, MainWindow& w) {
                                                       {"mDopProd", BaseKind::Product},
                                                       {"calc_base", BaseKind::Costing}};
     for (const auto& [command, kind] : bases) {
-        w.onCommand(QString::fromLatin1(command), [&ctx, &w, kind] {
+        w.onCommand(guard, QString::fromLatin1(command), [&ctx, &w, kind] {
             if (!AdditionalBaseWindow::mayOpen(ctx, kind))
                 return;
             w.openChild(info(kind).windowName, [&] {
@@ -43,17 +45,18 @@ void tieReferenceCommands(Context& ctx, MainWindow& w) {
     }
 
     // The settings window reads its check boxes again whenever it becomes active.
-    QObject::connect(w.mdiArea(), &QMdiArea::subWindowActivated, &w, [](QMdiSubWindow* sub) {
-        if (sub)
-            if (auto* settings = qobject_cast<SettingsWindow*>(sub->widget()))
-                settings->activate();
-    });
+    guard.connect(w.mdiArea(), &QMdiArea::subWindowActivated, &w, "Form_Activate",
+                  [](QMdiSubWindow* sub) {
+                      if (sub)
+                          if (auto* settings = qobject_cast<SettingsWindow*>(sub->widget()))
+                              settings->activate();
+                  });
 
     // The about box is a window of its own, one at a time.
     auto about = std::make_shared<QPointer<AboutBox>>();
-    w.onCommand(QStringLiteral("about"), [&w, about] {
+    w.onCommand(guard, QStringLiteral("about"), [&w, about, guard] {
         if (!*about) {
-            *about = new AboutBox(&w);
+            *about = new AboutBox(guard, &w);
             (*about)->show();
         }
         (*about)->raise();

@@ -66,6 +66,7 @@ int stateNumber(const QCheckBox* box) {
 } // namespace
 
 SettingsWindow::SettingsWindow(Context& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
+    const Guard guard(ctx_.prompts, QStringLiteral("frmFeat"));
     setObjectName(QStringLiteral("frmFeat"));
     setWindowTitle(QStringLiteral("Настройки"));
     bLoading_ = true;
@@ -73,7 +74,7 @@ SettingsWindow::SettingsWindow(Context& ctx, QWidget* parent) : QWidget(parent),
     chkBrutto_ = new QCheckBox(
         QStringLiteral("Использовать вместо сохранности массу &брутто в базе продуктов"), this);
     chkBrutto_->setObjectName(QStringLiteral("chkBrutto"));
-    connect(chkBrutto_, &QCheckBox::clicked, this, [this] {
+    guard.connect(chkBrutto_, &QCheckBox::clicked, this, "chkBrutto_Click", [this] {
         ctx_.settings.Save_Reg(Settings::Calc, QStringLiteral("boolProcUseInBase"),
                                chkBrutto_->isChecked() ? QStringLiteral("False")
                                                        : QStringLiteral("True"));
@@ -94,7 +95,7 @@ SettingsWindow::SettingsWindow(Context& ctx, QWidget* parent) : QWidget(parent),
                                                  QString::fromUtf8(c.fallback)));
         label->setBuddy(edit);
         const QString key = QString::fromLatin1(c.key);
-        connect(edit, &QPlainTextEdit::textChanged, this, [this, edit, key] {
+        guard.connect(edit, &QPlainTextEdit::textChanged, this, "SaveParam", [this, edit, key] {
             if (!bLoading_)
                 ctx_.settings.Save_Reg(Settings::Calc, key, edit->toPlainText());
         });
@@ -126,12 +127,13 @@ SettingsWindow::SettingsWindow(Context& ctx, QWidget* parent) : QWidget(parent),
     upDownLayout->setSpacing(0);
     upDownLayout->addWidget(up);
     upDownLayout->addWidget(down);
-    connect(up, &QToolButton::clicked, this, [this] { stepMarkup(1); });
-    connect(down, &QToolButton::clicked, this, [this] { stepMarkup(-1); });
-    connect(GlobalNac_, &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (!bLoading_)
-            storeNumberSetting(ctx_.settings, QStringLiteral("GlobalNac"), text);
-    });
+    guard.connect(up, &QToolButton::clicked, this, "UpDown1_Change", [this] { stepMarkup(1); });
+    guard.connect(down, &QToolButton::clicked, this, "UpDown1_Change", [this] { stepMarkup(-1); });
+    guard.connect(GlobalNac_, &QLineEdit::textChanged, this, "GlobalNac_Change",
+                  [this](const QString& text) {
+                      if (!bLoading_)
+                          storeNumberSetting(ctx_.settings, QStringLiteral("GlobalNac"), text);
+                  });
 
     auto* chkReCalc = new QCheckBox(QStringLiteral("Пересчитывать стоимость на"), this);
     chkReCalc->setToolTip(QStringLiteral("Пересчитывать стоимость за 1 ед. в калькуляции из "
@@ -139,7 +141,7 @@ SettingsWindow::SettingsWindow(Context& ctx, QWidget* parent) : QWidget(parent),
     cEDI_ = new QComboBox(this);
     cEDI_->setObjectName(QStringLiteral("cEDI"));
     cEDI_->setEnabled(false);
-    connect(cEDI_, &QComboBox::activated, this, &SettingsWindow::unitChosen);
+    guard.connect(cEDI_, &QComboBox::activated, this, "cEDI_Click", &SettingsWindow::unitChosen);
 
     auto* lblOrg = new QLabel(QStringLiteral("Название организации"), this);
     lblOrg->setObjectName(QStringLiteral("lblOrgName"));
@@ -153,12 +155,14 @@ SettingsWindow::SettingsWindow(Context& ctx, QWidget* parent) : QWidget(parent),
         new QLineEdit(ctx_.settings.Get_Reg(Settings::User, QStringLiteral("Name_Pop"), {}), this);
     txtName_Pop->setObjectName(QStringLiteral("txtName_Pop"));
     lblPop->setBuddy(txtName_Pop);
-    connect(tOrgName, &QLineEdit::textChanged, this, [this](const QString& t) {
-        ctx_.settings.Save_Reg(Settings::User, QStringLiteral("Name_Org"), t);
-    });
-    connect(txtName_Pop, &QLineEdit::textChanged, this, [this](const QString& t) {
-        ctx_.settings.Save_Reg(Settings::User, QStringLiteral("Name_Pop"), t);
-    });
+    guard.connect(tOrgName, &QLineEdit::textChanged, this, "tOrgName_Change",
+                  [this](const QString& t) {
+                      ctx_.settings.Save_Reg(Settings::User, QStringLiteral("Name_Org"), t);
+                  });
+    guard.connect(txtName_Pop, &QLineEdit::textChanged, this, "txtName_Pop_Change",
+                  [this](const QString& t) {
+                      ctx_.settings.Save_Reg(Settings::User, QStringLiteral("Name_Pop"), t);
+                  });
 
     auto* cNDS = new QCheckBox(QStringLiteral("Учитывать НДС в калькуляции"), this);
     cNDS->setToolTip(QStringLiteral("Добавлять величину НДС после калькуляции стоимости"));
@@ -166,7 +170,7 @@ SettingsWindow::SettingsWindow(Context& ctx, QWidget* parent) : QWidget(parent),
     const QString rate =
         ctx_.settings.Get_Reg(Settings::Calc, QStringLiteral("dNDS"), QStringLiteral("18"));
     dNDS_->setText(formatNumber(rate).value_or(rate));
-    connect(dNDS_, &QLineEdit::textChanged, this, [this](const QString& text) {
+    guard.connect(dNDS_, &QLineEdit::textChanged, this, "dNDS_Change", [this](const QString& text) {
         if (!bLoading_)
             storeNumberSetting(ctx_.settings, QStringLiteral("dNDS"), text);
     });
@@ -182,7 +186,7 @@ SettingsWindow::SettingsWindow(Context& ctx, QWidget* parent) : QWidget(parent),
                            : new QCheckBox(QString::fromUtf8(o.caption), this);
         b->setObjectName(QString::fromLatin1(o.control));
         boxes_.insert(b->objectName(), b);
-        connect(b, &QCheckBox::clicked, this, [this, b] {
+        guard.connect(b, &QCheckBox::clicked, this, "SaveParam", [this, b] {
             if (b->isTristate() && b->checkState() != Qt::PartiallyChecked)
                 b->setTristate(false); // a grayed box came from the settings only
             clicked(b);
@@ -399,8 +403,9 @@ void SettingsWindow::leaveNumber(QLineEdit* box) {
     if (box == dNDS_ && !numbers::parse(box->text())) {
         Show_Err(ctx_.prompts, QStringLiteral("Укажите числовое значение!"), QString(), QString(),
                  0);
-        QMetaObject::invokeMethod(
-            box, [box] { box->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
+        Guard(ctx_.prompts, QStringLiteral("frmFeat"))
+            .later(box, QStringLiteral("dNDS_LostFocus"),
+                   [box] { box->setFocus(Qt::OtherFocusReason); });
         return;
     }
     if (box == GlobalNac_ && !numbers::parse(box->text())) {

@@ -27,6 +27,7 @@ QTableWidgetItem* storedCell(const QString& text) {
 
 SuppliersWindow::SuppliersWindow(Context& ctx, QWidget* parent)
     : QWidget(parent), ctx_(ctx), table_(ctx) {
+    const Guard guard(ctx_.prompts, QStringLiteral("frmPostavshiki"));
     setObjectName(QStringLiteral("frmPostavshiki"));
     setWindowTitle(QStringLiteral("Поставщики"));
     grid_ = new QTableWidget(0, 3, this);
@@ -76,32 +77,33 @@ SuppliersWindow::SuppliersWindow(Context& ctx, QWidget* parent)
     add->setObjectName(QStringLiteral("cPPostav_1"));
     QAction* del = popup_->addAction(QStringLiteral("&Удалить"));
     del->setObjectName(QStringLiteral("cPPostav_2"));
-    connect(add, &QAction::triggered, this, &SuppliersWindow::addSupplier);
-    connect(del, &QAction::triggered, this, &SuppliersWindow::deleteSupplier);
+    guard.connect(add, &QAction::triggered, this, "cPMe_Click", &SuppliersWindow::addSupplier);
+    guard.connect(del, &QAction::triggered, this, "cPMe_Click", &SuppliersWindow::deleteSupplier);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(grid_);
 
-    connect(grid_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-        if (loading_ || item->column() > 1)
-            return;
-        const QTableWidgetItem* id = grid_->item(item->row(), 2);
-        if (!id)
-            return;
-        const int supplier = id->text().toInt();
-        const QString text = item->text();
-        const int column = item->column();
-        const bool ok = run("sgrPostav_AfterEdit", [&] {
-            column == 0 ? table_.setName(supplier, text) : table_.setComment(supplier, text);
+    guard.connect(
+        grid_, &QTableWidget::itemChanged, this, "grid_AfterEdit", [this](QTableWidgetItem* item) {
+            if (loading_ || item->column() > 1)
+                return;
+            const QTableWidgetItem* id = grid_->item(item->row(), 2);
+            if (!id)
+                return;
+            const int supplier = id->text().toInt();
+            const QString text = item->text();
+            const int column = item->column();
+            const bool ok = run("sgrPostav_AfterEdit", [&] {
+                column == 0 ? table_.setName(supplier, text) : table_.setComment(supplier, text);
+            });
+            // A refused text gives way to the stored one, which the cell keeps beside its text.
+            loading_ = true;
+            if (ok)
+                item->setData(Qt::UserRole, text);
+            else
+                item->setText(item->data(Qt::UserRole).toString());
+            loading_ = false;
         });
-        // A refused text gives way to the stored one, which the cell keeps beside its text.
-        loading_ = true;
-        if (ok)
-            item->setData(Qt::UserRole, text);
-        else
-            item->setText(item->data(Qt::UserRole).toString());
-        loading_ = false;
-    });
     load();
 }
 

@@ -1,0 +1,288 @@
+// The data tool's re-make, as the README tells a cook to do it: edit a copy of the sample in a
+// spreadsheet, delete the dish base of the data folder, and run create again.
+#include "core/value_codec.h"
+#include "data/create.h"
+#include "platform/database.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace darvela;
+
+namespace {
+
+const QString kSample = QStringLiteral(DARVELA_SOURCE_DIR "/data/sample");
+
+struct Result {
+    int rc = 0;
+    QString out, err;
+};
+
+Result create(const QStringList& args) {
+    Result r;
+    QTextStream out(&r.out), err(&r.err);
+    r.rc = data::runCreate(args, out, err);
+    return r;
+}
+
+void copyTree(const QString& from, const QString& to) {
+    QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(file));
+        QDir().mkpath(QFileInfo(target).path());
+        ASSERT_TRUE(QFile::copy(file, target)) << target.toStdString();
+        QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner);
+    }
+}
+
+QString readText(const QString& path) {
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    return QString::fromUtf8(f.readAll());
+}
+
+void writeText(const QString& path, const QString& text) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text.toUtf8());
+}
+
+// Adds lines at the end of a CSV file, as a spreadsheet saves new rows.
+void append(const QString& path, const QStringList& lines) {
+    QString text = readText(path);
+    if (!text.endsWith(QLatin1Char('\n')))
+        text += QLatin1Char('\n');
+    writeText(path, text + lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+}
+
+// The line numbers (from 1) of the text lines of a file.
+int lineCount(const QString& path) {
+    return int(readText(path).trimmed().split(QLatin1Char('\n')).size());
+}
+
+// A cook's copy of the sample, and a data folder made from it once.
+struct Kitchen {
+    QTemporaryDir tmp;
+    QString source = tmp.filePath(QStringLiteral("мои рецептуры"));
+    QString folder = tmp.filePath(QStringLiteral("TRZ_Bases"));
+    QString dishBase = folder + QStringLiteral("/DB/bl_base.mdb");
+
+    explicit Kitchen(const QStringList& options = {}) {
+        copyTree(kSample, source);
+        const Result made = create(options + QStringList{source, folder});
+        EXPECT_EQ(made.rc, 0) << made.err.toStdString();
+    }
+    QString file(const QString& name) const { return source + QLatin1Char('/') + name; }
+    Result remake(const QStringList& options = {}) const {
+        EXPECT_TRUE(QFile::remove(dishBase));
+        return create(options + QStringList{source, folder});
+    }
+};
+
+// A product line of a recipe as stored: its code (l14) and names (l20, l21).
+QStringList productLine(const QString& base, const QString& table, int code, int key) {
+    const ValueCodec codec(key);
+    Database db(base, Database::Mode::ReadOnly);
+    for (const Row& r : db.query(QStringLiteral("SELECT l14, l20, l21 FROM %1 ORDER BY rowid")
+                                     .arg(Database::quote(table))))
+        if (codec.decode(r.text(QStringLiteral("l14"))) == QString::number(code))
+            return {codec.decode(r.text(QStringLiteral("l20"))),
+                    codec.decode(r.text(QStringLiteral("l21")))};
+    return {};
+}
+
+} // namespace
+
+// Item 6: a product that the source has and the folder's product base lacks would exist
+// nowhere, and its dish would be costed without it. It is named with its file and line and with
+// what to do, and nothing is written.
+TEST(RemakeDataFolder, ANewProductOfTheSourceThatTheFolderLacksIsNamedAndNothingIsWritten) {
+    Kitchen k;
+    append(k.file(QStringLiteral("products.csv")), {QStringLiteral("63;Кинза свежая;Кинза;")});
+    const int productLine = lineCount(k.file(QStringLiteral("products.csv")));
+    append(k.file(QStringLiteral("prices.csv")),
+           {QStringLiteral("63;Кинза;ООО «Овощная база №3»;300;кг;;1;01.09.2025")});
+    append(k.file(QStringLiteral("dishes/supy.csv")),
+           {QStringLiteral("Суп с кинзой;блюдо;;;900;250;;;варка"),
+            QStringLiteral(";продукт;Картофель;;1;;100;80;"),
+            QStringLiteral(";продукт;Кинза;;63;;5;4;")});
+
+    const Result r = k.remake();
+    EXPECT_EQ(r.rc, 1);
+    const QString where =
+        QStringLiteral("%1:%2: ").arg(k.file(QStringLiteral("products.csv"))).arg(productLine);
+    EXPECT_TRUE(r.err.contains(where + QStringLiteral("продукта 63 «Кинза свежая» нет в базе "
+                                                      "продуктов папки данных")))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Добавьте его в окне продуктов")));
+    EXPECT_TRUE(r.err.contains(QStringLiteral("db011.MDB")));
+    EXPECT_TRUE(r.err.contains(QStringLiteral("db101.mdb")));
+    // Once, at the product: the recipe line that uses it adds nothing.
+    EXPECT_EQ(r.err.count(QLatin1Char('\n')), 2) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Ничего не записано")));
+    EXPECT_FALSE(QFileInfo::exists(k.dishBase));
+}
+
+// Item 6, the reverse: a product that the cook added in the product window is known to the
+// recipes, with the names the window gave it; one without a price row is listed as a warning.
+TEST(RemakeDataFolder, AProductAddedInTheProductWindowIsKnownToTheRecipes) {
+    Kitchen k;
+    {
+        Database products(k.folder + QStringLiteral("/DB/db011.MDB"), Database::Mode::ReadWrite);
+        products.insert(QStringLiteral("dt010"),
+                        {{QStringLiteral("Код"), 70},
+                         {QStringLiteral("имя"), QStringLiteral("Укроп")},
+                         {QStringLiteral("имя2"), QStringLiteral("Укроп свежий")},
+                         {QStringLiteral("l72"), 0},
+                         {QStringLiteral("Out"), 100}});
+    }
+    append(k.file(QStringLiteral("dishes/supy.csv")),
+           {QStringLiteral("Суп с укропом;блюдо;;;901;250;;;варка"),
+            QStringLiteral(";продукт;Картофель;;1;;100;80;"),
+            QStringLiteral(";продукт;;;70;;5;4;")});
+    const int line = lineCount(k.file(QStringLiteral("dishes/supy.csv")));
+
+    const Result r = k.remake();
+    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+    EXPECT_EQ(productLine(k.dishBase, QStringLiteral("supy"), 70, ValueCodec::DefaultKey),
+              (QStringList{QStringLiteral("Укроп"), QStringLiteral("Укроп свежий")}));
+    // No price row in the costing base: the dish would be costed without it.
+    EXPECT_TRUE(r.err.contains(
+        QStringLiteral("Предупреждение: %1:%2: у продукта 70 «Укроп свежий» нет цены")
+            .arg(k.file(QStringLiteral("dishes/supy.csv")))
+            .arg(line)))
+        << r.err.toStdString();
+    EXPECT_EQ(r.err.count(QStringLiteral("Предупреждение")), 1) << r.err.toStdString();
+}
+
+// Item 7: a dish base made anew with another key than the folder's other dish bases would read
+// as empty groups. The mismatch is refused with the key to use.
+TEST(RemakeDataFolder, AnotherKeyThanTheFoldersOtherDishBasesIsRefusedWithTheKeyToUse) {
+    Kitchen k({QStringLiteral("--key"), QStringLiteral("5")});
+    const Result wrong = k.remake();
+    EXPECT_EQ(wrong.rc, 1);
+    EXPECT_TRUE(wrong.err.contains(QStringLiteral("banket.mdb")));
+    EXPECT_TRUE(wrong.err.contains(QStringLiteral("ключом 5")));
+    EXPECT_TRUE(wrong.err.contains(QStringLiteral("--key 5"))) << wrong.err.toStdString();
+    EXPECT_TRUE(wrong.err.contains(QStringLiteral("Ничего не записано")));
+    EXPECT_FALSE(QFileInfo::exists(k.dishBase));
+
+    const Result right = create({QStringLiteral("--key"), QStringLiteral("5"), k.source, k.folder});
+    ASSERT_EQ(right.rc, 0) << right.err.toStdString();
+    EXPECT_EQ(productLine(k.dishBase, QStringLiteral("supy"), 3, 5),
+              (QStringList{QStringLiteral("Свёкла"), QStringLiteral("Свёкла столовая")}));
+}
+
+namespace {
+
+// A source whose one file has a new content, and what create says of it, writing nothing.
+struct Edited {
+    QTemporaryDir tmp;
+    QString source = tmp.filePath(QStringLiteral("источник"));
+    QString folder = tmp.filePath(QStringLiteral("данные"));
+    Result r;
+
+    Edited(const QString& file, const std::function<QString(QString)>& edit) {
+        copyTree(kSample, source);
+        const QString path = this->file(file);
+        writeText(path, edit(readText(path)));
+        r = create({source, folder});
+    }
+    QString file(const QString& name) const { return source + QLatin1Char('/') + name; }
+};
+
+QString replaced(QString text, const QString& from, const QString& to) {
+    EXPECT_TRUE(text.contains(from)) << from.toStdString();
+    return text.replace(from, to);
+}
+
+} // namespace
+
+// Item 8: what a Russian spreadsheet saves, and what a cook types into it.
+TEST(RemakeDataFolder, DatesWithTwoDigitYearsAsARussianSpreadsheetSavesThemAreAccepted) {
+    Edited e(QStringLiteral("prices.csv"),
+             [](QString t) { return t.replace(QStringLiteral(".2025"), QStringLiteral(".25")); });
+    ASSERT_EQ(e.r.rc, 0) << e.r.err.toStdString();
+    Database costing(e.folder + QStringLiteral("/DB/db101.mdb"), Database::Mode::ReadOnly);
+    EXPECT_EQ(costing.query(QStringLiteral("SELECT DISTINCT Date FROM dt102 WHERE ID_Sel > 0"))
+                  .front()
+                  .text(QStringLiteral("Date")),
+              QStringLiteral("01.09.2025"));
+}
+
+TEST(RemakeDataFolder, AnEmptyDishNameIsSaidToBeEmpty) {
+    // The second dish of the garnishes, line 7, loses its name.
+    Edited e(QStringLiteral("dishes/garniry.csv"), [](QString t) {
+        return replaced(t, QStringLiteral("Каша гречневая рассыпчатая;блюдо"),
+                        QStringLiteral(";блюдо"));
+    });
+    EXPECT_EQ(e.r.rc, 1);
+    EXPECT_TRUE(e.r.err.contains(QStringLiteral("%1:7: «Блюдо» не заполнено")
+                                     .arg(e.file(QStringLiteral("dishes/garniry.csv")))))
+        << e.r.err.toStdString();
+    EXPECT_FALSE(e.r.err.contains(QStringLiteral("уже описано")));
+    // Its products are no faults of their own.
+    EXPECT_EQ(e.r.err.count(QStringLiteral("garniry.csv")), 1) << e.r.err.toStdString();
+}
+
+TEST(RemakeDataFolder, LinesAreCountedAsTheSpreadsheetsRowsAfterACellWithALineBreak) {
+    // The first supplier's comment takes two lines of text; the third supplier, row 4 of the
+    // spreadsheet and line 5 of the text, repeats the second.
+    Edited e(QStringLiteral("suppliers.csv"), [](QString t) {
+        t = replaced(t, QStringLiteral("заявка до 14:00"), QStringLiteral("заявка\nдо 14:00"));
+        return replaced(t, QStringLiteral("ООО «Торговый дом Продсервис»"),
+                        QStringLiteral("АО «Молочный двор»"));
+    });
+    EXPECT_EQ(e.r.rc, 1);
+    EXPECT_TRUE(e.r.err.contains(QStringLiteral("%1:4: «АО «Молочный двор»» уже есть в строке 3")
+                                     .arg(e.file(QStringLiteral("suppliers.csv")))))
+        << e.r.err.toStdString();
+}
+
+TEST(RemakeDataFolder, AnUnclosedQuoteIsNamedWithItsFileAndRow) {
+    // Row 3 of the soups opens a quote that nothing closes.
+    Edited e(QStringLiteral("dishes/supy.csv"), [](QString t) {
+        return replaced(t, QStringLiteral(";продукт;Свёкла;;3;"),
+                        QStringLiteral(";продукт;\"Свёкла;;3;"));
+    });
+    EXPECT_EQ(e.r.rc, 1);
+    EXPECT_TRUE(
+        e.r.err.contains(QStringLiteral("%1:3: кавычка, открытая в столбце «Название», не закрыта")
+                             .arg(e.file(QStringLiteral("dishes/supy.csv")))))
+        << e.r.err.toStdString();
+    // The rest of the file is not quoted back, nor blamed on another file.
+    EXPECT_FALSE(e.r.err.contains(QStringLiteral("Капуста"))) << e.r.err.toStdString();
+    EXPECT_EQ(e.r.err.count(QLatin1Char('\n')), 2) << e.r.err.toStdString();
+}
+
+TEST(RemakeDataFolder, ALineBreakInsideADishNameIsRefused) {
+    Edited e(QStringLiteral("dishes/garniry.csv"), [](QString t) {
+        return replaced(t, QStringLiteral("Рис отварной;блюдо"),
+                        QStringLiteral("\"Рис\nотварной\";блюдо"));
+    });
+    EXPECT_EQ(e.r.rc, 1);
+    EXPECT_TRUE(e.r.err.contains(QStringLiteral("%1:11: «Блюдо»: перенос строки внутри ячейки")
+                                     .arg(e.file(QStringLiteral("dishes/garniry.csv")))))
+        << e.r.err.toStdString();
+    EXPECT_EQ(e.r.err.count(QStringLiteral("garniry.csv")), 1) << e.r.err.toStdString();
+}
+
+TEST(RemakeDataFolder, ABadCharacterInADishRowIsReportedOnceAndNamedAsTheCharacterItIs) {
+    // An emoji in the first dish of the soups, which has nine products.
+    Edited e(QStringLiteral("dishes/supy.csv"), [](QString t) {
+        return replaced(t, QStringLiteral("Борщ со сметаной;блюдо"),
+                        QStringLiteral("Борщ со сметаной 🍲;блюдо"));
+    });
+    EXPECT_EQ(e.r.rc, 1);
+    EXPECT_TRUE(e.r.err.contains(
+        QStringLiteral("%1:2: символ «🍲» (U+1f372) не входит в кодовую страницу 1251")
+            .arg(e.file(QStringLiteral("dishes/supy.csv")))))
+        << e.r.err.toStdString();
+    EXPECT_EQ(e.r.err.count(QStringLiteral("supy.csv")), 1) << e.r.err.toStdString();
+}
