@@ -169,6 +169,21 @@ TEST(CreateDataFolder, MakesTheSampleKitchenThatTheProgramStartsOn) {
         EXPECT_TRUE(plan.join(' ').contains(
             QStringLiteral("ix_Menu_ID_Real_Date_NameMenu (ID_Real=? AND Date=? AND NameMenu=?)")))
             << plan.join(' ').toStdString();
+        // A dish added finds its card's registrations in date order, and a new card's code,
+        // through the register's indexes, not by reading every registration.
+        const std::pair<const char*, QVariantList> lookups[] = {
+            {"SELECT * FROM \"Реестр_Калькуляций\" WHERE \"Имя_Карты\" = ? ORDER BY \"Дата\", "
+             "rowid",
+             {QStringLiteral("Борщ")}},
+            {"SELECT MAX(\"Код_Карты\") AS m FROM \"Реестр_Калькуляций\"", {}}};
+        for (const auto& [sql, params] : lookups)
+            for (const Row& row : costing.query(
+                     QStringLiteral("EXPLAIN QUERY PLAN ") + QString::fromUtf8(sql), params)) {
+                const QString step = row.text(QStringLiteral("detail"));
+                EXPECT_TRUE(step.contains(QStringLiteral("INDEX")) &&
+                            !step.contains(QStringLiteral("TEMP B-TREE")))
+                    << sql << ": " << step.toStdString();
+            }
         EXPECT_EQ(count(costing, QStringLiteral("SELECT COUNT(*) FROM dt103")), 3);
         EXPECT_EQ(count(costing, QStringLiteral("SELECT COUNT(*) FROM dt105")), 7);
         // One price row per product of products.csv, and the seven rules of markups.csv, which
