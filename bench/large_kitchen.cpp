@@ -21,7 +21,7 @@ using Shape = LargeKitchenShape;
 // or one cut short, is made again. Raise the edition when the data tool's bases or this
 // generator change.
 const QString Marker = QStringLiteral("complete");
-const QString Edition = QStringLiteral("3");
+const QString Edition = QStringLiteral("5");
 
 bool isMade(const QString& folder) {
     QFile f(folder + QLatin1Char('/') + Marker);
@@ -202,9 +202,10 @@ void writeSource(const QString& src, const QString& sample) {
     }
 }
 
-// Ten years of saved menus, one 30-dish menu a day in turn at each point, and the card register
-// of as many registrations, added in one transaction.
-void addHistory(const QString& costingFile) {
+// Ten years of saved menus and the card register of as many registrations, added in one
+// transaction. Five points: one 30-dish menu a day, in turn at each point. One point: every
+// day's menu there, and on the days that the million rows leave over a second, diet menu.
+void addHistory(const QString& costingFile, History history) {
     Database db(costingFile, Database::Mode::ReadWrite);
     Transaction tx(db);
     const auto u = [](const QString& s) { return s.toStdString(); };
@@ -222,9 +223,12 @@ void addHistory(const QString& costingFile) {
             const int menu = row / perMenu;
             const int dish = (menu * 31 + row % perMenu / perDish) % Shape::Recipes + 1;
             const int c = (dish * 37 + row % perDish * 613) % Shape::Products + 1;
-            st.bind(1, u(QStringLiteral("Основное меню")));
-            st.bind(2, u(first.addDays(menu).toString(QStringLiteral("dd.MM.yyyy"))));
-            st.bind(3, menu % Shape::Points + 1);
+            const bool onePoint = history == History::OnePoint;
+            const int day = onePoint ? menu % Shape::Days : menu;
+            st.bind(1, u(onePoint && menu >= Shape::Days ? QStringLiteral("Диетическое меню")
+                                                         : QStringLiteral("Основное меню")));
+            st.bind(2, u(first.addDays(day).toString(QStringLiteral("dd.MM.yyyy"))));
+            st.bind(3, onePoint ? 1 : menu % Shape::Points + 1);
             st.bind(4, u(dishName(dish)));
             st.bind(5, c);
             st.bind(6, 250.0);
@@ -292,7 +296,7 @@ QString ensureSampleKitchen(const QString& folder, const QString& sampleSource) 
     return data;
 }
 
-QString ensureLargeKitchen(const QString& folder, const QString& sampleSource) {
+QString ensureLargeKitchen(const QString& folder, const QString& sampleSource, History history) {
     const QString data = folder + QStringLiteral("/data");
     if (isMade(folder))
         return data;
@@ -300,7 +304,7 @@ QString ensureLargeKitchen(const QString& folder, const QString& sampleSource) {
     const QString src = folder + QStringLiteral("/source");
     writeSource(src, sampleSource);
     create(src, data);
-    addHistory(data + QStringLiteral("/DB/db101.mdb"));
+    addHistory(data + QStringLiteral("/DB/db101.mdb"), history);
     markMade(folder);
     return data;
 }

@@ -1,6 +1,7 @@
 // darvela-bench: makes a large kitchen, measures the program's work on it beside the sample,
 // and prints each ratio with its goal. A benchmark, not a test: it asserts nothing.
 #include "answering_prompts.h"
+#include "child_measures.h"
 #include "large_kitchen.h"
 #include "measure.h"
 #include "start_child.h"
@@ -25,20 +26,19 @@
 #include "reference/ui/type_ahead_list.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QTreeWidget>
 #include <cstdio>
 #include <memory>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace darvela;
 using namespace darvela::bench;
@@ -110,43 +110,177 @@ void settle() {
     QCoreApplication::processEvents();
 }
 
-// The figures of one kitchen that are compared with the other's.
-struct KitchenFigures {
-    double add = 0, save = 0, load = 0, product = 0;
-    int saveFailures = 0;
+// One line of the table.
+struct Line {
+    Line(QString w, QString k, QString b, QString u, double bv, double v, double g, QString n = {},
+         bool skip = false, bool least = false)
+        : work(std::move(w)), kitchen(std::move(k)), base(std::move(b)), unit(std::move(u)),
+          baseValue(bv), value(v), goal(g), note(std::move(n)), skipped(skip), atLeast(least) {}
+    QString work, kitchen, base, unit;
+    double baseValue, value;
+    // An upper limit on value/base, or a lower one where `atLeast` asks for a speed-up; 0 for a
+    // figure that is shown without a goal.
+    double goal;
+    QString note;
+    bool skipped;
+    bool atLeast;
 };
 
-// The sample and the large kitchen side by side: each work runs on one and then on the other,
-// run after run.
-std::pair<KitchenFigures, KitchenFigures> measureKitchens(Session& sample, Session& large,
-                                                          int runs) {
+// The main window with its commands on one kitchen, as the program ties them.
+struct Desk {
+    explicit Desk(Context& ctx) : ctx(ctx), commands(ctx, mw) {
+        mw.resize(1600, 1000);
+        mw.show();
+        (void)QTest::qWaitForWindowExposed(&mw);
+        settle();
+    }
+    void open(const char* command) {
+        mw.command(QLatin1String(command))->trigger();
+        settle();
+    }
+    void closeAll() {
+        mw.mdiArea()->closeAllSubWindows();
+        settle();
+    }
+    menus::MenuWindow* menuWindow() {
+        if (!mw.findChild<menus::MenuWindow*>())
+            open("menu");
+        return mw.findChild<menus::MenuWindow*>();
+    }
+    template <class T> T* find(const char* name) {
+        return menuWindow()->findChild<T*>(QLatin1String(name));
+    }
+    Context& ctx;
+    MainWindow mw;
+    Commands commands;
+};
+
+// The sample and a large kitchen side by side: each work runs on one and then on the other,
+// run after run. The menu window's works run in the window, as the user starts them.
+void measureKitchens(Session& sample, Session& large, const QString& kitchen, int runs,
+                     std::vector<Line>& lines) {
     Context& a = *sample.ctx;
     Context& b = *large.ctx;
-    KitchenFigures fa, fb;
+    const QString base = QStringLiteral("образец");
+    const QString ms = QStringLiteral("мс");
+    const auto line = [&](const char* work, const std::pair<double, double>& m, double goal,
+                          const QString& note = {}) {
+        lines.push_back(
+            {QString::fromUtf8(work), kitchen, base, ms, m.first, m.second, goal, note});
+    };
     const auto dishesA = someDishes(a, 30);
     const auto dishesB = someDishes(b, 30);
     const auto clearBoth = [&] {
         clearModel(a);
         clearModel(b);
     };
-    std::tie(fa.add, fb.add) = pairedMedianMs(
-        runs, [&] { add(a, dishesA.front()); }, [&] { add(b, dishesB.front()); }, clearBoth);
+    line("Добавить блюдо",
+         pairedMedianMs(
+             runs, [&] { add(a, dishesA.front()); }, [&] { add(b, dishesB.front()); }, clearBoth),
+         2);
 
-    menus::MenuStore storeA(a), storeB(b);
-    compose(a, dishesA);
-    compose(b, dishesB);
-    const auto save = [](menus::MenuStore& store, Context& ctx, int& failures) {
-        if (store.SaveMenuToBase(ctx.model, MenuDay, PointOfSale, 1) !=
-            menus::MenuStore::SaveResult::Saved)
-            ++failures;
+    Desk da(a), db(b);
+    line("Открыть окно меню",
+         pairedMedianMs(
+             runs, [&] { da.open("menu"); }, [&] { db.open("menu"); },
+             [&] {
+                 da.closeAll();
+                 db.closeAll();
+             }),
+         1.5);
+
+    // From the second point back to the first, which holds the history, by the key.
+    const auto pointPrepare = [](Desk& d) {
+        d.menuWindow()->commands().clear(false);
+        d.find<QComboBox>("cboReal")->setCurrentIndex(1);
+        d.menuWindow()->commands().loadDates();
+        settle();
     };
-    std::tie(fa.save, fb.save) = pairedMedianMs(
-        runs, [&] { save(storeA, a, fa.saveFailures); }, [&] { save(storeB, b, fb.saveFailures); });
-    const QString nameA = a.model.menuName(1);
-    const QString nameB = b.model.menuName(1);
-    std::tie(fa.load, fb.load) = pairedMedianMs(
-        runs, [&] { storeA.ReadMenuFromBase(a.model, MenuDay, PointOfSale, nameA, 1); },
-        [&] { storeB.ReadMenuFromBase(b.model, MenuDay, PointOfSale, nameB, 1); }, clearBoth);
+    const auto pointChange = [](Desk& d) {
+        QTest::keyClick(d.find<QComboBox>("cboReal"), Qt::Key_Up);
+        settle();
+    };
+    line("Сменить точку реализации",
+         pairedMedianMs(
+             runs, [&] { pointChange(da); }, [&] { pointChange(db); },
+             [&] {
+                 pointPrepare(da);
+                 pointPrepare(db);
+             }),
+         1.5);
+
+    // The dates of the point, read when the dates box is first used after the change: as many
+    // seeks as dates, which is why they wait for the user.
+    const auto datesPrepare = [](Desk& d) {
+        d.menuWindow()->commands().loadDates();
+        settle();
+    };
+    const auto datesRead = [](Desk& d) {
+        QTest::mouseClick(d.find<QComboBox>("cboMenu")->lineEdit(), Qt::LeftButton);
+        settle();
+    };
+    const auto dates = pairedMedianMs(
+        runs, [&] { datesRead(da); }, [&] { datesRead(db); },
+        [&] {
+            datesPrepare(da);
+            datesPrepare(db);
+        });
+    line("Список дат точки в поле дат", dates, 0,
+         QStringLiteral("дат: %1 и %2")
+             .arg(da.find<QComboBox>("cboMenu")->count())
+             .arg(db.find<QComboBox>("cboMenu")->count()));
+
+    // A composed menu of 30 dishes saved over its earlier copy, through the popup's command,
+    // which then lists the point's dates again.
+    const auto composeIn = [](Desk& d, const std::vector<DishRef>& dishes) {
+        compose(d.ctx, dishes);
+        d.menuWindow()->commands().rebuild();
+        d.find<QDateEdit>("dtpDate")->setDate(MenuDay);
+        settle();
+    };
+    composeIn(da, dishesA);
+    composeIn(db, dishesB);
+    int failures = 0;
+    const auto saveIn = [&failures](Desk& d, AnsweringPrompts& prompts) {
+        prompts.messages.clear();
+        d.menuWindow()->commands().saveAll();
+        settle();
+        for (const QString& m : prompts.messages)
+            if (m.contains(QStringLiteral("не сохранено")))
+                ++failures;
+        prompts.messages.clear();
+    };
+    line("Сохранить меню из 30 блюд",
+         pairedMedianMs(
+             runs, [&] { saveIn(da, sample.prompts); }, [&] { saveIn(db, large.prompts); }),
+         1.5, failures ? QStringLiteral("не сохранено") : QString());
+
+    // Loading it: the date chosen in the dates box, then the load button.
+    const QString day = MenuDay.toString(QStringLiteral("dd.MM.yyyy"));
+    const auto loadPrepare = [&day](Desk& d) {
+        d.menuWindow()->commands().clear(false);
+        QComboBox* box = d.find<QComboBox>("cboMenu");
+        QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
+        box->setEditText(day);
+        settle();
+    };
+    const auto loadIn = [](Desk& d) {
+        QTest::mouseClick(d.find<QPushButton>("cmdReadMenu"), Qt::LeftButton);
+        settle();
+    };
+    const auto load = pairedMedianMs(
+        runs, [&] { loadIn(da); }, [&] { loadIn(db); },
+        [&] {
+            loadPrepare(da);
+            loadPrepare(db);
+        });
+    const int loaded = db.find<QTreeWidget>("trvMenu")->topLevelItemCount() > 0
+                           ? db.find<QTreeWidget>("trvMenu")->topLevelItem(0)->childCount()
+                           : 0;
+    line("Загрузить его", load, 1.5, loaded ? QString() : QStringLiteral("не загружено"));
+    da.closeAll();
+    db.closeAll();
+    clearBoth();
 
     reference::ProductWindow wa(a), wb(b);
     for (reference::ProductWindow* w : {&wa, &wb}) {
@@ -160,126 +294,19 @@ std::pair<KitchenFigures, KitchenFigures> measureKitchens(Session& sample, Sessi
     };
     const int middleA = middle(wa), middleB = middle(wb);
     int turn = 0;
-    std::tie(fa.product, fb.product) = pairedMedianMs(
-        runs,
-        [&] {
-            wa.showAt(middleA + turn % 2);
-            settle();
-        },
-        [&] {
-            wb.showAt(middleB + turn++ % 2);
-            settle();
-        });
-    return {fa, fb};
+    line("Показать продукт",
+         pairedMedianMs(
+             runs,
+             [&] {
+                 wa.showAt(middleA + turn % 2);
+                 settle();
+             },
+             [&] {
+                 wb.showAt(middleB + turn++ % 2);
+                 settle();
+             }),
+         2);
 }
-
-// One child process: its wall time and its peak memory.
-struct ChildFigures {
-    double ms = 0;
-    double maxRssMb = 0;
-    bool ok = false;
-};
-
-ChildFigures runChild(const QStringList& args) {
-    QTemporaryDir home;
-    QDir().mkpath(home.filePath(QStringLiteral("config")));
-    QDir().mkpath(home.filePath(QStringLiteral("runtime")));
-    QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QByteArray self = QCoreApplication::applicationFilePath().toLocal8Bit();
-    std::vector<QByteArray> storage{self};
-    for (const QString& a : args)
-        storage.push_back(a.toLocal8Bit());
-    std::vector<char*> argv;
-    for (QByteArray& a : storage)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const QByteArray config = home.filePath(QStringLiteral("config")).toLocal8Bit();
-    const QByteArray runtime = home.filePath(QStringLiteral("runtime")).toLocal8Bit();
-
-    // Spawned rather than forked: a forked child's peak memory would start from this
-    // process's, which the measurements before have grown.
-    const QByteArray configVar = "XDG_CONFIG_HOME=" + config;
-    const QByteArray runtimeVar = "XDG_RUNTIME_DIR=" + runtime;
-    std::vector<QByteArray> envStorage;
-    for (char** e = environ; *e; ++e)
-        if (!QByteArray(*e).startsWith("XDG_CONFIG_HOME=") &&
-            !QByteArray(*e).startsWith("XDG_RUNTIME_DIR="))
-            envStorage.emplace_back(*e);
-    envStorage.push_back(configVar);
-    envStorage.push_back(runtimeVar);
-    std::vector<char*> env;
-    for (QByteArray& e : envStorage)
-        env.push_back(e.data());
-    env.push_back(nullptr);
-
-    QElapsedTimer t;
-    t.start();
-    int out[2];
-    if (pipe(out) != 0)
-        return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data()) != 0)
-        pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    ChildFigures f;
-    if (pid < 0) {
-        close(out[0]);
-        return f;
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    f.ms = double(t.nsecsElapsed()) / 1e6;
-    QByteArray said;
-    char buffer[256];
-    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
-        said.append(buffer, n);
-    close(out[0]);
-    // "123456 kB"; the kernel's figure (which may start from this process's) if it said none.
-    bool ok = false;
-    const double kb = said.trimmed().split(' ').value(0).toDouble(&ok);
-    f.maxRssMb = (ok ? kb : double(usage.ru_maxrss)) / 1024.0;
-    f.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && ok;
-    return f;
-}
-
-ChildFigures medianChild(int runs, const QStringList& args) {
-    std::vector<ChildFigures> all;
-    for (int i = 0; i < runs; ++i)
-        all.push_back(runChild(args));
-    ChildFigures out;
-    out.ok = std::all_of(all.begin(), all.end(), [](const ChildFigures& c) { return c.ok; });
-    std::vector<double> ms, mem;
-    for (const auto& c : all) {
-        ms.push_back(c.ms);
-        mem.push_back(c.maxRssMb);
-    }
-    std::sort(ms.begin(), ms.end());
-    std::sort(mem.begin(), mem.end());
-    out.ms = ms[ms.size() / 2];
-    out.maxRssMb = mem[mem.size() / 2];
-    return out;
-}
-
-// One line of the table.
-struct Line {
-    Line(QString w, QString b, QString u, double bv, double v, double g, QString n = {},
-         bool skip = false, bool least = false)
-        : work(std::move(w)), base(std::move(b)), unit(std::move(u)), baseValue(bv), value(v),
-          goal(g), note(std::move(n)), skipped(skip), atLeast(least) {}
-    QString work, base, unit;
-    double baseValue, value, goal;
-    QString note;
-    bool skipped;
-    // Goals are upper limits on value/base, except where `atLeast` asks for a speed-up.
-    bool atLeast;
-};
 
 QString figure(double v, const QString& unit) {
     return (v >= 100 ? QString::number(v, 'f', 0) : QString::number(v, 'f', v >= 10 ? 1 : 2)) +
@@ -287,25 +314,40 @@ QString figure(double v, const QString& unit) {
 }
 
 void print(const std::vector<Line>& lines) {
-    std::printf("\n| Работа | Сравнивается с | Основа | Замер | Отношение | Цель | Выполнена |\n");
-    std::printf("|---|---|---|---|---|---|---|\n");
+    std::printf("\n| Работа | Кухня | Сравнивается с | Основа | Замер | Отношение | Цель | "
+                "Выполнена |\n");
+    std::printf("|---|---|---|---|---|---|---|---|\n");
     for (const Line& l : lines) {
         if (l.skipped) {
-            std::printf("| %s | %s | — | — | — | — | пропущено: %s |\n", qPrintable(l.work),
-                        qPrintable(l.base), qPrintable(l.note));
+            std::printf("| %s | %s | %s | — | — | — | — | пропущено: %s |\n", qPrintable(l.work),
+                        qPrintable(l.kitchen), qPrintable(l.base), qPrintable(l.note));
             continue;
         }
         const double ratio = l.atLeast ? l.baseValue / l.value : l.value / l.baseValue;
         const bool met = l.atLeast ? ratio >= l.goal : ratio <= l.goal;
-        const QString goal = (l.atLeast ? QStringLiteral("≥ ") : QStringLiteral("≤ ")) +
-                             QString::number(l.goal) + QStringLiteral("×");
-        std::printf("| %s | %s | %s | %s | %s× | %s | %s%s |\n", qPrintable(l.work),
-                    qPrintable(l.base), qPrintable(figure(l.baseValue, l.unit)),
-                    qPrintable(figure(l.value, l.unit)), qPrintable(QString::number(ratio, 'f', 2)),
-                    qPrintable(goal), met ? "да" : "нет",
+        const QString goal = l.goal <= 0
+                                 ? QStringLiteral("—")
+                                 : (l.atLeast ? QStringLiteral("≥ ") : QStringLiteral("≤ ")) +
+                                       QString::number(l.goal) + QStringLiteral("×");
+        const QString verdict = l.goal <= 0 ? QStringLiteral("—")
+                                : met       ? QStringLiteral("да")
+                                            : QStringLiteral("нет");
+        std::printf("| %s | %s | %s | %s | %s | %s× | %s | %s%s |\n", qPrintable(l.work),
+                    qPrintable(l.kitchen), qPrintable(l.base),
+                    qPrintable(figure(l.baseValue, l.unit)), qPrintable(figure(l.value, l.unit)),
+                    qPrintable(QString::number(ratio, 'f', 2)), qPrintable(goal),
+                    qPrintable(verdict),
                     l.note.isEmpty() ? "" : qPrintable(QStringLiteral(" (") + l.note + ')'));
     }
     std::fflush(stdout);
+}
+
+// The machine's load averages over 1, 5 and 15 minutes.
+QString loadAverage() {
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("?");
+    return QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 2);
 }
 
 void say(const QString& text) {
@@ -318,117 +360,106 @@ QTreeWidgetItem* findItem(QTreeWidget& tree, const QString& text) {
     return found.isEmpty() ? nullptr : found.front();
 }
 
-// The windows on the large kitchen, each against the start of an empty main window.
-void measureWindows(Session& s, int runs, double emptyStart, std::vector<Line>& lines) {
-    MainWindow mw;
-    Commands commands(*s.ctx, mw);
-    mw.resize(1600, 1000);
-    mw.show();
-    (void)QTest::qWaitForWindowExposed(&mw);
-    settle();
-    const auto closeAll = [&] {
-        mw.mdiArea()->closeAllSubWindows();
-        settle();
-    };
-    const auto open = [&](const char* command) {
-        mw.command(QLatin1String(command))->trigger();
-        settle();
-    };
+// The windows on a large kitchen, each against the start of an empty main window.
+void measureWindows(Session& s, const QString& kitchen, int runs, std::vector<Line>& lines) {
+    Desk d(*s.ctx);
     const QString base = QStringLiteral("пустое окно Qt: запуск");
     const QString ms = QStringLiteral("мс");
+    const auto line = [&](const QString& work, const std::pair<double, double>& m,
+                          const QString& note = {}, bool skipped = false) {
+        lines.push_back({work, kitchen, base, ms, m.first, m.second, 1, note, skipped});
+    };
     const std::pair<const char*, const char*> windows[] = {
         {"menu", "Открыть окно меню"},
         {"base_prod", "Открыть окно продуктов"},
-        {"menu_svod", "Открыть окно сводной ведомости"}};
+        {"menu_svod", "Открыть окно меню за период"}};
     for (const auto& [command, work] : windows)
-        lines.push_back({QString::fromUtf8(work), base, ms, emptyStart,
-                         medianMs(
-                             runs, [&] { open(command); }, closeAll),
-                         1});
+        line(QString::fromUtf8(work), withEmptyStart(
+                                          runs, [&] { d.open(command); }, [&] { d.closeAll(); }));
 
     // The group of a thousand dishes, opened in the dish tree of a fresh menu window.
     QTreeWidget* tree = nullptr;
     QTreeWidgetItem* group = nullptr;
-    const double groupOpen = medianMs(
+    const auto groupOpen = withEmptyStart(
         runs,
         [&] {
+            if (!group)
+                return;
             tree->setCurrentItem(group);
             group->setExpanded(true);
             settle();
         },
         [&] {
-            closeAll();
-            open("menu");
-            tree = mw.findChild<QTreeWidget*>(QStringLiteral("trvBl"));
+            d.closeAll();
+            tree = d.find<QTreeWidget>("trvBl");
             group = findItem(*tree, bigGroupName());
         });
-    lines.push_back({QStringLiteral("Открыть группу из 1000 блюд"), base, ms, emptyStart, groupOpen,
-                     1, QString(), group == nullptr});
-    if (!group)
-        lines.back().note = QStringLiteral("группа не найдена");
+    line(QStringLiteral("Открыть группу из 1000 блюд"), groupOpen,
+         group ? QString() : QStringLiteral("группа не найдена"), group == nullptr);
 
     // One key typed into the product list, a letter that no name holds, so the whole list is
     // searched.
-    closeAll();
-    open("base_prod");
-    auto* list = mw.findChild<reference::TypeAheadList*>(QStringLiteral("lProds"));
+    d.closeAll();
+    d.open("base_prod");
+    auto* list = d.mw.findChild<reference::TypeAheadList*>(QStringLiteral("lProds"));
     list->setFocus();
-    const double key = medianMs(
-        runs,
-        [&] {
-            // QTest knows no Cyrillic key codes: the key comes with its text, as a keyboard's.
-            QTest::sendKeyEvent(QTest::KeyAction::Click, list, Qt::Key_unknown, QStringLiteral("ю"),
-                                Qt::NoModifier);
-            settle();
-        },
-        [&] { list->clearSearch(); });
-    lines.push_back({QStringLiteral("Одна клавиша поиска в списке 5000 продуктов"), base, ms,
-                     emptyStart, key, 1});
-    closeAll();
+    line(QStringLiteral("Одна клавиша поиска в списке 5000 продуктов"),
+         withEmptyStart(
+             runs,
+             [&] {
+                 // QTest knows no Cyrillic key codes: the key comes with its text, as a
+                 // keyboard's.
+                 QTest::sendKeyEvent(QTest::KeyAction::Click, list, Qt::Key_unknown,
+                                     QStringLiteral("ю"), Qt::NoModifier);
+                 settle();
+             },
+             [&] { list->clearSearch(); }));
+    d.closeAll();
 }
 
-// A whole group added to the menu through the menu window's add command.
-double addGroup(MainWindow& mw, Context& ctx, const QString& groupName, int runs) {
-    menus::MenuWindow* window = nullptr;
-    QTreeWidget* tree = nullptr;
-    QTreeWidget* menuTree = nullptr;
-    return medianMs(
-        runs, [&] { window->commands().add(); },
-        [&] {
-            window = mw.findChild<menus::MenuWindow*>();
-            window->commands().clear(false);
-            clearModel(ctx);
-            tree = window->findChild<QTreeWidget*>(QStringLiteral("trvBl"));
-            menuTree = window->findChild<QTreeWidget*>(QStringLiteral("trvMenu"));
-            QTreeWidgetItem* group = findItem(*tree, groupName);
-            tree->setCurrentItem(group);
-            menuTree->setCurrentItem(menuTree->topLevelItem(0));
-            window->findChild<QLineEdit*>(QStringLiteral("txtOut"))->clear();
-            settle();
-        });
-}
-
-void measureGroups(Session& s, int runs, std::vector<Line>& lines) {
-    MainWindow mw;
-    Commands commands(*s.ctx, mw);
-    mw.resize(1600, 1000);
-    mw.show();
-    (void)QTest::qWaitForWindowExposed(&mw);
-    mw.command(QStringLiteral("menu"))->trigger();
-    settle();
-    const double hundred = addGroup(mw, *s.ctx, smallGroupName(), runs);
-    const double thousand = addGroup(mw, *s.ctx, bigGroupName(), std::max(1, runs / 2));
-    mw.findChild<menus::MenuWindow*>()->commands().clear(false);
-    lines.push_back({QStringLiteral("Добавить группу из 1000 блюд"),
-                     QStringLiteral("группа из 100 блюд"), QStringLiteral("мс"), hundred, thousand,
-                     12});
-    mw.mdiArea()->closeAllSubWindows();
-    settle();
+// A whole group added to the menu through the menu window's add command: the group of 100
+// and the group of 1,000 in turn, run after run, each on empty menus.
+void measureGroups(Session& s, const QString& kitchen, int runs, std::vector<Line>& lines) {
+    Desk d(*s.ctx);
+    menus::MenuWindow* window = d.menuWindow();
+    const auto prepare = [&](const QString& groupName) {
+        window->commands().clear(false);
+        clearModel(*s.ctx);
+        d.find<QTreeWidget>("trvBl")->setCurrentItem(
+            findItem(*d.find<QTreeWidget>("trvBl"), groupName));
+        auto* menuTree = d.find<QTreeWidget>("trvMenu");
+        menuTree->setCurrentItem(menuTree->topLevelItem(0));
+        d.find<QLineEdit>("txtOut")->clear();
+        settle();
+    };
+    const auto addOnce = [&](const QString& groupName) {
+        prepare(groupName);
+        return medianMs(1, [&] { window->commands().add(); });
+    };
+    std::vector<double> hundred, thousand, ratios;
+    for (int i = -1; i < runs; ++i) {
+        const double h = addOnce(smallGroupName());
+        const double t = addOnce(bigGroupName());
+        if (i < 0)
+            continue;
+        hundred.push_back(h);
+        thousand.push_back(t);
+        ratios.push_back(t / h);
+    }
+    window->commands().clear(false);
+    clearModel(*s.ctx);
+    const auto [least, most] = std::minmax_element(ratios.begin(), ratios.end());
+    lines.push_back(
+        {QStringLiteral("Добавить группу из 1000 блюд"), kitchen,
+         QStringLiteral("группа из 100 блюд"), QStringLiteral("мс"), median(hundred),
+         median(thousand), 11,
+         QStringLiteral("по повторам %1–%2×").arg(*least, 0, 'f', 1).arg(*most, 0, 'f', 1)});
+    d.closeAll();
 }
 
 // The office's work: the folder export against opening and storing the template as many
 // times, and the price list written in blocks against the same cells written one by one.
-void measureOffice(Session& s, int runs, std::vector<Line>& lines) {
+void measureOffice(Session& s, const QString& kitchen, int runs, std::vector<Line>& lines) {
     QTemporaryDir work;
     spreadsheet::Office::Options o;
     o.profileFolder = work.filePath(QStringLiteral("профиль"));
@@ -439,9 +470,10 @@ void measureOffice(Session& s, int runs, std::vector<Line>& lines) {
     try {
         office.start();
     } catch (const Error& e) {
-        lines.push_back({exportWork, QString(), QString(), 0, 0, 0,
+        lines.push_back({exportWork, kitchen, QString(), QString(), 0, 0, 0,
                          QStringLiteral("офис не запустился: ") + e.description(), true});
-        lines.push_back({priceWork, QString(), QString(), 0, 0, 0, lines.back().note, true});
+        lines.push_back(
+            {priceWork, kitchen, QString(), QString(), 0, 0, 0, lines.back().note, true});
         return;
     }
     Context& ctx = *s.ctx;
@@ -476,7 +508,7 @@ void measureOffice(Session& s, int runs, std::vector<Line>& lines) {
             QDir().mkpath(work.filePath(QStringLiteral("шаблон%1").arg(run)));
             s.prompts.messages.clear();
         });
-    lines.push_back({exportWork, QStringLiteral("открыть и сохранить шаблон 30 раз"),
+    lines.push_back({exportWork, kitchen, QStringLiteral("открыть и сохранить шаблон 30 раз"),
                      QStringLiteral("мс"), templateMs, exportMs, 1.5,
                      allSaved ? QString() : QStringLiteral("не все карты сохранены")});
 
@@ -508,9 +540,10 @@ void measureOffice(Session& s, int runs, std::vector<Line>& lines) {
     const double cellsMs =
         double(t.nsecsElapsed()) / 1e6 * double(list.rows.size()) / std::max(1, sampleRows);
     book.close();
-    lines.push_back(
-        {priceWork, QStringLiteral("те же ячейки по одной"), QStringLiteral("мс"), cellsMs, blockMs,
-         20, QStringLiteral("по одной: %1 строк, пересчитано").arg(sampleRows), false, true});
+    lines.push_back({priceWork, kitchen, QStringLiteral("те же ячейки по одной"),
+                     QStringLiteral("мс"), cellsMs, blockMs, 20,
+                     QStringLiteral("по одной: %1 строк, пересчитано").arg(sampleRows), false,
+                     true});
     office.stop();
 }
 
@@ -551,69 +584,95 @@ int main(int argc, char** argv) {
     }
 
     const QString sampleSource = QStringLiteral(DARVELA_SOURCE_DIR "/data/sample");
-    QString sampleData, largeData;
+    struct Large {
+        QString name, folder;
+        History history;
+        QString data;
+    };
+    std::vector<Large> larges = {
+        {QStringLiteral("пять точек"), QStringLiteral("/large"), History::FivePoints, {}},
+        {QStringLiteral("одна точка"), QStringLiteral("/large-one-point"), History::OnePoint, {}}};
+    QString sampleData;
     try {
         QElapsedTimer t;
         t.start();
         say(QStringLiteral("Кухни: %1").arg(QDir::toNativeSeparators(cache)));
         sampleData = ensureSampleKitchen(cache + QStringLiteral("/sample"), sampleSource);
-        largeData = ensureLargeKitchen(cache + QStringLiteral("/large"), sampleSource);
+        for (Large& l : larges)
+            l.data = ensureLargeKitchen(cache + l.folder, sampleSource, l.history);
         say(QStringLiteral("готовы за %1 с").arg(double(t.elapsed()) / 1000, 0, 'f', 1));
     } catch (const Error& e) {
         say(QStringLiteral("Не удалось составить кухню: ") + e.description());
         return 1;
     }
 
+    const QString loadBefore = loadAverage();
     std::vector<Line> lines;
     try {
         Session sample(sampleData);
-        Session large(largeData);
-        if (wanted("kitchen")) {
-            say(QStringLiteral("Образец и большая кухня…"));
-            const auto [a, b] = measureKitchens(sample, large, runs);
-            const QString base = QStringLiteral("образец");
-            const QString ms = QStringLiteral("мс");
-            lines.push_back({QStringLiteral("Добавить блюдо"), base, ms, a.add, b.add, 3});
-            lines.push_back(
-                {QStringLiteral("Сохранить меню из 30 блюд"), base, ms, a.save, b.save, 2,
-                 a.saveFailures + b.saveFailures ? QStringLiteral("не сохранено") : QString()});
-            lines.push_back({QStringLiteral("Загрузить его"), base, ms, a.load, b.load, 2});
-            lines.push_back(
-                {QStringLiteral("Показать продукт"), base, ms, a.product, b.product, 2});
-        }
+        std::vector<std::unique_ptr<Session>> sessions;
+        for (const Large& l : larges)
+            sessions.push_back(std::make_unique<Session>(l.data));
+        if (wanted("kitchen"))
+            for (size_t i = 0; i < larges.size(); ++i) {
+                say(QStringLiteral("Образец и большая кухня, ") + larges[i].name +
+                    QStringLiteral("…"));
+                measureKitchens(sample, *sessions[i], larges[i].name, runs, lines);
+            }
         if (wanted("start") || wanted("windows")) {
             say(QStringLiteral("Запуск…"));
-            const ChildFigures empty = medianChild(runs, {QStringLiteral("--empty-window")});
-            const ChildFigures start =
-                medianChild(runs, {QStringLiteral("--program-start"), largeData});
             const QString emptyBase = QStringLiteral("пустое окно Qt");
-            lines.push_back(
-                {QStringLiteral("Запуск до готового главного окна: время"), emptyBase,
-                 QStringLiteral("мс"), empty.ms, start.ms, 2,
-                 start.ok && empty.ok ? QString() : QStringLiteral("запуск не удался")});
-            lines.push_back({QStringLiteral("Запуск до готового главного окна: пик памяти"),
-                             emptyBase, QStringLiteral("МБ"), empty.maxRssMb, start.maxRssMb, 2});
-            if (wanted("windows")) {
-                say(QStringLiteral("Окна…"));
-                measureWindows(large, runs, empty.ms, lines);
+            if (wanted("start"))
+                for (const Large& l : larges) {
+                    const auto [empty, start] =
+                        pairedChildren(runs, {QStringLiteral("--empty-window")},
+                                       {QStringLiteral("--program-start"), l.data});
+                    lines.push_back(
+                        {QStringLiteral("Запуск до готового главного окна: время"), l.name,
+                         emptyBase, QStringLiteral("мс"), empty.ms, start.ms, 2,
+                         start.ok && empty.ok ? QString() : QStringLiteral("запуск не удался")});
+                    lines.push_back({QStringLiteral("Запуск до готового главного окна: пик памяти"),
+                                     l.name, emptyBase, QStringLiteral("МБ"), empty.maxRssMb,
+                                     start.maxRssMb, 2});
+                }
+            if (wanted("windows"))
+                for (size_t i = 0; i < larges.size(); ++i) {
+                    say(QStringLiteral("Окна, ") + larges[i].name + QStringLiteral("…"));
+                    measureWindows(*sessions[i], larges[i].name, runs, lines);
+                }
+        }
+        if (wanted("groups"))
+            for (size_t i = 0; i < larges.size(); ++i) {
+                say(QStringLiteral("Группы, ") + larges[i].name + QStringLiteral("…"));
+                measureGroups(*sessions[i], larges[i].name, runs, lines);
             }
-        }
-        if (wanted("groups")) {
-            say(QStringLiteral("Группы…"));
-            measureGroups(large, runs, lines);
-        }
-        if (office && wanted("office")) {
-            say(QStringLiteral("Офис…"));
-            measureOffice(large, runs, lines);
-        }
-        for (const QString& m : sample.prompts.messages + large.prompts.messages)
+        if (office && wanted("office"))
+            for (size_t i = 0; i < larges.size(); ++i) {
+                say(QStringLiteral("Офис, ") + larges[i].name + QStringLiteral("…"));
+                measureOffice(*sessions[i], larges[i].name, runs, lines);
+            }
+        QStringList messages = sample.prompts.messages;
+        for (const auto& s : sessions)
+            messages += s->prompts.messages;
+        for (const QString& m : messages)
             say(QStringLiteral("сообщение программы: ") + QString(m).replace('\r', ' '));
     } catch (const Error& e) {
         say(QStringLiteral("Ошибка: ") + e.description());
         print(lines);
         return 1;
     }
+    // Each work's lines together, in the order the works were first measured.
+    std::vector<QString> order;
+    for (const Line& l : lines)
+        if (std::find(order.begin(), order.end(), l.work) == order.end())
+            order.push_back(l.work);
+    std::stable_sort(lines.begin(), lines.end(), [&order](const Line& a, const Line& b) {
+        return std::find(order.begin(), order.end(), a.work) <
+               std::find(order.begin(), order.end(), b.work);
+    });
     print(lines);
-    std::printf("\nМедиана %d повторов; %d ядер.\n", runs, QThread::idealThreadCount());
+    std::printf(
+        "\nМедиана %d повторов; %d ядер; нагрузка машины (loadavg) в начале %s, в конце %s.\n",
+        runs, QThread::idealThreadCount(), qPrintable(loadBefore), qPrintable(loadAverage()));
     return 0;
 }

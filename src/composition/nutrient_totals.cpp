@@ -9,6 +9,7 @@
 #include "platform/numbers.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <vector>
 
@@ -89,11 +90,18 @@ private:
             if (keys::isPfx(line.kodText()))
                 summ_.push_back(elementOf(line));
 
-        // Lines are matched to elements by code, so a code used twice would send lines, counts
-        // and scaling to the wrong node.
+        // A code used twice gives its lines to the element of lower index. One that has a
+        // semi-finished product below it cannot finish: the child would count towards both
+        // elements and be folded into the first only.
+        QSet<QString> parents;
+        for (const clsProds& e : summ_)
+            if (hasParent(e.ID_Prod))
+                parents.insert(e.ID_Prod);
         for (int j = 0; j < int(summ_.size()); ++j) {
             const QString code = summ_[size_t(j)].kodText();
-            if (byCode_.contains(code)) {
+            if (!byCode_.contains(code)) {
+                byCode_.insert(code, j);
+            } else if (parents.contains(code)) {
                 Show_Err(prompts_,
                          QStringLiteral("Код %1 повторяется в рецептуре (%2): состав не "
                                         "подсчитан")
@@ -101,7 +109,6 @@ private:
                          Module, Procedure, 0);
                 return false;
             }
-            byCode_.insert(code, j);
         }
         for (int i = card_.Count(); i >= 1; --i)
             ownLine_.insert(card_.Item(i).kodText(), i); // the first line of a code wins

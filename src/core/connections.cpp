@@ -15,11 +15,15 @@ namespace {
 
 const QString Module = QStringLiteral("Работа_с_БД_Новая");
 
-// A read-only base file is made writable, as the bases must be.
+// A read-only base file is made writable, as the bases must be; but only once it is known to be
+// a base: a file that is none is left exactly as it was. The recognition's failure reaches the
+// caller as opening would have.
 void makeWritable(const QString& hostPath) {
     const auto perms = QFile::permissions(hostPath);
-    if (!(perms & QFileDevice::WriteOwner))
-        QFile::setPermissions(hostPath, perms | QFileDevice::WriteOwner | QFileDevice::WriteUser);
+    if (perms & QFileDevice::WriteOwner)
+        return;
+    Database(hostPath, Database::Mode::ReadOnly);
+    QFile::setPermissions(hostPath, perms | QFileDevice::WriteOwner | QFileDevice::WriteUser);
 }
 
 // The text of a file that is no base of ours; an Access base is told how to come across.
@@ -79,9 +83,6 @@ int Connections::ConnectSet(const QString& fileName, const QString& source, bool
         slots_.push_back(nullptr);
         return -1;
     }
-    if (mode == Database::Mode::ReadWrite)
-        makeWritable(hostPath);
-
     int number;
     if (columns_[0].path.isEmpty()) {
         columns_[0].path = path;
@@ -101,8 +102,18 @@ int Connections::ConnectSet(const QString& fileName, const QString& source, bool
     // The first column of the same file gives the slot, so a second name shares its base.
     const int slot = slotOf(number);
     try {
-        if (!slots_[size_t(slot - 1)] || slots_[size_t(slot - 1)]->path() != hostPath)
+        if (!slots_[size_t(slot - 1)] || slots_[size_t(slot - 1)]->path() != hostPath) {
+            if (mode == Database::Mode::ReadWrite)
+                makeWritable(hostPath);
             slots_[size_t(slot - 1)] = std::make_shared<Database>(hostPath, mode);
+            // Told now, not first when a change fails without a reason the user can see.
+            if (mode == Database::Mode::ReadWrite && !silent &&
+                !slots_[size_t(slot - 1)]->writable())
+                prompts_.message(QStringLiteral("База открыта только для чтения: ") + hostPath +
+                                     QStringLiteral("\rИзменения в ней не будут записаны, пока "
+                                                    "файл базы или его папка закрыты для записи."),
+                                 Prompts::Icon::Warning, QString());
+        }
         if (!slots_[size_t(slot - 1)]->hasTable(source))
             throw Error(errc::NoSuchTable, source);
     } catch (const Error& e) {

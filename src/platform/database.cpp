@@ -13,44 +13,58 @@ namespace darvela {
 
 namespace {
 
+// The one place where the engine's failures become the program's: a Russian description for
+// the user, with the engine's own text after it for whoever supports the kitchen.
 Error translate(const SQLite::Exception& e, const QString& context = {}) {
     const QString what = QString::fromUtf8(e.what());
-    const int code = e.getErrorCode() & 0xff;
     int number = errc::Generic;
-    QString text = what;
-    switch (code) {
+    QString russian = QStringLiteral("Ошибка базы данных");
+    switch (e.getErrorCode() & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
         number = errc::TableLocked;
-        text = QStringLiteral("База занята другой программой: ") + what;
+        russian = QStringLiteral("База занята другой программой");
         break;
     case SQLITE_FULL:
         number = errc::DiskFull;
-        text = QStringLiteral("Нет места на диске: ") + what;
+        russian = QStringLiteral("Нет места на диске");
         break;
     case SQLITE_READONLY:
+        number = errc::WriteFailed;
+        russian = QStringLiteral("База открыта только для чтения, изменение не записано");
+        break;
     case SQLITE_PERM:
     case SQLITE_CANTOPEN:
+        number = errc::WriteFailed;
+        russian = QStringLiteral("Нет доступа к файлу базы или к её папке");
+        break;
     case SQLITE_IOERR:
         number = errc::WriteFailed;
-        text = QStringLiteral("Ошибка записи в базу: ") + what;
+        russian = QStringLiteral("Ошибка записи в базу: файл не удалось прочитать или записать");
         break;
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
         number = errc::CannotConnect;
-        text = QStringLiteral("Файл не является базой данных или повреждён: ") + what;
+        russian = QStringLiteral("Файл не является базой данных или повреждён");
         break;
     case SQLITE_CONSTRAINT:
         number = errc::WriteFailed;
-        text = QStringLiteral("Значение нарушает правило таблицы: ") + what;
+        russian = QStringLiteral("Значение нарушает правило таблицы");
+        break;
+    case SQLITE_TOOBIG:
+        russian = QStringLiteral("Значение слишком велико для базы");
         break;
     default:
-        if (what.startsWith(QLatin1String("no such table")))
+        if (what.startsWith(QLatin1String("no such table"))) {
             number = errc::NoSuchTable;
-        else if (what.startsWith(QLatin1String("no such column")))
+            russian = QStringLiteral("В базе нет такой таблицы");
+        } else if (what.startsWith(QLatin1String("no such column"))) {
             number = errc::NoSuchField;
+            russian = QStringLiteral("В таблице нет такого поля");
+        }
         break;
     }
+    QString text = russian + QStringLiteral(": ") + what;
     if (!context.isEmpty())
         text += QStringLiteral(" (") + context + QLatin1Char(')');
     return Error(number, text);
@@ -166,30 +180,52 @@ double Row::number(const QString& field) const {
 Database::Database(const QString& hostPath, Mode mode) : path_(hostPath), mode_(mode) {
     if (!QFileInfo(hostPath).isFile())
         throw Error(errc::CannotConnect, QStringLiteral("Файл базы не найден: ") + hostPath);
+    db_ = open();
+}
+
+std::unique_ptr<SQLite::Database> Database::open() const {
     // Never with the create flag: a missing base is an error, not an empty new file.
-    const int flags = mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    const int flags = mode_ == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     try {
-        db_ = std::make_unique<SQLite::Database>(hostPath.toStdString(), flags, 5000);
-        sqlite3* h = db_->getHandle();
+        auto db = std::make_unique<SQLite::Database>(path_.toStdString(), flags, 5000);
+        sqlite3* h = db->getHandle();
         // An unknown "identifier" must be an error, not a text literal.
         sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
         sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
         // Reading the schema proves that this is a database at all.
-        db_->exec("SELECT count(*) FROM sqlite_master");
-        if (mode == Mode::ReadWrite) {
+        db->exec("SELECT count(*) FROM sqlite_master");
+        if (mode_ == Mode::ReadWrite && !sqlite3_db_readonly(h, "main")) {
             // A rollback journal works on a network share, where WAL does not.
-            db_->exec("PRAGMA journal_mode=DELETE");
-            db_->exec("PRAGMA synchronous=FULL");
+            db->exec("PRAGMA journal_mode=DELETE");
+            db->exec("PRAGMA synchronous=FULL");
         }
+        return db;
     } catch (const SQLite::Exception& e) {
-        db_.reset();
         const int code = e.getErrorCode() & 0xff;
-        if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT)
-            throw Error(errc::UnrecognizedFormat,
-                        QStringLiteral("Файл не является базой данных или повреждён: ") + hostPath);
-        throw Error(errc::CannotConnect, QStringLiteral("Невозможно открыть файл базы: ") +
-                                             hostPath + QStringLiteral(" (") +
-                                             QString::fromUtf8(e.what()) + QLatin1Char(')'));
+        const Error failure = translate(e, path_);
+        // Opening fails as a whole: the file is no base of ours, or it cannot be connected.
+        throw Error(code == SQLITE_NOTADB || code == SQLITE_CORRUPT ? errc::UnrecognizedFormat
+                                                                    : errc::CannotConnect,
+                    failure.description());
+    }
+}
+
+bool Database::writable() const {
+    if (mode_ == Mode::ReadOnly || sqlite3_db_readonly(db_->getHandle(), "main") == 1)
+        return false;
+    // The journal is made beside the base.
+    return QFileInfo(QFileInfo(path_).absolutePath()).isWritable();
+}
+
+void Database::reopenAfterRefusedWrite() {
+    if (!writeRefused_ || mode_ == Mode::ReadOnly || !sqlite3_get_autocommit(db_->getHandle()))
+        return;
+    try {
+        db_ = open();
+        // Still not writable: tried again before the next statement, until it is.
+        writeRefused_ = !writable();
+    } catch (const Error&) {
+        // The base stays as it was; the statement then says why it cannot run.
     }
 }
 
@@ -208,6 +244,16 @@ QString Database::quote(const QString& identifier) {
     q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + q + QLatin1Char('"');
 }
+
+namespace {
+
+bool refusedWrite(const SQLite::Exception& e) {
+    const int code = e.getErrorCode() & 0xff;
+    return code == SQLITE_READONLY || code == SQLITE_CANTOPEN || code == SQLITE_PERM ||
+           code == SQLITE_IOERR;
+}
+
+} // namespace
 
 Rows Database::query(const QString& sql, const QVariantList& params) {
     try {
@@ -229,16 +275,19 @@ Rows Database::query(const QString& sql, const QVariantList& params) {
         }
         return rows;
     } catch (const SQLite::Exception& e) {
+        writeRefused_ = writeRefused_ || refusedWrite(e);
         throw translate(e);
     }
 }
 
 int Database::exec(const QString& sql, const QVariantList& params) {
+    reopenAfterRefusedWrite();
     try {
         SQLite::Statement st(*db_, sql.toStdString());
         bindAll(st, params);
         return st.exec();
     } catch (const SQLite::Exception& e) {
+        writeRefused_ = writeRefused_ || refusedWrite(e);
         throw translate(e);
     }
 }

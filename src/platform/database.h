@@ -53,6 +53,9 @@ public:
 
     const QString& path() const { return path_; }
     bool readOnly() const { return mode_ == Mode::ReadOnly; }
+    // Whether a base opened for writing can be written: the engine opens a file it may not
+    // write, or one in a folder it may not write, for reading only.
+    bool writable() const;
 
     Rows query(const QString& sql, const QVariantList& params = {});
     // Runs a statement; the number of rows it changed.
@@ -81,9 +84,15 @@ public:
     SQLite::Database& handle() { return *db_; }
 
 private:
+    std::unique_ptr<SQLite::Database> open() const;
+    // After a write that the file refused, the base is opened anew before the next statement
+    // outside a transaction, so that a file that can be written again is written.
+    void reopenAfterRefusedWrite();
+
     QString path_;
     Mode mode_;
     std::unique_ptr<SQLite::Database> db_;
+    bool writeRefused_ = false;
 };
 
 // Whether the file is a base of the old Access engine (Jet 3 or 4, or its successor), which the

@@ -48,6 +48,7 @@ inline constexpr int NoSuchField = 3265;
 inline constexpr int WriteFailed = 3022;
 inline constexpr int DiskFull = 3035;
 inline constexpr int UnrecognizedFormat = 3343; // a file that is no database of ours
+inline constexpr int BaseSwitched = 3099;       // a window shows the rows of a base switched away
 } // namespace errc
 
 } // namespace darvela

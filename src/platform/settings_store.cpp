@@ -39,9 +39,20 @@ QString SettingsStore::defaultPath() {
 
 QJsonObject SettingsStore::readFile() {
     QFile f(path_);
-    if (!f.exists() || !f.open(QIODevice::ReadOnly))
+    if (!f.exists())
         return {};
+    // A file that is there but cannot be read is not an empty one: writing over it would lose
+    // every setting it holds.
+    if (!f.open(QIODevice::ReadOnly)) {
+        readFailure_ = f.errorString();
+        return {};
+    }
     const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        readFailure_ = f.errorString();
+        return {};
+    }
+    readFailure_.clear();
     f.close();
     if (bytes.trimmed().isEmpty())
         return {};
@@ -115,7 +126,8 @@ void SettingsStore::change(const QString& section, const Changes& changes) {
     // Start from what is on disk now, so that a second copy's changes are kept.
     const QString damagedBefore = damagedCopy_;
     QJsonObject root = readFile();
-    if (damagedCopy_ != damagedBefore)
+    const bool unreadable = !readFailure_.isEmpty();
+    if (damagedCopy_ != damagedBefore || unreadable)
         root = data_; // the file went bad under us: keep what we know instead
     QString s = findName(root, section);
     if (s.isEmpty())
@@ -135,6 +147,11 @@ void SettingsStore::change(const QString& section, const Changes& changes) {
         root.remove(s);
     else
         root.insert(s, sec);
+    if (unreadable) {
+        // Held for the run only; start-up said that the file cannot be read.
+        data_ = root;
+        return;
+    }
     QSaveFile out(path_);
     if (!out.open(QIODevice::WriteOnly) ||
         out.write(QJsonDocument(root).toJson(QJsonDocument::Indented)) < 0 || !out.commit())

@@ -11,7 +11,8 @@ namespace darvela {
 
 // The settings file: sections of keys, every value a text, names matched without regard to
 // case. Each change is written at once, atomically and under a lock, over what a second copy of
-// the program may have written meanwhile. A damaged file is moved aside, never overwritten.
+// the program may have written meanwhile. A damaged file is moved aside, never overwritten; a
+// file that cannot be read is left alone, and changes then hold for the run only.
 class SettingsStore {
 public:
     explicit SettingsStore(QString filePath);
@@ -32,12 +33,15 @@ public:
     const QString& filePath() const { return path_; }
     // Where a damaged file was moved when it was read; empty when it was sound.
     const QString& damagedCopy() const { return damagedCopy_; }
+    // Why a file that is there could not be read; empty when it was read or is not there.
+    const QString& readFailure() const { return readFailure_; }
 
 private:
     QJsonObject readFile();
 
     QString path_;
     QString damagedCopy_;
+    QString readFailure_;
     QJsonObject data_;
 };
 

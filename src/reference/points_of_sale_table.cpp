@@ -7,7 +7,10 @@
 
 namespace darvela::reference {
 
-PointsOfSaleTable::PointsOfSaleTable(Context& ctx) : ctx_(ctx) {}
+PointsOfSaleTable::PointsOfSaleTable(Context& ctx)
+    : ctx_(ctx), shown_(ctx.connections, 1,
+                        QStringLiteral("База калькуляций была переключена: окно показывает точки "
+                                       "реализации прежней базы.")) {}
 
 Database& PointsOfSaleTable::db() {
     ctx_.connections.SelectConnect(1);
@@ -15,6 +18,7 @@ Database& PointsOfSaleTable::db() {
 }
 
 std::vector<SalePoint> PointsOfSaleTable::list() {
+    shown_.remember();
     std::vector<SalePoint> out;
     for (const Row& r : db().query(QStringLiteral("SELECT ID, l1, l2 FROM %1 ORDER BY rowid")
                                        .arg(Database::quote(ctx_.paths.tbReal))))
@@ -37,6 +41,7 @@ QString PointsOfSaleTable::markupText(int id) {
 bool PointsOfSaleTable::storeMarkup(int id, const QString& typed) {
     if (typed.isEmpty() || !numbers::parse(typed))
         return false;
+    shown_.check();
     Database& base = db();
     Transaction t(base);
     const int n = base.exec(
@@ -47,6 +52,7 @@ bool PointsOfSaleTable::storeMarkup(int id, const QString& typed) {
 }
 
 void PointsOfSaleTable::rename(int id, const QString& name) {
+    shown_.check();
     Database& base = db();
     Transaction t(base);
     base.exec(
@@ -56,6 +62,7 @@ void PointsOfSaleTable::rename(int id, const QString& name) {
 }
 
 void PointsOfSaleTable::remove(int id) {
+    shown_.check();
     Database& base = db();
     Transaction t(base);
     base.exec(QStringLiteral("DELETE FROM %1 WHERE ID = ?").arg(Database::quote(ctx_.paths.tbReal)),
@@ -64,6 +71,7 @@ void PointsOfSaleTable::remove(int id) {
 }
 
 int PointsOfSaleTable::add(const QString& name) {
+    shown_.check();
     Database& base = db();
     Transaction t(base);
     base.insert(ctx_.paths.tbReal, {{QStringLiteral("l1"), name}});

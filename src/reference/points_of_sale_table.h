@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/shown_base.h"
+
 #include <QString>
 #include <QVariant>
 #include <vector>
@@ -19,12 +21,15 @@ struct SalePoint {
 };
 
 // The points-of-sale table of the costing base. Every change names the point by its ID, so a
-// list that another window changed meanwhile never edits the wrong row.
+// list that another window changed meanwhile never edits the wrong row; and none reaches
+// another costing base than the one list() read.
 class PointsOfSaleTable {
 public:
     explicit PointsOfSaleTable(Context& ctx);
 
     std::vector<SalePoint> list();
+    // The program's error when the costing base was switched since list().
+    void checkBase() const { shown_.check(); }
     // The markup as the box shows it: the stored text when it is a number, else "0".
     QString markupText(int id);
     // Stores the text as typed when it is a number; false when it is not (nothing stored).
@@ -36,6 +41,7 @@ public:
 private:
     Database& db();
     Context& ctx_;
+    ShownBase shown_;
 };
 
 } // namespace reference

@@ -23,7 +23,10 @@ double asText(double markup) {
 } // namespace
 
 PriceTable::PriceTable(Context& ctx, std::function<QDate()> today)
-    : ctx_(ctx), today_(std::move(today)) {
+    : ctx_(ctx), today_(std::move(today)),
+      shown_(ctx.connections, 1,
+             QStringLiteral("База калькуляций была переключена: окно показывает цены прежней "
+                            "базы.")) {
     if (!today_)
         today_ = [] { return QDate::currentDate(); };
 }
@@ -34,13 +37,11 @@ Database& PriceTable::db() {
 }
 
 bool PriceTable::sameBase() const {
-    return ctx_.connections.isOpen(1) && ctx_.connections.path(1) == basePath_;
+    return shown_.same();
 }
 
 void PriceTable::checkBase() const {
-    if (!sameBase())
-        throw Error(BaseSwitched, QStringLiteral("База калькуляций была переключена: окно "
-                                                 "показывает цены прежней базы."));
+    shown_.check();
 }
 
 QString PriceTable::today() const {
@@ -48,7 +49,7 @@ QString PriceTable::today() const {
 }
 
 std::vector<PriceRow> PriceTable::Show_Price(int code) {
-    basePath_ = ctx_.connections.path(1);
+    shown_.remember();
     Database& base = db();
     const QString sql =
         QStringLiteral("SELECT p.ID AS rid, p.ID_Sel AS sel, s.l1 AS sname, p.Kol AS kol, "

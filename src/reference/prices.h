@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/shown_base.h"
+
 #include <QDate>
 #include <QString>
 #include <QVariant>
@@ -102,7 +104,7 @@ private:
 
     Context& ctx_;
     std::function<QDate()> today_;
-    QString basePath_;
+    ShownBase shown_;
 };
 
 } // namespace reference

@@ -19,7 +19,10 @@ QString fieldName(const char* base, int n) {
 
 } // namespace
 
-ProductBase::ProductBase(Context& ctx) : ctx_(ctx) {}
+ProductBase::ProductBase(Context& ctx)
+    : ctx_(ctx), shown_(ctx.connections, 2,
+                        QStringLiteral("База продуктов была переключена: окно показывает продукты "
+                                       "прежней базы.")) {}
 
 Database& ProductBase::db() {
     return ctx_.connections.db(2);
@@ -30,7 +33,7 @@ QString ProductBase::table() const {
 }
 
 bool ProductBase::sameBase() const {
-    return ctx_.connections.isOpen(2) && ctx_.connections.path(2) == basePath_;
+    return shown_.same();
 }
 
 QString ProductBase::codeColumn() {
@@ -43,7 +46,7 @@ QString ProductBase::codeColumn() {
 
 std::vector<ProductItem> ProductBase::list() {
     ctx_.connections.SelectConnect(2);
-    basePath_ = ctx_.connections.path(2);
+    shown_.remember();
     std::vector<ProductItem> items;
     const Rows rows =
         db().query(QStringLiteral("SELECT %1 AS c, %2 AS n FROM %3 ORDER BY rowid")
@@ -58,9 +61,7 @@ std::vector<ProductItem> ProductBase::list() {
 }
 
 qint64 ProductBase::rowidOf(int code) {
-    if (!sameBase())
-        throw Error(BaseSwitched, QStringLiteral("База продуктов была переключена: окно "
-                                                 "показывает продукты прежней базы."));
+    shown_.check();
     const Rows rows = db().query(QStringLiteral("SELECT rowid FROM %1 WHERE %2 = ?")
                                      .arg(Database::quote(table()), Database::quote(codeColumn())),
                                  {code});
@@ -134,9 +135,7 @@ void ProductBase::setSeasonal(int code, bool seasonal) {
 
 int ProductBase::add() {
     ctx_.connections.SelectConnect(2);
-    if (!sameBase())
-        throw Error(BaseSwitched, QStringLiteral("База продуктов была переключена: окно "
-                                                 "показывает продукты прежней базы."));
+    shown_.check();
     qint64 highest = 0;
     const Rows own = db().query(QStringLiteral("SELECT max(%1) FROM %2")
                                     .arg(Database::quote(codeColumn()), Database::quote(table())));

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/shown_base.h"
+#include "platform/error.h"
+
 #include <QString>
 #include <QVariant>
 #include <array>
@@ -41,8 +44,9 @@ public:
     // LoadProds: every product in table order; a Null full name is listed as "[без имени]".
     // Remembers the base that was read.
     std::vector<ProductItem> list();
-    // Whether connection 2 is still on the base that list() read.
+    // Whether connection 2 is still on the base that list() read; the program's error when not.
     bool sameBase() const;
+    void checkBase() const { shown_.check(); }
     // The product by its code; nothing when it is gone.
     std::optional<ProductRecord> read(int code);
 
@@ -67,12 +71,12 @@ private:
     QString codeColumn();
 
     Context& ctx_;
-    QString basePath_;
+    ShownBase shown_;
 };
 
 // Thrown (as the program's Error) when connection 2 or 1 was switched to another base since the
 // window read its rows.
-inline constexpr int BaseSwitched = 3099;
+inline constexpr int BaseSwitched = errc::BaseSwitched;
 
 } // namespace reference
 } // namespace darvela

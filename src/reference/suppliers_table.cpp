@@ -5,7 +5,10 @@
 
 namespace darvela::reference {
 
-SuppliersTable::SuppliersTable(Context& ctx) : ctx_(ctx) {}
+SuppliersTable::SuppliersTable(Context& ctx)
+    : ctx_(ctx), shown_(ctx.connections, 1,
+                        QStringLiteral("База калькуляций была переключена: окно показывает "
+                                       "поставщиков прежней базы.")) {}
 
 Database& SuppliersTable::db() {
     ctx_.connections.SelectConnect(1);
@@ -13,6 +16,7 @@ Database& SuppliersTable::db() {
 }
 
 std::vector<Supplier> SuppliersTable::list() {
+    shown_.remember();
     std::vector<Supplier> out;
     for (const Row& r : db().query(QStringLiteral("SELECT ID, l1, l2 FROM %1 ORDER BY rowid")
                                        .arg(Database::quote(ctx_.paths.Table_Client))))
@@ -21,6 +25,7 @@ std::vector<Supplier> SuppliersTable::list() {
 }
 
 int SuppliersTable::add() {
+    shown_.check();
     Database& base = db();
     Transaction t(base);
     base.insert(ctx_.paths.Table_Client, {});
@@ -32,6 +37,7 @@ int SuppliersTable::add() {
 }
 
 void SuppliersTable::remove(int id) {
+    shown_.check();
     Database& base = db();
     Transaction t(base);
     base.exec(
@@ -41,6 +47,7 @@ void SuppliersTable::remove(int id) {
 }
 
 void SuppliersTable::set(int id, const char* column, const QString& value) {
+    shown_.check();
     Database& base = db();
     Transaction t(base);
     base.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE ID = ?")

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/shown_base.h"
+
 #include <QString>
 #include <vector>
 
@@ -16,12 +18,15 @@ struct Supplier {
     QString comment;
 };
 
-// The suppliers table of the costing base. Rows are found by their ID.
+// The suppliers table of the costing base. Rows are found by their ID, in the costing base that
+// list() read only.
 class SuppliersTable {
 public:
     explicit SuppliersTable(Context& ctx);
 
     std::vector<Supplier> list();
+    // The program's error when the costing base was switched since list().
+    void checkBase() const { shown_.check(); }
     // A supplier with only its new ID; that ID.
     int add();
     void remove(int id);
@@ -32,6 +37,7 @@ private:
     Database& db();
     void set(int id, const char* column, const QString& value);
     Context& ctx_;
+    ShownBase shown_;
 };
 
 } // namespace reference

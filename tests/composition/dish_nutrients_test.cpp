@@ -101,7 +101,9 @@ TEST(DishNutrients, TheSampleMeatballsWorkedOutByHand) {
 }
 
 // A card that can never finish is shown once by the totals, and the dish is added, priced, but
-// without a nutrient text: partial totals would be wrong figures under the dish's name.
+// without a nutrient text: partial totals would be wrong figures under the dish's name. A code
+// used twice that has a semi-finished product of its own is such a card: the child would count
+// towards both and be folded into one.
 TEST(DishNutrients, ACardThatCannotFinishAddsTheDishWithoutAText) {
     Kitchen k;
     k.recipeTable("soups", "Супы");
@@ -115,6 +117,14 @@ TEST(DishNutrients, ACardThatCannotFinishAddsTheDishWithoutAText) {
                                {18, "100"},
                                {21, "Заправка"}},
                               {}});
+    k.recipeRow("soups", {{{1, "Борщ"},
+                           {2, "20"},
+                           {13, "pfx0001"},
+                           {15, "pfx0002"},
+                           {17, "20"},
+                           {18, "20"},
+                           {21, "Пассеровка"}},
+                          {}});
     k.product("soups", "Борщ", 10, "Свёкла", "50", "40", "pfx0001");
     k.setting("bShowHSMenu", "1");
     Context& ctx = k.start();
@@ -132,4 +142,59 @@ TEST(DishNutrients, ACardThatCannotFinishAddsTheDishWithoutAText) {
     EXPECT_FALSE(model.menu(1).Item(1).Kod.isValid());
     ASSERT_EQ(model.dishProds(1).Count(), 1);
     EXPECT_DOUBLE_EQ(model.dishProds(1).Item(1).Brutto, 50);
+}
+
+// A code used twice without a semi-finished product below it is no reason to refuse the card:
+// its lines go to the first element of the code, and both are scaled by the code's first line.
+// Worked by hand, at the recipe's own yield of 250 (no scaling of the products):
+//   Заправка (first): Свёкла's Bel 2, Gir 1, MD 4, Kr 3; scaled by its line's 100 %: the same.
+//   Заправка (second): nothing of its own; scaled by the first line: 0.
+//   Both folded into the dish, which its line (100 %) keeps as it is: 2, 1, 4, 3.
+//   Per portion of 250 out of 250: carbohydrates 4 + 3 = 7,
+//   energy 3,8 × 4 + 4 × 2 + 4,1 × 3 + 9 × 1 = 15,2 + 8 + 12,3 + 9 = 44,5, shown as 45.
+TEST(DishNutrients, ACodeUsedTwiceWithoutChildrenIsSummedIntoItsFirstElement) {
+    Kitchen k;
+    k.recipeTable("soups", "Супы");
+    const QString all100 = QStringLiteral("100<Str>100<Str>100<Str>100<Str>100<Str>100<Str>100<Str>"
+                                          "100<Str>100<Str>100");
+    k.recipeRow("soups", {{{1, "Борщ"},
+                           {2, "250"},
+                           {3, "1"},
+                           {13, "0"},
+                           {15, "bld0001"},
+                           {21, "Борщ"},
+                           {23, all100}},
+                          {}});
+    for (const char* yield : {"100", "50"})
+        k.recipeRow("soups", {{{1, "Борщ"},
+                               {2, QString::fromLatin1(yield)},
+                               {13, "bld0001"},
+                               {15, "pfx0001"},
+                               {17, "100"},
+                               {18, "100"},
+                               {21, "Заправка"},
+                               {23, all100}},
+                              {}});
+    k.recipeRow("soups", {{{1, "Борщ"},
+                           {2, "40"},
+                           {13, "pfx0001"},
+                           {14, "10"},
+                           {15, "pro0010"},
+                           {17, "50"},
+                           {18, "40"},
+                           {20, "Свёкла"},
+                           {21, "Свёкла"},
+                           {23, "0<Str>2<Str>0<Str>0<Str>1<Str>0<Str>0<Str>4<Str>3<Str>0"}},
+                          {}});
+    k.setting("bShowFullHS", "1");
+    Context& ctx = k.start();
+
+    MenuModel model;
+    model.recreateMenus({"Основное меню"});
+    QString yield;
+    costing::Add_Bludo_To_Menu(ctx, model, "Борщ", "soups", yield, 1, 1, false, September15);
+    k.prompts.verifyDone();
+    EXPECT_TRUE(k.prompts.shown.isEmpty()) << k.prompts.shown.join('\n').toStdString();
+    ASSERT_EQ(model.menu(1).Count(), 1);
+    EXPECT_EQ(model.menu(1).Item(1).kodText(), QStringLiteral("2,0;1,0;7,0;45"));
 }

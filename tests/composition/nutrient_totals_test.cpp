@@ -314,8 +314,11 @@ TEST(NutrientTotals, CardsThatCannotFinishAreShown) {
          {{D, D, "200", 0, 0, {}}},
          "Блюдо и его полуфабрикаты подчинены друг другу по кругу (bld0001): состав не "
          "подсчитан"},
-        {"a code used twice",
-         {{D, Top, "200", 0, 0, {}}, {A, D, "", 0, 0, {}}, {A, D, "", 0, 0, {}}},
+        {"a code used twice that has a semi-finished product below it",
+         {{D, Top, "200", 0, 0, {}},
+          {A, D, "", 0, 0, {}},
+          {A, D, "", 0, 0, {}},
+          {B, A, "", 0, 0, {}}},
          "Код pfx0001 повторяется в рецептуре (pfx0001): состав не подсчитан"},
     };
     for (const auto& c : cases) {
@@ -387,4 +390,25 @@ TEST(NutrientTotals, EachCallRebuildsTheTotals) {
     EXPECT_EQ(model.Rec_Summ[0].kodText(), "bld0006");
     EXPECT_EQ(model.Rec_Summ[0].out, "120");
     EXPECT_DOUBLE_EQ(member(model.Rec_Summ[0], "Bel"), 4); // 8 × 50 / 100
+}
+
+// A code used twice with no semi-finished product below it: its product lines go to the element
+// of lower index, and each element is scaled by the code's first card line. Worked by hand:
+//   the first A holds the product's Bel 40, scaled by A's first line (100 %): 40;
+//   the second A holds nothing: 0; both fold into the dish, with their yields 50 and 30;
+//   the dish's line scales 40 by 90 %: 36, and its net weight is 50 + 30 = 80.
+TEST(NutrientTotals, ACodeUsedTwiceWithoutChildrenGoesToItsFirstElement) {
+    MenuModel model;
+    fill(model, {{D, Top, "200", 0, 0, {{"Bel", 90}}},
+                 {A, D, "50", 0, 0, {{"Bel", 100}}},
+                 {A, D, "30", 0, 0, {{"Bel", 50}}},
+                 {"pro0001", A, "", 0, 0, {{"Bel", 40}}}});
+    ScriptedPrompts prompts;
+    ASSERT_TRUE(composition::Summ_Rec_New(model, prompts));
+    EXPECT_TRUE(prompts.shown.isEmpty()) << prompts.shown.join('\n').toStdString();
+    ASSERT_EQ(model.Rec_Summ.size(), 3u);
+    EXPECT_DOUBLE_EQ(member(model.Rec_Summ[1], "Bel"), 40);
+    EXPECT_DOUBLE_EQ(member(model.Rec_Summ[2], "Bel"), 0);
+    EXPECT_DOUBLE_EQ(member(model.Rec_Summ[0], "Bel"), 36);
+    EXPECT_DOUBLE_EQ(model.Rec_Summ[0].Netto, 80);
 }

@@ -10,6 +10,7 @@
 #include "platform/numbers.h"
 #include "platform/settings_store.h"
 #include "support/scripted_prompts.h"
+#include "support/tool_runs.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -24,6 +25,8 @@
 
 using namespace darvela;
 using darvela::testing::ScriptedPrompts;
+
+using darvela::testing::ToolRun;
 
 namespace {
 
@@ -52,19 +55,8 @@ QJsonObject expectedOf(const QString& folder) {
         GTEST_SKIP() << "no sample Access folder at " << samples.toStdString()                     \
                      << " (set DARVELA_ACCESS_SAMPLES)";
 
-struct Outcome {
-    int code;
-    QString out;
-    QString err;
-};
-
-Outcome convert(const QString& from, const QString& to) {
-    QString out, err;
-    QTextStream o(&out), e(&err);
-    const int code = data::runConvert({from, to}, o, e);
-    o.flush();
-    e.flush();
-    return {code, out, err};
+ToolRun convert(const QString& from, const QString& to) {
+    return darvela::testing::convertRun(from, to);
 }
 
 // Every file of a folder with its content and permissions: a folder only read stays equal.
@@ -121,7 +113,7 @@ TEST(ConvertAccess, TheSampleKitchenComesAcrossWhole) {
     const QString target = work.filePath(QStringLiteral("новая"));
     const auto before = snapshot(samples);
 
-    const Outcome r = convert(samples, target);
+    const ToolRun r = convert(samples, target);
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
     EXPECT_EQ(snapshot(samples), before);
@@ -326,7 +318,7 @@ TEST(ConvertAccess, DamagedAndTruncatedBasesFailAloneAndLeaveNothing) {
     const auto before = snapshot(old);
 
     const QString target = work.filePath(QStringLiteral("новая"));
-    const Outcome r = convert(old, target);
+    const ToolRun r = convert(old, target);
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(snapshot(old), before);
     for (const QString& name :
@@ -358,7 +350,7 @@ TEST(ConvertAccess, NeverOverwritesAndNeverWritesIntoTheOldFolder) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("mine");
     }
-    const Outcome r = convert(samples, target);
+    const ToolRun r = convert(samples, target);
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("DB/db011.MDB: не преобразован")));
     EXPECT_EQ(contentOf(target + QStringLiteral("/DB/db011.MDB")), QByteArray("mine"));
@@ -367,7 +359,7 @@ TEST(ConvertAccess, NeverOverwritesAndNeverWritesIntoTheOldFolder) {
     // A new folder inside the old one, or the old one itself, is refused before anything.
     const auto before = snapshot(samples);
     for (const QString& inside : {samples, samples + QStringLiteral("/DB/новая")}) {
-        const Outcome refused = convert(samples, inside);
+        const ToolRun refused = convert(samples, inside);
         EXPECT_EQ(refused.code, 2) << inside.toStdString();
     }
     EXPECT_EQ(snapshot(samples), before);

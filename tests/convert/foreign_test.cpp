@@ -4,6 +4,7 @@
 #include "convert/jet3_base.h"
 #include "data/convert.h"
 #include "platform/database.h"
+#include "support/tool_runs.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -18,6 +19,8 @@
 #include <random>
 
 using namespace darvela;
+
+using darvela::testing::ToolRun;
 
 namespace {
 
@@ -42,19 +45,8 @@ QString kitchenFolder() {
         GTEST_SKIP() << "not here: " << QString(path).toStdString()                                \
                      << " (the shared folder beside the project, or DARVELA_SHARED)";
 
-struct Outcome {
-    int code;
-    QString out;
-    QString err;
-};
-
-Outcome convert(const QString& from, const QString& to) {
-    QString out, err;
-    QTextStream o(&out), e(&err);
-    const int code = data::runConvert({from, to}, o, e);
-    o.flush();
-    e.flush();
-    return {code, out, err};
+ToolRun convert(const QString& from, const QString& to) {
+    return darvela::testing::convertRun(from, to);
 }
 
 // A tool of Debian's mdbtools, which reads Access files with the same library.
@@ -103,7 +95,7 @@ QStringList notesOf(const QString& out, const QString& base) {
 struct ForeignConversion {
     QTemporaryDir work;
     QString target = work.filePath(QStringLiteral("новая"));
-    Outcome outcome = convert(foreignFolder(), target);
+    ToolRun outcome = convert(foreignFolder(), target);
     QString base(const QString& name) const { return target + QLatin1Char('/') + name; }
 };
 
@@ -290,7 +282,7 @@ TEST(ForeignAccess, AHeaderThatCountsOtherRowsThanParseIsNotedAndTheRowsComeAcro
         out.write(bytes);
     }
     const QString target = work.filePath(QStringLiteral("новая"));
-    const Outcome r = convert(old, target);
+    const ToolRun r = convert(old, target);
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     for (const int n : {3, 0}) {
         const QString name = QStringLiteral("db%1.mdb").arg(n);

@@ -122,11 +122,18 @@ TEST(StartUp, AFileThatIsNoBaseIsNamedLeftAloneAndEndsTheProgram) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(QByteArray(4096, '\x5a'));
     }
+    // Read-only, as a file copied from a disc: it keeps that too.
+    const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ReadUser | QFileDevice::ReadGroup |
+                          QFileDevice::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(garbage, readOnly));
+    const auto before = QFile::permissions(garbage); // as this user may use it
     Start run(data.dir.path());
     run.prompts.expectMessage(QStringLiteral("Файл не является базой данных программы: ") +
                               garbage);
     EXPECT_THROW(run.start(data.dir.filePath(QStringLiteral("TRZ_Bases"))), ProgramEnd);
     run.prompts.verifyDone();
+    EXPECT_EQ(QFile::permissions(garbage), before);
+    EXPECT_FALSE(QFile::permissions(garbage) & QFileDevice::WriteOwner);
     QFile f(garbage);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray(4096, '\x5a'));

@@ -10,6 +10,7 @@
 #include "data/create.h"
 #include "platform/database.h"
 #include "support/scripted_prompts.h"
+#include "support/tool_runs.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -23,20 +24,14 @@
 using namespace darvela;
 using darvela::testing::ScriptedPrompts;
 
+using darvela::testing::ToolRun;
+
 namespace {
 
 const QString kSample = QStringLiteral(DARVELA_SOURCE_DIR "/data/sample");
 
-struct Result {
-    int rc = 0;
-    QString out, err;
-};
-
-Result create(const QStringList& args) {
-    Result r;
-    QTextStream out(&r.out), err(&r.err);
-    r.rc = data::runCreate(args, out, err);
-    return r;
+ToolRun create(const QStringList& args) {
+    return darvela::testing::createRun(args);
 }
 
 // The program started on a data folder that create has just made from the sample.
@@ -51,7 +46,7 @@ struct StartedSample {
 
     StartedSample() {
         const QString target = tmp.filePath(QStringLiteral("TRZ_Bases"));
-        rc = create({kSample, target}).rc;
+        rc = create({kSample, target}).code;
         if (rc == 0)
             startUp(ctx, lock, {QStringLiteral("/DIR:") + target});
     }
@@ -140,8 +135,8 @@ QStringList sampleTemplates() {
 TEST(CreateDataFolder, MakesTheSampleKitchenThatTheProgramStartsOn) {
     QTemporaryDir tmp;
     const QString target = tmp.filePath(QStringLiteral("TRZ_Bases"));
-    const Result r = create({kSample, target});
-    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+    const ToolRun r = create({kSample, target});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(r.err.isEmpty());
 
     // The bases and the templates and nothing else: no temporary file is left behind.
@@ -169,6 +164,21 @@ TEST(CreateDataFolder, MakesTheSampleKitchenThatTheProgramStartsOn) {
         EXPECT_TRUE(plan.join(' ').contains(
             QStringLiteral("ix_Menu_ID_Real_Date_NameMenu (ID_Real=? AND Date=? AND NameMenu=?)")))
             << plan.join(' ').toStdString();
+        // A dish added finds its card's registrations in date order, and a new card's code,
+        // through the register's indexes, not by reading every registration.
+        const std::pair<const char*, QVariantList> lookups[] = {
+            {"SELECT * FROM \"Реестр_Калькуляций\" WHERE \"Имя_Карты\" = ? ORDER BY \"Дата\", "
+             "rowid",
+             {QStringLiteral("Борщ")}},
+            {"SELECT MAX(\"Код_Карты\") AS m FROM \"Реестр_Калькуляций\"", {}}};
+        for (const auto& [sql, params] : lookups)
+            for (const Row& row : costing.query(
+                     QStringLiteral("EXPLAIN QUERY PLAN ") + QString::fromUtf8(sql), params)) {
+                const QString step = row.text(QStringLiteral("detail"));
+                EXPECT_TRUE(step.contains(QStringLiteral("INDEX")) &&
+                            !step.contains(QStringLiteral("TEMP B-TREE")))
+                    << sql << ": " << step.toStdString();
+            }
         EXPECT_EQ(count(costing, QStringLiteral("SELECT COUNT(*) FROM dt103")), 3);
         EXPECT_EQ(count(costing, QStringLiteral("SELECT COUNT(*) FROM dt105")), 7);
         // One price row per product of products.csv, and the seven rules of markups.csv, which
@@ -309,11 +319,11 @@ TEST(CreateDataFolder, MakesTheSampleKitchenThatTheProgramStartsOn) {
 TEST(CreateDataFolder, TouchesNoFileThatExists) {
     QTemporaryDir tmp;
     const QString target = tmp.filePath(QStringLiteral("data"));
-    ASSERT_EQ(create({kSample, target}).rc, 0);
+    ASSERT_EQ(create({kSample, target}).code, 0);
     const auto first = snapshot(target);
 
-    const Result again = create({kSample, target});
-    EXPECT_EQ(again.rc, 0) << again.err.toStdString();
+    const ToolRun again = create({kSample, target});
+    EXPECT_EQ(again.code, 0) << again.err.toStdString();
     EXPECT_EQ(snapshot(target), first);
     EXPECT_EQ(again.out.count(QStringLiteral("есть, не тронут")), int(first.size()));
     EXPECT_FALSE(again.out.contains(QStringLiteral("создан")));
@@ -324,8 +334,8 @@ TEST(CreateDataFolder, TouchesNoFileThatExists) {
     copyTree(kSample, source.path());
     QFile::remove(source.filePath(QStringLiteral("markups.csv")));
     ASSERT_TRUE(QFile::remove(target + QStringLiteral("/DB/dop_bp/detskoe.mdb")));
-    const Result third = create({source.path(), target});
-    EXPECT_EQ(third.rc, 0) << third.err.toStdString();
+    const ToolRun third = create({source.path(), target});
+    EXPECT_EQ(third.code, 0) << third.err.toStdString();
     EXPECT_EQ(snapshot(target).size(), first.size());
     for (const auto& [name, stamp] : snapshot(target))
         if (name != QStringLiteral("DB/dop_bp/detskoe.mdb")) {
@@ -345,8 +355,8 @@ TEST(CreateDataFolder, ANutrientValueThatOverflowsForARecipesMassNamesTheRecipeR
                 QStringLiteral("1;Картофель;1e308;0,4;1,3;15;1,2;78,6;10;20;80"));
 
     const QString target = tmp.filePath(QStringLiteral("data"));
-    const Result r = create({source.path(), target});
-    EXPECT_EQ(r.rc, 1);
+    const ToolRun r = create({source.path(), target});
+    EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("состав продукта для этой массы не вычисляется")))
         << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QStringLiteral("Ничего не записано")));
@@ -394,8 +404,8 @@ TEST(CreateDataFolder, ABadRowIsReportedWithFileAndLineAndNothingIsWritten) {
                     target + QStringLiteral("/DB/db101.mdb"));
         const auto before = snapshot(target);
 
-        const Result r = create({source.path(), target});
-        EXPECT_EQ(r.rc, 1);
+        const ToolRun r = create({source.path(), target});
+        EXPECT_EQ(r.code, 1);
         EXPECT_TRUE(r.err.contains(QStringLiteral("%1:%2: ").arg(path).arg(c.line) +
                                    QString::fromUtf8(c.says)))
             << r.err.toStdString();
@@ -411,8 +421,8 @@ TEST(CreateDataFolder, ABadRowIsReportedWithFileAndLineAndNothingIsWritten) {
 TEST(CreateDataFolder, EncodesWithTheKeyGivenAndRefusesOneOutsideItsRange) {
     QTemporaryDir tmp;
     const QString target = tmp.filePath(QStringLiteral("data"));
-    const Result r = create({QStringLiteral("--key"), QStringLiteral("5"), kSample, target});
-    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+    const ToolRun r = create({QStringLiteral("--key"), QStringLiteral("5"), kSample, target});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("Code_Key")));
     Database dishes(target + QStringLiteral("/DB/bl_base.mdb"), Database::Mode::ReadOnly);
     // "Б", 193, plus 5.
@@ -425,9 +435,9 @@ TEST(CreateDataFolder, EncodesWithTheKeyGivenAndRefusesOneOutsideItsRange) {
 
     for (const char* key : {"1000", "-1", "ключ"}) {
         const QString other = tmp.filePath(QStringLiteral("other"));
-        const Result bad =
+        const ToolRun bad =
             create({QStringLiteral("--key=") + QString::fromUtf8(key), kSample, other});
-        EXPECT_NE(bad.rc, 0) << key;
+        EXPECT_NE(bad.code, 0) << key;
         EXPECT_TRUE(bad.err.contains(QStringLiteral("от 0 до 999"))) << key;
         EXPECT_FALSE(QFileInfo::exists(other)) << key;
     }

@@ -3,6 +3,7 @@
 #include "core/value_codec.h"
 #include "data/create.h"
 #include "platform/database.h"
+#include "support/tool_runs.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -14,20 +15,14 @@
 
 using namespace darvela;
 
+using darvela::testing::ToolRun;
+
 namespace {
 
 const QString kSample = QStringLiteral(DARVELA_SOURCE_DIR "/data/sample");
 
-struct Result {
-    int rc = 0;
-    QString out, err;
-};
-
-Result create(const QStringList& args) {
-    Result r;
-    QTextStream out(&r.out), err(&r.err);
-    r.rc = data::runCreate(args, out, err);
-    return r;
+ToolRun create(const QStringList& args) {
+    return darvela::testing::createRun(args);
 }
 
 void copyTree(const QString& from, const QString& to) {
@@ -75,11 +70,11 @@ struct Kitchen {
 
     explicit Kitchen(const QStringList& options = {}) {
         copyTree(kSample, source);
-        const Result made = create(options + QStringList{source, folder});
-        EXPECT_EQ(made.rc, 0) << made.err.toStdString();
+        const ToolRun made = create(options + QStringList{source, folder});
+        EXPECT_EQ(made.code, 0) << made.err.toStdString();
     }
     QString file(const QString& name) const { return source + QLatin1Char('/') + name; }
-    Result remake(const QStringList& options = {}) const {
+    ToolRun remake(const QStringList& options = {}) const {
         EXPECT_TRUE(QFile::remove(dishBase));
         return create(options + QStringList{source, folder});
     }
@@ -113,8 +108,8 @@ TEST(RemakeDataFolder, ANewProductOfTheSourceThatTheFolderLacksIsNamedAndNothing
             QStringLiteral(";продукт;Картофель;;1;;100;80;"),
             QStringLiteral(";продукт;Кинза;;63;;5;4;")});
 
-    const Result r = k.remake();
-    EXPECT_EQ(r.rc, 1);
+    const ToolRun r = k.remake();
+    EXPECT_EQ(r.code, 1);
     const QString where =
         QStringLiteral("%1:%2: ").arg(k.file(QStringLiteral("products.csv"))).arg(productLine);
     EXPECT_TRUE(r.err.contains(where + QStringLiteral("продукта 63 «Кинза свежая» нет в базе "
@@ -148,8 +143,8 @@ TEST(RemakeDataFolder, AProductAddedInTheProductWindowIsKnownToTheRecipes) {
             QStringLiteral(";продукт;;;70;;5;4;")});
     const int line = lineCount(k.file(QStringLiteral("dishes/supy.csv")));
 
-    const Result r = k.remake();
-    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+    const ToolRun r = k.remake();
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(productLine(k.dishBase, QStringLiteral("supy"), 70, ValueCodec::DefaultKey),
               (QStringList{QStringLiteral("Укроп"), QStringLiteral("Укроп свежий")}));
     // No price row in the costing base: the dish would be costed without it.
@@ -165,16 +160,17 @@ TEST(RemakeDataFolder, AProductAddedInTheProductWindowIsKnownToTheRecipes) {
 // as empty groups. The mismatch is refused with the key to use.
 TEST(RemakeDataFolder, AnotherKeyThanTheFoldersOtherDishBasesIsRefusedWithTheKeyToUse) {
     Kitchen k({QStringLiteral("--key"), QStringLiteral("5")});
-    const Result wrong = k.remake();
-    EXPECT_EQ(wrong.rc, 1);
+    const ToolRun wrong = k.remake();
+    EXPECT_EQ(wrong.code, 1);
     EXPECT_TRUE(wrong.err.contains(QStringLiteral("banket.mdb")));
     EXPECT_TRUE(wrong.err.contains(QStringLiteral("ключом 5")));
     EXPECT_TRUE(wrong.err.contains(QStringLiteral("--key 5"))) << wrong.err.toStdString();
     EXPECT_TRUE(wrong.err.contains(QStringLiteral("Ничего не записано")));
     EXPECT_FALSE(QFileInfo::exists(k.dishBase));
 
-    const Result right = create({QStringLiteral("--key"), QStringLiteral("5"), k.source, k.folder});
-    ASSERT_EQ(right.rc, 0) << right.err.toStdString();
+    const ToolRun right =
+        create({QStringLiteral("--key"), QStringLiteral("5"), k.source, k.folder});
+    ASSERT_EQ(right.code, 0) << right.err.toStdString();
     EXPECT_EQ(productLine(k.dishBase, QStringLiteral("supy"), 3, 5),
               (QStringList{QStringLiteral("Свёкла"), QStringLiteral("Свёкла столовая")}));
 }
@@ -186,7 +182,7 @@ struct Edited {
     QTemporaryDir tmp;
     QString source = tmp.filePath(QStringLiteral("источник"));
     QString folder = tmp.filePath(QStringLiteral("данные"));
-    Result r;
+    ToolRun r;
 
     Edited(const QString& file, const std::function<QString(QString)>& edit) {
         copyTree(kSample, source);
@@ -208,7 +204,7 @@ QString replaced(QString text, const QString& from, const QString& to) {
 TEST(RemakeDataFolder, DatesWithTwoDigitYearsAsARussianSpreadsheetSavesThemAreAccepted) {
     Edited e(QStringLiteral("prices.csv"),
              [](QString t) { return t.replace(QStringLiteral(".2025"), QStringLiteral(".25")); });
-    ASSERT_EQ(e.r.rc, 0) << e.r.err.toStdString();
+    ASSERT_EQ(e.r.code, 0) << e.r.err.toStdString();
     Database costing(e.folder + QStringLiteral("/DB/db101.mdb"), Database::Mode::ReadOnly);
     EXPECT_EQ(costing.query(QStringLiteral("SELECT DISTINCT Date FROM dt102 WHERE ID_Sel > 0"))
                   .front()
@@ -222,7 +218,7 @@ TEST(RemakeDataFolder, AnEmptyDishNameIsSaidToBeEmpty) {
         return replaced(t, QStringLiteral("Каша гречневая рассыпчатая;блюдо"),
                         QStringLiteral(";блюдо"));
     });
-    EXPECT_EQ(e.r.rc, 1);
+    EXPECT_EQ(e.r.code, 1);
     EXPECT_TRUE(e.r.err.contains(QStringLiteral("%1:7: «Блюдо» не заполнено")
                                      .arg(e.file(QStringLiteral("dishes/garniry.csv")))))
         << e.r.err.toStdString();
@@ -239,7 +235,7 @@ TEST(RemakeDataFolder, LinesAreCountedAsTheSpreadsheetsRowsAfterACellWithALineBr
         return replaced(t, QStringLiteral("ООО «Торговый дом Продсервис»"),
                         QStringLiteral("АО «Молочный двор»"));
     });
-    EXPECT_EQ(e.r.rc, 1);
+    EXPECT_EQ(e.r.code, 1);
     EXPECT_TRUE(e.r.err.contains(QStringLiteral("%1:4: «АО «Молочный двор»» уже есть в строке 3")
                                      .arg(e.file(QStringLiteral("suppliers.csv")))))
         << e.r.err.toStdString();
@@ -251,7 +247,7 @@ TEST(RemakeDataFolder, AnUnclosedQuoteIsNamedWithItsFileAndRow) {
         return replaced(t, QStringLiteral(";продукт;Свёкла;;3;"),
                         QStringLiteral(";продукт;\"Свёкла;;3;"));
     });
-    EXPECT_EQ(e.r.rc, 1);
+    EXPECT_EQ(e.r.code, 1);
     EXPECT_TRUE(
         e.r.err.contains(QStringLiteral("%1:3: кавычка, открытая в столбце «Название», не закрыта")
                              .arg(e.file(QStringLiteral("dishes/supy.csv")))))
@@ -266,7 +262,7 @@ TEST(RemakeDataFolder, ALineBreakInsideADishNameIsRefused) {
         return replaced(t, QStringLiteral("Рис отварной;блюдо"),
                         QStringLiteral("\"Рис\nотварной\";блюдо"));
     });
-    EXPECT_EQ(e.r.rc, 1);
+    EXPECT_EQ(e.r.code, 1);
     EXPECT_TRUE(e.r.err.contains(QStringLiteral("%1:11: «Блюдо»: перенос строки внутри ячейки")
                                      .arg(e.file(QStringLiteral("dishes/garniry.csv")))))
         << e.r.err.toStdString();
@@ -279,7 +275,7 @@ TEST(RemakeDataFolder, ABadCharacterInADishRowIsReportedOnceAndNamedAsTheCharact
         return replaced(t, QStringLiteral("Борщ со сметаной;блюдо"),
                         QStringLiteral("Борщ со сметаной 🍲;блюдо"));
     });
-    EXPECT_EQ(e.r.rc, 1);
+    EXPECT_EQ(e.r.code, 1);
     EXPECT_TRUE(e.r.err.contains(
         QStringLiteral("%1:2: символ «🍲» (U+1f372) не входит в кодовую страницу 1251")
             .arg(e.file(QStringLiteral("dishes/supy.csv")))))

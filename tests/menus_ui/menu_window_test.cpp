@@ -218,6 +218,8 @@ TEST(MenuWindow, ComposeCorrectSaveClearAndLoadFromTheKeyboard) {
     t.popup("Save");
     t.prompts().verifyDone();
     EXPECT_EQ(t.savedRows(), 4);
+    // The date saved is listed once the dates box is used.
+    QTest::mouseClick(t.cboMenu->lineEdit(), Qt::LeftButton);
     EXPECT_EQ(t.cboMenu->count(), 1);
 
     t.prompts().expectQuestion(QStringLiteral("Активное меню удалится,\rпродолжить?"), true);
@@ -566,4 +568,33 @@ TEST(MenuWindow, KeepsItsOwnPlacement) {
         EXPECT_EQ(ctx.settings.get(section, QStringLiteral("Height")),
                   QString::number(area.height() * 15));
     }
+}
+
+// Choosing a point of sale reads none of its dates: they are read when the dates box is used,
+// and the date chosen there loads.
+TEST(MenuWindow, TheSavedDatesAreReadWhenTheDatesBoxIsUsed) {
+    Window t;
+    t.ctx.connections.db(1).exec(
+        QStringLiteral("INSERT INTO Menu(Date, NameMenu, ID_Real, KodProd, NameBl, FN, BaseName, "
+                       "Price, Brutto) VALUES ('05.01.2025', 'Обед', 2, 3, 'Омлет', 'Яйцо', "
+                       "'Основная база', 16, 80)"));
+    const auto reads = [&] {
+        return t.prompts().statuses.count(QStringLiteral("Загрузка дат..."));
+    };
+    EXPECT_EQ(reads(), 0);
+    t.cboReal->setFocus();
+    QTest::keyClick(t.cboReal, Qt::Key_Down);
+    ASSERT_EQ(t.cboReal->currentText(), QStringLiteral("Кафе"));
+    EXPECT_EQ(reads(), 0);
+    EXPECT_EQ(t.cboMenu->count(), 0);
+
+    QTest::mouseClick(t.cboMenu->lineEdit(), Qt::LeftButton);
+    EXPECT_EQ(reads(), 1);
+    ASSERT_EQ(t.cboMenu->count(), 1);
+    EXPECT_EQ(t.cboMenu->itemText(0), QStringLiteral("05.01.2025"));
+    QTest::keyClicks(t.cboMenu->lineEdit(), QStringLiteral("05.01.2025"));
+    QTest::keyClick(t.cboMenu->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(reads(), 1);
+    EXPECT_EQ(t.tree(), QStringList({"Обед", " Основная база", "  Омлет [16,00] [0]",
+                                     "   Яйцо   [16,000]   [80,000]"}));
 }

@@ -1,15 +1,23 @@
 #include "reference/reference_kitchen.h"
 #include "reference/ui/additional_base_window.h"
+#include "reference/ui/list_windows.h"
+#include "reference/ui/product_window.h"
 #include "reference/ui/reference_commands.h"
+#include "reference/ui/suppliers_window.h"
 
 #include "core/ui/main_window.h"
 
 #include <QDir>
+#include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
+#include <SQLiteCpp/SQLiteCpp.h>
 
 using namespace darvela;
 using namespace darvela::reference;
@@ -104,4 +112,92 @@ TEST(AdditionalBaseWindow, OpensAtItsDrawnSizeAndInstallingLeavesNoFrame) {
             EXPECT_TRUE(main.mdiArea()->subWindowList().isEmpty()) << w.command;
         }
     }
+}
+
+namespace {
+
+// Installs an entry through the window, as the user does.
+void installThroughTheWindow(Context& ctx, BaseKind kind, const QString& entry) {
+    AdditionalBaseWindow w(ctx, kind, {});
+    w.show();
+    const auto found = w.list()->findItems(entry, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << entry.toStdString();
+    w.list()->setCurrentItem(found.front());
+    QTest::mouseClick(w.findChild<QPushButton*>("cInst"), Qt::LeftButton);
+}
+
+} // namespace
+
+// The points-of-sale and the suppliers windows, open while the costing base is switched, write
+// nothing typed for a row of the old base into the new one, and ask nothing about it either.
+TEST(AdditionalBaseWindow, WindowsOpenBeforeACostingSwitchWriteNothingIntoTheNewBase) {
+    ReferenceKitchen k;
+    k.costingSql("INSERT INTO dt103(ID, l1) VALUES (1, 'Столовая');"
+                 "INSERT INTO dt101(ID, l1) VALUES (1, 'Овощебаза');");
+    QDir().mkpath(k.bases() + "/dop_calc");
+    const QString other = k.bases() + "/dop_calc/filial.mdb";
+    darvela::testing::makeBase(other,
+                               "CREATE TABLE \"Группы_ЕдИ\"(ID INTEGER PRIMARY KEY);"
+                               "CREATE TABLE Menu(ID INTEGER PRIMARY KEY, NameMenu TEXT);"
+                               "CREATE TABLE dt103(ID INTEGER PRIMARY KEY, l1 TEXT, l2 TEXT);"
+                               "CREATE TABLE dt101(ID INTEGER PRIMARY KEY, l1 TEXT, l2 TEXT);"
+                               "INSERT INTO dt103(ID, l1) VALUES (1, 'Филиал');"
+                               "INSERT INTO dt101(ID, l1) VALUES (1, 'Рынок');");
+    Context& ctx = k.start();
+    PointsOfSaleWindow points(ctx);
+    points.show();
+    SuppliersWindow suppliers(ctx);
+    suppliers.show();
+    k.prompts.expectMessage("Установлено подключение к базе: dop_calc\\filial.mdb");
+    installThroughTheWindow(ctx, BaseKind::Costing, "filial.mdb");
+    k.prompts.verifyDone();
+
+    auto* list = points.findChild<QListWidget*>("lReal");
+    list->setCurrentRow(0);
+    k.prompts.expectMessage("База калькуляций была переключена");
+    const QRect cell = list->visualItemRect(list->item(0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+    k.prompts.verifyDone();
+    EXPECT_EQ(list->item(0)->text(), "Столовая");
+
+    suppliers.grid()->selectRow(0);
+    k.prompts.expectMessage("База калькуляций была переключена");
+    suppliers.popup()->actions().at(1)->trigger();
+    k.prompts.verifyDone();
+    EXPECT_EQ(suppliers.grid()->rowCount(), 1);
+
+    SQLite::Database filial(other.toStdString(), SQLite::OPEN_READONLY);
+    EXPECT_EQ(filial.execAndGet("SELECT l1 FROM dt103 WHERE ID = 1").getString(), "Филиал");
+    EXPECT_EQ(filial.execAndGet("SELECT count(*) FROM dt101").getInt(), 1);
+    SQLite::Database own(k.base("db101.mdb").toStdString(), SQLite::OPEN_READONLY);
+    EXPECT_EQ(own.execAndGet("SELECT l1 FROM dt103 WHERE ID = 1").getString(), "Столовая");
+    EXPECT_EQ(own.execAndGet("SELECT count(*) FROM dt101").getInt(), 1);
+}
+
+// Installing the standard product base while it is in use names its file in other letters
+// (db011.mdb for db011.MDB): the same file, so the product window goes on storing.
+TEST(AdditionalBaseWindow, TheProductBaseInUseInstalledAgainIsTheSameBase) {
+    ReferenceKitchen k;
+    k.productSql(
+        "INSERT INTO dt010(\"Код\", \"имя\", \"имя2\") VALUES (10, 'Лук', 'Лук репчатый');");
+    ASSERT_TRUE(QFile::rename(k.base("db011.mdb"), k.base("db011.MDB")));
+    Context& ctx = k.start();
+    ProductWindow products(ctx);
+    products.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&products));
+    k.prompts.expectMessage("Установлено подключение к базе: db011.mdb");
+    installThroughTheWindow(ctx, BaseKind::Product, StandardEntry);
+    k.prompts.verifyDone();
+
+    auto* full = products.findChild<QLineEdit*>("txtFN");
+    full->setFocus();
+    full->selectAll();
+    QTest::keyClicks(full, "Luk");
+    products.findChild<QLineEdit*>("txtSN")->setFocus(); // leaving the box stores the names
+    k.prompts.verifyDone();
+    SQLite::Database base(k.base("db011.MDB").toStdString(), SQLite::OPEN_READONLY);
+    EXPECT_EQ(QString::fromStdString(
+                  base.execAndGet("SELECT \"имя2\" FROM dt010 WHERE \"Код\" = 10").getString()),
+              "Luk");
 }

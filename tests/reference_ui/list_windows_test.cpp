@@ -1,6 +1,9 @@
 #include "reference/reference_kitchen.h"
 #include "reference/ui/list_windows.h"
 
+#include "core/instance_lock.h"
+#include "core/startup.h"
+
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
@@ -209,4 +212,59 @@ TEST(MenuVariantsWindow, RefusesAHundredAndFirstName) {
     k.prompts.verifyDone();
     EXPECT_EQ(list->count(), 100);
     EXPECT_EQ(ctx.MenuTypeNames.size(), 100);
+}
+
+// A costing base without the points-of-sale table: the window says so in Russian, with the
+// engine's text after it, and lists nothing.
+TEST(PointsOfSaleWindow, AMissingTableIsToldInRussian) {
+    ReferenceKitchen k;
+    k.costingSql("DROP TABLE dt103;");
+    Context& ctx = k.start();
+    k.prompts.expectMessage("В базе нет такой таблицы: no such table: dt103");
+    PointsOfSaleWindow w(ctx);
+    k.prompts.verifyDone();
+    EXPECT_EQ(w.findChild<QListWidget*>("lReal")->count(), 0);
+}
+
+// A costing base that cannot be written when the program starts is opened for reading, and
+// start-up says so. A change made then is refused in those words; once the file can be written
+// again, the next change opens the base for writing anew and is stored.
+TEST(PointsOfSaleWindow, ABaseReadOnlyAtStartUpIsToldAndWritableOnceTheFileIs) {
+    ReferenceKitchen k;
+    k.costingSql("INSERT INTO dt103(ID, l1, l2) VALUES (1, 'Столовая', '10');");
+    k.start(); // brings the base up to date, so that the second start writes nothing
+    const QString file = k.base("db101.mdb");
+    auto locked = std::make_unique<Unwritable>(file);
+    if (!locked->ok())
+        GTEST_SKIP() << "no way here to make a file unwritable";
+
+    k.prompts.expectMessage(QStringLiteral("База открыта только для чтения: ") + file);
+    Context ctx(k.store, k.prompts, k.dir.path());
+    InstanceLock lock(k.config.filePath(QStringLiteral("second.lock")));
+    startUp(ctx, lock, {QStringLiteral("/DIR:") + k.dir.filePath(QStringLiteral("TRZ_Bases"))});
+    k.prompts.verifyDone();
+
+    PointsOfSaleWindow w(ctx);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    auto* list = w.findChild<QListWidget*>("lReal");
+    const auto rename = [&](const QString& name, const char* refusal) {
+        list->setCurrentRow(0);
+        const QRect cell = list->visualItemRect(list->item(0));
+        k.prompts.expectInput("Введите новое название:", name);
+        if (refusal)
+            k.prompts.expectMessage(QString::fromUtf8(refusal));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+    };
+    rename(QStringLiteral("Буфет"), "База открыта только для чтения, изменение не записано: "
+                                    "attempt to write a readonly database");
+    k.prompts.verifyDone();
+    EXPECT_EQ(list->item(0)->text(), "Столовая");
+
+    locked.reset(); // the file can be written again
+    rename(QStringLiteral("Кафе"), nullptr);
+    k.prompts.verifyDone();
+    EXPECT_EQ(list->item(0)->text(), "Кафе");
+    EXPECT_EQ(k.costingValue("SELECT l1 FROM dt103 WHERE ID = 1").toString(), "Кафе");
 }

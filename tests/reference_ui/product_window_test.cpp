@@ -439,6 +439,8 @@ TEST(ProductWindow, TheMarkupGridShowsWholeNamesOfPoints) {
     ASSERT_EQ(name, "Буфет административного корпуса");
     EXPECT_GT(grid->columnWidth(0), grid->fontMetrics().horizontalAdvance(name) + 6);
     EXPECT_LT(grid->columnWidth(2), grid->columnWidth(0));
+    // A price of five figures reads whole beside it.
+    EXPECT_GT(grid->columnWidth(2), grid->fontMetrics().horizontalAdvance("12345,67") + 6);
     const QHeaderView* header = grid->horizontalHeader();
     EXPECT_LE(header->sectionViewportPosition(2) + header->sectionSize(2),
               grid->viewport()->width());

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -220,8 +221,11 @@ TEST(MenusOverPeriod, PrintsTheSelectedDaysIntoOneWorkbookThroughTheMenuWindow) 
     ASSERT_TRUE(menuWindow);
     EXPECT_EQ(menuWindow->findChild<QComboBox*>(QStringLiteral("cboReal"))->currentText(),
               QStringLiteral("Буфет"));
-    // ... and lists that point's saved dates, not those of the first point.
-    EXPECT_EQ(menuWindow->findChild<QComboBox*>(QStringLiteral("cboMenu"))->count(), 2);
+    // ... and lists that point's saved dates, not those of the first point, when the dates
+    // box is used.
+    auto* dates = menuWindow->findChild<QComboBox*>(QStringLiteral("cboMenu"));
+    QTest::mouseClick(dates->lineEdit(), Qt::LeftButton);
+    EXPECT_EQ(dates->count(), 2);
     EXPECT_EQ(menuWindow->findChild<QDateEdit*>(QStringLiteral("dtpDate"))->date(),
               QDate(2024, 3, 1));
     MenuModel& m = desk.data.ctx().model;

@@ -37,6 +37,15 @@ void createKnownIndexes(Database& db) {
         if (whole)
             index(db, menus, key);
     }
+    // Each dish added looks up the earlier registrations of its card, by date, and for a new
+    // card the largest card code: 30,000 registrations would be read whole for either.
+    const QString cards = db.tableName(QStringLiteral("Реестр_Калькуляций"));
+    if (!cards.isEmpty() && db.hasColumn(cards, QStringLiteral("Имя_Карты")) &&
+        db.hasColumn(cards, QStringLiteral("Дата")) &&
+        db.hasColumn(cards, QStringLiteral("Код_Карты"))) {
+        index(db, cards, {QStringLiteral("Имя_Карты"), QStringLiteral("Дата")});
+        index(db, cards, {QStringLiteral("Код_Карты")});
+    }
     // A recipe table is any table with the columns l1 to l28. Its element code comes first; the
     // yield and the kind of row beside it let a group's list of dishes be read from the index
     // alone, where the rows themselves, each with its 2 KB composition list, fill a page each.

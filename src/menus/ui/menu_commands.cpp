@@ -18,6 +18,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QEvent>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <algorithm>
@@ -34,7 +35,10 @@ const QString MenuTitle = QStringLiteral("Меню");
 MenuCommands::MenuCommands(Context& ctx, DishSource& source, const MenuControls& controls,
                            Clock clock, QObject* parent)
     : QObject(parent), ctx_(ctx), source_(source), c_(controls), clock_(std::move(clock)),
-      store_(ctx) {}
+      store_(ctx) {
+    c_.cboMenu->installEventFilter(this);
+    c_.cboMenu->lineEdit()->installEventFilter(this);
+}
 
 bool MenuCommands::run(const char* procedure, const std::function<void()>& work) {
     return guarded(ctx_.prompts, Module, QString::fromLatin1(procedure), work);
@@ -88,6 +92,17 @@ void MenuCommands::fillPointsOfSale() {
 }
 
 void MenuCommands::loadDates() {
+    // Ten years at one point are 3,650 dates: they are read when the user turns to them, not
+    // at every change of the point, save or opening of the window.
+    datesWanted_ = true;
+    if (c_.cboMenu->hasFocus() || c_.cboMenu->lineEdit()->hasFocus())
+        fillDates();
+}
+
+void MenuCommands::fillDates() {
+    if (!datesWanted_)
+        return;
+    datesWanted_ = false;
     run("Load_Menu_Dates", [&] {
         const QString typed = c_.cboMenu->currentText();
         c_.cboMenu->clear();
@@ -98,6 +113,20 @@ void MenuCommands::loadDates() {
         if (c_.cboMenu->currentIndex() < 0)
             c_.cboMenu->setEditText(QString());
     });
+}
+
+bool MenuCommands::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::FocusIn:
+    case QEvent::MouseButtonPress:
+    case QEvent::KeyPress:
+    case QEvent::Wheel:
+        fillDates();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 bool MenuCommands::addDish(QTreeWidgetItem* dish, int k, std::optional<int>& idReal) {
@@ -322,6 +351,7 @@ void MenuCommands::saveAll() {
 
 void MenuCommands::read() {
     run("cmdReadMenu_Click", [&] {
+        fillDates();
         const QString text = c_.cboMenu->currentText();
         if (text.isEmpty() || c_.cboMenu->findText(text) < 0)
             return;

@@ -53,6 +53,7 @@ public:
     void clear(bool ask);
     void saveAll();
     void read();
+    // Load_Menu_Dates for the point chosen, done when the dates box is next used.
     void loadDates();
     void fillPointsOfSale();
 
@@ -74,7 +75,11 @@ public:
     // The menus shown are those of the base: the period report has just loaded them.
     void markUnchanged() { changed_ = false; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void fillDates();
     // The point of sale is looked up at the first dish that is costed, once per command.
     bool addDish(QTreeWidgetItem* dish, int k, std::optional<int>& idReal);
     void addAll(QTreeWidgetItem* node, int k, std::optional<int>& idReal);
@@ -87,6 +92,7 @@ private:
     MenuStore store_;
     QString lastDishKey_;
     bool changed_ = false;
+    bool datesWanted_ = false;
 };
 
 } // namespace darvela::menus

@@ -43,7 +43,8 @@ ListKey listKey(QEvent* event) {
 
 // ---------------------------------------------------------------------------------------------
 
-PointsOfSaleWindow::PointsOfSaleWindow(Context& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
+PointsOfSaleWindow::PointsOfSaleWindow(Context& ctx, QWidget* parent)
+    : QWidget(parent), ctx_(ctx), table_(ctx) {
     const Guard guard(ctx_.prompts, QStringLiteral("fReal"));
     setObjectName(QStringLiteral("fReal"));
     setWindowTitle(QStringLiteral("Точки реализации"));
@@ -102,8 +103,7 @@ int PointsOfSaleWindow::selectedId() const {
 
 void PointsOfSaleWindow::load() {
     run("Form_Load", [&] {
-        PointsOfSaleTable table(ctx_);
-        for (const SalePoint& p : table.list()) {
+        for (const SalePoint& p : table_.list()) {
             auto* item = new QListWidgetItem(p.name, lReal_);
             item->setData(Qt::UserRole, p.id);
         }
@@ -116,26 +116,29 @@ void PointsOfSaleWindow::showMarkup() {
     const int id = selectedId();
     if (id == 0)
         return;
-    run("lReal_Click", [&] { tNac_->setText(PointsOfSaleTable(ctx_).markupText(id)); });
+    run("lReal_Click", [&] { tNac_->setText(table_.markupText(id)); });
 }
 
 void PointsOfSaleWindow::storeMarkup() {
     const int id = selectedId();
     if (id == 0)
         return;
-    run("tNac_Validate", [&] { PointsOfSaleTable(ctx_).storeMarkup(id, tNac_->text()); });
+    run("tNac_Validate", [&] { table_.storeMarkup(id, tNac_->text()); });
 }
 
 void PointsOfSaleWindow::renamePoint() {
     QListWidgetItem* item = lReal_->currentItem();
     if (!item || !item->isSelected())
         return;
+    // Nothing is asked about a point of a base switched away.
+    if (!run("lReal_DblClick", [&] { table_.checkBase(); }))
+        return;
     const auto name = ctx_.prompts.input(QStringLiteral("Введите новое название:"),
                                          QStringLiteral("Точки реализации"), item->text());
     if (!name || name->isEmpty())
         return;
     const int id = item->data(Qt::UserRole).toInt();
-    if (run("lReal_DblClick", [&] { PointsOfSaleTable(ctx_).rename(id, *name); }))
+    if (run("lReal_DblClick", [&] { table_.rename(id, *name); }))
         item->setText(*name);
 }
 
@@ -143,11 +146,13 @@ void PointsOfSaleWindow::deletePoint() {
     QListWidgetItem* item = lReal_->currentItem();
     if (!item || !item->isSelected())
         return;
+    if (!run("lReal_KeyDown", [&] { table_.checkBase(); }))
+        return;
     if (!ctx_.prompts.question(QStringLiteral("Удалить - '") + item->text() + QStringLiteral("' ?"),
                                Prompts::Icon::Question, QStringLiteral("Дарвела")))
         return;
     const int id = item->data(Qt::UserRole).toInt();
-    if (!run("lReal_KeyDown", [&] { PointsOfSaleTable(ctx_).remove(id); }))
+    if (!run("lReal_KeyDown", [&] { table_.remove(id); }))
         return;
     const QSignalBlocker block(lReal_);
     delete item;
@@ -156,13 +161,15 @@ void PointsOfSaleWindow::deletePoint() {
 }
 
 void PointsOfSaleWindow::addPoint() {
+    if (!run("cAdd_Click", [&] { table_.checkBase(); }))
+        return;
     const auto name =
         ctx_.prompts.input(QStringLiteral("Введите наименование:"), QStringLiteral("Меню"),
                            QStringLiteral("точка реализации"));
     if (!name || name->isEmpty())
         return;
     int id = 0;
-    if (!run("cAdd_Click", [&] { id = PointsOfSaleTable(ctx_).add(*name); }))
+    if (!run("cAdd_Click", [&] { id = table_.add(*name); }))
         return;
     auto* item = new QListWidgetItem(*name, lReal_);
     item->setData(Qt::UserRole, id);

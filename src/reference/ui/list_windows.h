@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reference/points_of_sale_table.h"
+
 #include <QWidget>
 #include <vector>
 
@@ -36,6 +38,7 @@ private:
     bool run(const char* procedure, const std::function<void()>& work);
 
     Context& ctx_;
+    PointsOfSaleTable table_; // remembers the base it listed
     QListWidget* lReal_;
     QLineEdit* tNac_;
 };

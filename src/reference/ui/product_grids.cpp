@@ -74,8 +74,11 @@ void ProductGrid::setColumns(const std::vector<Column>& columns) {
         const QString key = QString::fromLatin1(columns[size_t(c)].widthKey);
         bool ok = false;
         const int stored = ctx_.settings.get(Section, key).toInt(&ok);
-        // Without a stored width a column is at least as wide as its caption.
-        const int fit = fontMetrics().horizontalAdvance(columns[size_t(c)].caption) + 16;
+        // Without a stored width a column is at least as wide as its caption; beside a column
+        // that takes the spare room, as wide as an amount of five figures too.
+        int fit = fontMetrics().horizontalAdvance(columns[size_t(c)].caption) + 16;
+        if (stretched_ >= 0 && c != stretched_)
+            fit = std::max(fit, fontMetrics().horizontalAdvance(QStringLiteral("00000,00")) + 16);
         const int width = ok && stored > 0 ? stored : std::max(columns[size_t(c)].width, fit);
         setColumnWidth(c, width);
         setColumnHidden(c, !columns[size_t(c)].visible);

@@ -291,9 +291,7 @@ void ProductWindow::Show_Act_Prod() {
     std::optional<ProductRecord> p;
     if (code_) {
         run("Show_Act_Prod", [&] {
-            if (!products_.sameBase())
-                throw Error(BaseSwitched, QStringLiteral("База продуктов была переключена: окно "
-                                                         "показывает продукты прежней базы."));
+            products_.checkBase();
             p = products_.read(*code_);
         });
     }

@@ -25,7 +25,8 @@ QTableWidgetItem* storedCell(const QString& text) {
 }
 } // namespace
 
-SuppliersWindow::SuppliersWindow(Context& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
+SuppliersWindow::SuppliersWindow(Context& ctx, QWidget* parent)
+    : QWidget(parent), ctx_(ctx), table_(ctx) {
     const Guard guard(ctx_.prompts, QStringLiteral("frmPostavshiki"));
     setObjectName(QStringLiteral("frmPostavshiki"));
     setWindowTitle(QStringLiteral("Поставщики"));
@@ -93,8 +94,7 @@ SuppliersWindow::SuppliersWindow(Context& ctx, QWidget* parent) : QWidget(parent
             const QString text = item->text();
             const int column = item->column();
             const bool ok = run("sgrPostav_AfterEdit", [&] {
-                SuppliersTable table(ctx_);
-                column == 0 ? table.setName(supplier, text) : table.setComment(supplier, text);
+                column == 0 ? table_.setName(supplier, text) : table_.setComment(supplier, text);
             });
             // A refused text gives way to the stored one, which the cell keeps beside its text.
             loading_ = true;
@@ -116,7 +116,7 @@ void SuppliersWindow::load() {
     loading_ = true;
     grid_->setRowCount(0);
     run("Load_Data", [&] {
-        const auto rows = SuppliersTable(ctx_).list();
+        const auto rows = table_.list();
         grid_->setRowCount(int(rows.size()));
         for (int r = 0; r < int(rows.size()); ++r) {
             grid_->setItem(r, 0, storedCell(rows[size_t(r)].name));
@@ -148,7 +148,7 @@ int SuppliersWindow::selectedRow() const {
 
 void SuppliersWindow::addSupplier() {
     int id = 0;
-    if (!run("cPPostav_Click", [&] { id = SuppliersTable(ctx_).add(); }))
+    if (!run("cPPostav_Click", [&] { id = table_.add(); }))
         return;
     loading_ = true;
     const int r = grid_->rowCount();
@@ -166,12 +166,15 @@ void SuppliersWindow::deleteSupplier() {
     const int r = selectedRow();
     if (r < 0)
         return;
+    // Nothing is asked about a supplier of a base switched away.
+    if (!run("cPPostav_Click", [&] { table_.checkBase(); }))
+        return;
     const QString name = grid_->item(r, 0) ? grid_->item(r, 0)->text() : QString();
     if (!ctx_.prompts.question(QStringLiteral("Удалить поставщика '") + name + QStringLiteral("'?"),
                                Prompts::Icon::Question, QStringLiteral("Поставщики")))
         return;
     const int id = grid_->item(r, 2)->text().toInt();
-    if (run("cPPostav_Click", [&] { SuppliersTable(ctx_).remove(id); }))
+    if (run("cPPostav_Click", [&] { table_.remove(id); }))
         grid_->removeRow(r);
 }
 

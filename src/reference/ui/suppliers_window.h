@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reference/suppliers_table.h"
+
 #include <QWidget>
 
 class QMenu;
@@ -34,6 +36,7 @@ private:
     bool run(const char* procedure, const std::function<void()>& work);
 
     Context& ctx_;
+    SuppliersTable table_; // remembers the base it listed
     QTableWidget* grid_;
     QMenu* popup_;
     bool loading_ = false;
