@@ -245,7 +245,12 @@ CostingCard::Outcome CostingCard::Preview_Calc(int lngBl, const QDate& datDate, 
     };
 
     // 5. The heading.
-    step([&] { put(sNameCard, Cell::text(line1().NameND)); });
+    step([&] {
+        put(sNameCard, Cell::text(line1().NameND));
+        // A row that holds a merged, wrapped cell keeps the height stored with the template,
+        // which cuts a name longer than it: the row grows to hold the whole name.
+        sheet.growRowToFit(at(sNameCard).firstRow);
+    });
     step([&] {
         if (sDay == sMonth && sMonth == sYear) {
             put(sDay, Cell::text(numbers::formatDate(cardDate)));

@@ -19,7 +19,7 @@ QString s(const char* text) {
     return QString::fromUtf8(text);
 }
 
-// 67 characters.
+// 68 characters.
 const QString LongDish = s("Говядина тушёная с овощами, картофелем и грибами, запечённое мясо №1");
 
 // Prints every menu, in one workbook with the menus' titles, on the shipped menu template.
@@ -91,6 +91,42 @@ TEST(OnPaper, ACardPrintsALongDishNameWholeUnderTheTitleAndNamesTheUnitsOfItsCol
     // One number of decimals down each column: 12000,0 and 8000,0; 0,1667 and 0,0313.
     for (const char* figure : {"12000,0", "8000,0", "0,1667", "0,0313", "2250,00"})
         EXPECT_TRUE(paper.word(s(figure))) << figure;
+}
+
+TEST(OnPaper, ACardsNameRowGrowsToHoldTheWholeName) {
+    // The template's name row holds two lines; a longer name grows it, and a short one leaves
+    // the template's height.
+    const QString veryLong =
+        s("Рагу из говядины тушёной с картофелем, морковью, луком, кабачками, баклажанами, "
+          "сладким перцем, томатами, чесноком и зеленью петрушки, по-домашнему №2");
+    ASSERT_EQ(veryLong.size(), 150);
+    for (const QString& dish : {LongDish, veryLong}) {
+        SCOPED_TRACE(dish.toStdString());
+        StatementsData data;
+        data.useShippedTemplates();
+        MenuModel& m = data.ctx().model;
+        m.recreateMenus({s("Обед")});
+        const int list = addDish(m, 1, dish, s("250"), s("Вторые блюда"),
+                                 {{1, s("Говядина"), s("говядина"), 120, 100, 20}});
+        CostingCard card(data.ctx(), data.excel);
+        QString noFolder;
+        auto out = card.Preview_Calc(list, Day, 0, QString(), false, noFolder);
+        data.prompts.verifyDone();
+        ASSERT_TRUE(out.book);
+        Printed paper(*out.book, data.dir.path(), s("карта"));
+        out.book->close();
+
+        EXPECT_EQ(paper.pages(), 1);
+        const QRectF title = Printed::bounds(paper.phrase(s("КАЛЬКУЛЯЦИОННАЯ КАРТОЧКА")));
+        const auto dateRow = paper.word(s("марта"));
+        ASSERT_TRUE(dateRow);
+        const auto name = paper.phrase(dish);
+        EXPECT_FALSE(name.isEmpty());
+        for (const PrintedWord& w : name) {
+            EXPECT_GT(w.box.center().y(), title.bottom()) << w.text.toStdString();
+            EXPECT_LT(w.box.center().y(), dateRow->box.top()) << w.text.toStdString();
+        }
+    }
 }
 
 TEST(OnPaper, AMenuKeepsLongNamesAndProductListsInTheTableAtFullSize) {

@@ -285,6 +285,21 @@ void Sheet::setRowHeight(int row, double points) {
     });
 }
 
+void Sheet::growRowToFit(int row) {
+    checkPosition(row, 1);
+    guarded(*h->book->connection, [&] {
+        Reference<css::table::XColumnRowRange> cr(h->sheet, UNO_QUERY_THROW);
+        Reference<css::beans::XPropertySet> r(cr->getRows()->getByIndex(row - 1), UNO_QUERY_THROW);
+        sal_Int32 before = 0;
+        r->getPropertyValue("Height") >>= before;
+        r->setPropertyValue("OptimalHeight", Any(true));
+        sal_Int32 fitted = 0;
+        r->getPropertyValue("Height") >>= fitted;
+        if (fitted < before)
+            r->setPropertyValue("Height", Any(before));
+    });
+}
+
 void Sheet::setColumnWidth(int column, double characters) {
     checkPosition(1, column);
     guarded(*h->book->connection, [&] {

@@ -90,6 +90,9 @@ public:
     QString numberFormat(int row, int column) const;
     void setWrap(const CellRange& range, bool wrap);
     void setRowHeight(int row, double points);
+    // Makes the row as high as the office needs for what it holds, wrapped text of a merged
+    // cell included, and never lower than it is.
+    void growRowToFit(int row);
     // Inserts count empty rows before row; the rows below move down with their formats.
     void insertRows(int row, int count);
     // Copies a whole row (values, formulas, formats) onto another row.
