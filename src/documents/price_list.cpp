@@ -166,6 +166,9 @@ void writePriceList(sp::Sheet& sheet, const PriceList& list) {
     for (size_t k = 0; k < list.points.size(); ++k)
         header[8 + 2 * int(k)] = sp::Cell::text(list.points[k].name);
     sheet.setBlock(9, 1, {header});
+    // The headings wrap within the columns' widths rather than being cut at the next one.
+    sheet.setWrap({9, 1, 9, columns}, true);
+    sheet.printWithoutHeaderAndFooter();
 
     const int lastRow = 9 + int(list.rows.size());
     sheet.setColumnWidth(2, 30);

@@ -1,9 +1,11 @@
 // The templates that the data tool ships, filled by the program and read back from paper.
 #include "documents/costing_card.h"
 #include "documents/menu_print.h"
+#include "documents/price_list.h"
 #include "documents/product_statement.h"
 #include "statements/fixture.h"
 #include "statements/printed.h"
+#include "support/test_office.h"
 
 #include <gtest/gtest.h>
 
@@ -251,4 +253,26 @@ TEST(OnPaper, TheStatementKeepsOneDecimalDownItsColumns) {
     book->close();
     for (const char* figure : {"6666,7", "2187,5", "1500,0", "1200,0"})
         EXPECT_TRUE(paper.word(s(figure))) << figure;
+}
+
+TEST(OnPaper, ThePriceListPrintsItsHeadingsWholeAndNothingButItsTable) {
+    StatementsData data;
+    documents::PriceList list;
+    list.found = true;
+    list.points.push_back({1, s("Столовая главного корпуса")});
+    list.points.push_back({2, s("Буфет")});
+    list.rows.push_back({10.0, s("Картофель продовольственный"), 25.5, s("кг"), 10.0, {20.0, 5.0}});
+    spreadsheet::Workbook book = testOffice().newWorkbook();
+    spreadsheet::Sheet sheet = book.activeSheet();
+    documents::writePriceList(sheet, list);
+    Printed paper(book, data.dir.path(), s("прайс"));
+    book.close();
+
+    for (const char* text :
+         {"Код продукта", "Наименование", "Цена", "Ед.изм.", "Наценка, %", "Цена с наценкой",
+          "Столовая главного корпуса", "Буфет", "Картофель продовольственный"})
+        EXPECT_FALSE(paper.phrase(s(text)).isEmpty()) << text;
+    // A list the program builds itself carries no header or footer that nobody asked for.
+    for (const char* text : {"Лист1", "Страница"})
+        EXPECT_FALSE(paper.word(s(text))) << text;
 }

@@ -471,17 +471,34 @@ bool Workbook::isSameAs(const Workbook& other) const {
     return h->document == other.h->document;
 }
 
+namespace {
+
+Reference<css::beans::XPropertySet>
+pageStyleOf(const Reference<css::sheet::XSpreadsheetDocument>& document,
+            const Reference<css::sheet::XSpreadsheet>& sheet) {
+    OUString styleName;
+    Reference<css::beans::XPropertySet>(sheet, UNO_QUERY_THROW)->getPropertyValue("PageStyle") >>=
+        styleName;
+    Reference<css::style::XStyleFamiliesSupplier> families(document, UNO_QUERY_THROW);
+    Reference<css::container::XNameAccess> pageStyles(
+        families->getStyleFamilies()->getByName("PageStyles"), UNO_QUERY_THROW);
+    return Reference<css::beans::XPropertySet>(pageStyles->getByName(styleName), UNO_QUERY_THROW);
+}
+
+} // namespace
+
+void Sheet::printWithoutHeaderAndFooter() {
+    guarded(*h->book->connection, [&] {
+        const auto style = pageStyleOf(h->book->document, h->sheet);
+        style->setPropertyValue("HeaderIsOn", Any(false));
+        style->setPropertyValue("FooterIsOn", Any(false));
+    });
+}
+
 void Workbook::fitToPageWidth(int sheetIndex) {
     const Sheet s = sheet(sheetIndex);
     guarded(*h->connection, [&] {
-        OUString styleName;
-        Reference<css::beans::XPropertySet>(s.h->sheet, UNO_QUERY_THROW)
-            ->getPropertyValue("PageStyle") >>= styleName;
-        Reference<css::style::XStyleFamiliesSupplier> families(h->document, UNO_QUERY_THROW);
-        Reference<css::container::XNameAccess> pageStyles(
-            families->getStyleFamilies()->getByName("PageStyles"), UNO_QUERY_THROW);
-        Reference<css::beans::XPropertySet> style(pageStyles->getByName(styleName),
-                                                  UNO_QUERY_THROW);
+        const auto style = pageStyleOf(h->document, s.h->sheet);
         style->setPropertyValue("IsLandscape", Any(false));
         style->setPropertyValue("Width", Any(sal_Int32(21000)));
         style->setPropertyValue("Height", Any(sal_Int32(29700)));

@@ -100,6 +100,9 @@ public:
     // Width in characters of the standard font, as column widths of .xls files are counted.
     void setColumnWidth(int column, double characters);
     double columnWidth(int column) const;
+    // Prints the sheet without the sheet name over it and the page number under it, which a
+    // new workbook's page style puts there.
+    void printWithoutHeaderAndFooter();
 
 private:
     friend class Workbook;
