@@ -166,8 +166,12 @@ void writePriceList(sp::Sheet& sheet, const PriceList& list) {
     for (size_t k = 0; k < list.points.size(); ++k)
         header[8 + 2 * int(k)] = sp::Cell::text(list.points[k].name);
     sheet.setBlock(9, 1, {header});
-    // The headings wrap within the columns' widths rather than being cut at the next one.
+    // The headings wrap within the columns' widths rather than being cut at the next one; a
+    // point's name stands over both of its columns.
     sheet.setWrap({9, 1, 9, columns}, true);
+    for (int c = 9; c < columns; c += 2)
+        sheet.merge({9, c, 9, c + 1});
+    sheet.growRowToFit(9);
     sheet.printWithoutHeaderAndFooter();
 
     const int lastRow = 9 + int(list.rows.size());
@@ -205,6 +209,9 @@ void writePriceList(sp::Sheet& sheet, const PriceList& list) {
         }
         block.append(cells);
     }
+    // Long names and units wrap, and their rows grow, where the next column would cut them.
+    for (int c : {2, 6})
+        sheet.setWrap({10, c, lastRow, c}, true);
     sheet.setBlock(10, 1, block);
 }
 

@@ -260,8 +260,14 @@ TEST(OnPaper, ThePriceListPrintsItsHeadingsWholeAndNothingButItsTable) {
     documents::PriceList list;
     list.found = true;
     list.points.push_back({1, s("Столовая главного корпуса")});
-    list.points.push_back({2, s("Буфет")});
+    list.points.push_back({2, s("Буфет административного корпуса")});
     list.rows.push_back({10.0, s("Картофель продовольственный"), 25.5, s("кг"), 10.0, {20.0, 5.0}});
+    list.rows.push_back({20.0,
+                         s("Масло подсолнечное рафинированное дезодорированное"),
+                         145,
+                         s("шт. (бутылка 1 л)"),
+                         5.0,
+                         {std::nullopt, 10.0}});
     spreadsheet::Workbook book = testOffice().newWorkbook();
     spreadsheet::Sheet sheet = book.activeSheet();
     documents::writePriceList(sheet, list);
@@ -270,8 +276,11 @@ TEST(OnPaper, ThePriceListPrintsItsHeadingsWholeAndNothingButItsTable) {
 
     for (const char* text :
          {"Код продукта", "Наименование", "Цена", "Ед.изм.", "Наценка, %", "Цена с наценкой",
-          "Столовая главного корпуса", "Буфет", "Картофель продовольственный"})
+          "Столовая главного корпуса", "Картофель продовольственный",
+          "Масло подсолнечное рафинированное дезодорированное", "шт. (бутылка 1 л)"})
         EXPECT_FALSE(paper.phrase(s(text)).isEmpty()) << text;
+    // A point's name stands over both of its columns, its words whole.
+    EXPECT_TRUE(paper.word(s("административного"))) << "a word broken in two";
     // A list the program builds itself carries no header or footer that nobody asked for.
     for (const char* text : {"Лист1", "Страница"})
         EXPECT_FALSE(paper.word(s(text))) << text;
