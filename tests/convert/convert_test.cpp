@@ -27,6 +27,7 @@ using namespace darvela;
 using darvela::testing::ScriptedPrompts;
 
 using darvela::testing::ToolRun;
+using darvela::testing::userTables;
 
 namespace {
 
@@ -79,15 +80,6 @@ std::map<QString, QByteArray> snapshot(const QString& folder) {
 QByteArray contentOf(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
-}
-
-QStringList userTables(Database& db) {
-    QStringList names;
-    for (const Row& r : db.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = "
-                                                "'table' AND name NOT LIKE 'sqlite_%' "
-                                                "ORDER BY name")))
-        names << r.text(QStringLiteral("name"));
-    return names;
 }
 
 // The columns of every index of a table, as "col" or "col1,col2".

@@ -21,6 +21,7 @@
 using namespace darvela;
 
 using darvela::testing::ToolRun;
+using darvela::testing::userTables;
 
 namespace {
 
@@ -61,15 +62,6 @@ QString mdbTool(const QString& tool, const QStringList& args) {
 #define REQUIRE_MDBTOOLS()                                                                         \
     ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("mdb-count")).isEmpty())            \
         << "mdb-count of Debian's mdbtools is missing (packages.txt)";
-
-QStringList tablesOf(Database& db) {
-    QStringList names;
-    for (const Row& r : db.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = "
-                                                "'table' AND name NOT LIKE 'sqlite_%' "
-                                                "ORDER BY name")))
-        names << r.text(QStringLiteral("name"));
-    return names;
-}
 
 qint64 count(Database& db, const QString& table) {
     return qint64(
@@ -132,7 +124,7 @@ TEST(ForeignAccess, EveryFileComesAcrossWithTheRowCountsOfMdbCount) {
             mdbTool(QStringLiteral("mdb-tables"), {QStringLiteral("-1"), source}).split('\n');
         tables.sort();
         Database db(c.base(file), Database::Mode::ReadOnly);
-        EXPECT_EQ(tablesOf(db), tables);
+        EXPECT_EQ(userTables(db), tables);
         for (const QString& t : tables) {
             const QString expected = mdbTool(QStringLiteral("mdb-count"), {source, t});
             EXPECT_EQ(QString::number(count(db, t)), expected) << t.toStdString();

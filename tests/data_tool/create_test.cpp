@@ -24,6 +24,7 @@
 using namespace darvela;
 using darvela::testing::ScriptedPrompts;
 
+using darvela::testing::copyTree;
 using darvela::testing::ToolRun;
 
 namespace {
@@ -62,16 +63,6 @@ void replaceLine(const QString& path, int n, const QString& text) {
     lines[n - 1] = text;
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(lines.join(QLatin1Char('\n')).toUtf8());
-}
-
-void copyTree(const QString& from, const QString& to) {
-    QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(file));
-        QDir().mkpath(QFileInfo(target).path());
-        ASSERT_TRUE(QFile::copy(file, target)) << target.toStdString();
-    }
 }
 
 // Every file under a folder, relative path → modification time and content hash.

@@ -15,6 +15,7 @@
 
 using namespace darvela;
 
+using darvela::testing::copyTree;
 using darvela::testing::ToolRun;
 
 namespace {
@@ -23,17 +24,6 @@ const QString kSample = QStringLiteral(DARVELA_SOURCE_DIR "/data/sample");
 
 ToolRun create(const QStringList& args) {
     return darvela::testing::createRun(args);
-}
-
-void copyTree(const QString& from, const QString& to) {
-    QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(file));
-        QDir().mkpath(QFileInfo(target).path());
-        ASSERT_TRUE(QFile::copy(file, target)) << target.toStdString();
-        QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner);
-    }
 }
 
 QString readText(const QString& path) {

@@ -2,8 +2,14 @@
 
 #include "data/convert.h"
 #include "data/create.h"
+#include "platform/database.h"
 
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
+#include <gtest/gtest.h>
 
 namespace darvela::testing {
 
@@ -23,6 +29,26 @@ ToolRun convertRun(const QString& from, const QString& to) {
     out.flush();
     err.flush();
     return r;
+}
+
+QStringList userTables(Database& db) {
+    QStringList names;
+    for (const Row& r : db.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = "
+                                                "'table' AND name NOT LIKE 'sqlite_%' "
+                                                "ORDER BY name")))
+        names << r.text(QStringLiteral("name"));
+    return names;
+}
+
+void copyTree(const QString& from, const QString& to) {
+    QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(file));
+        QDir().mkpath(QFileInfo(target).path());
+        ASSERT_TRUE(QFile::copy(file, target)) << target.toStdString();
+        QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner);
+    }
 }
 
 } // namespace darvela::testing
