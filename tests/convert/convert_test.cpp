@@ -26,6 +26,7 @@
 using namespace darvela;
 using darvela::testing::ScriptedPrompts;
 
+using darvela::testing::copyTree;
 using darvela::testing::ToolRun;
 using darvela::testing::userTables;
 
@@ -330,6 +331,23 @@ TEST(ConvertAccess, DamagedAndTruncatedBasesFailAloneAndLeaveNothing) {
         left << QDir(target).relativeFilePath(it.next());
     left.sort();
     EXPECT_EQ(left, (QStringList{QStringLiteral("DB/db011.MDB"), QStringLiteral("заметки.txt")}));
+}
+
+// A new folder named through a link to the old one still lies in the old one.
+TEST(ConvertAccess, ANewFolderReachedThroughALinkIntoTheOldOneIsRefused) {
+    REQUIRE_SAMPLES(expected);
+    QTemporaryDir work;
+    const QString old = work.filePath(QStringLiteral("старая"));
+    copyTree(samples, old);
+    const QString link = work.filePath(QStringLiteral("ссылка"));
+    ASSERT_TRUE(QFile::link(old, link));
+    const auto before = snapshot(old);
+    for (const QString& inside :
+         {link + QStringLiteral("/DB/новая"), link + QStringLiteral("/DB/../новая")}) {
+        const ToolRun refused = convert(old, inside);
+        EXPECT_EQ(refused.code, 2) << inside.toStdString();
+    }
+    EXPECT_EQ(snapshot(old), before);
 }
 
 TEST(ConvertAccess, NeverOverwritesAndNeverWritesIntoTheOldFolder) {

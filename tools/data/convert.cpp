@@ -46,6 +46,22 @@ bool inside(const QString& path, const QString& folder) {
     return path == folder || path.startsWith(folder + QLatin1Char('/'));
 }
 
+// The path as the file system resolves it, links included, also where its last parts do not
+// exist yet: a new folder named through a link to the old one still lies in the old one.
+QString resolved(const QString& path) {
+    QString existing = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    QStringList missing;
+    while (!QFileInfo::exists(existing) && existing != QDir::rootPath()) {
+        const QFileInfo part(existing);
+        missing.prepend(part.fileName());
+        existing = part.absolutePath();
+    }
+    QString out = QFileInfo(existing).canonicalFilePath();
+    for (const QString& part : missing)
+        out = QDir(out).filePath(part);
+    return out;
+}
+
 // A damaged file may make the reading library loop, writing warnings and growing, until it is
 // stopped. The time it is given grows with the file, so that a large base has time enough and a
 // damaged small one is refused within seconds; its address space is bounded well under the
@@ -148,9 +164,7 @@ int Converter::run(const QString& oldArg, const QString& newArg) {
         return 2;
     }
     const QString oldFolder = oldInfo.canonicalFilePath();
-    QString newFolder = QFileInfo(newArg).absoluteFilePath();
-    if (QFileInfo(newFolder).exists())
-        newFolder = QFileInfo(newFolder).canonicalFilePath();
+    const QString newFolder = resolved(newArg);
     // The old folder is only read: the new one may neither lie in it nor hold it.
     if (inside(newFolder, oldFolder) || inside(oldFolder, newFolder)) {
         err_ << QStringLiteral("Новая папка не может совпадать со старой, лежать в ней или "
