@@ -4,7 +4,7 @@
 #include "documents/price_list.h"
 #include "documents/product_statement.h"
 #include "statements/fixture.h"
-#include "statements/printed.h"
+#include "support/printed_pages.h"
 #include "support/test_office.h"
 
 #include <gtest/gtest.h>
