@@ -12,7 +12,7 @@ class Connections;
 // by the text of its path: db011.mdb and db011.MDB may be one file.
 class ShownBase {
 public:
-    // what: the words for the message, such as "База калькуляций была переключена: окно
+    // switched: the words of the message, such as "База калькуляций была переключена: окно
     // показывает точки реализации прежней базы."
     ShownBase(Connections& connections, int number, QString switched);
 
