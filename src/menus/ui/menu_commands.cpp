@@ -35,13 +35,69 @@ const QString MenuTitle = QStringLiteral("Меню");
 MenuCommands::MenuCommands(Context& ctx, DishSource& source, const MenuControls& controls,
                            Clock clock, QObject* parent)
     : QObject(parent), ctx_(ctx), source_(source), c_(controls), clock_(std::move(clock)),
-      store_(ctx) {
+      store_(ctx), bases_(ctx, source, [this] {
+          // After the handler that switched: the window follows once the switch is done.
+          if (followWanted_)
+              return;
+          followWanted_ = true;
+          QMetaObject::invokeMethod(
+              this,
+              [this] {
+                  followWanted_ = false;
+                  run("Form_Activate", [&] { followBases(); });
+              },
+              Qt::QueuedConnection);
+      }) {
     c_.cboMenu->installEventFilter(this);
     c_.cboMenu->lineEdit()->installEventFilter(this);
 }
 
 bool MenuCommands::run(const char* procedure, const std::function<void()>& work) {
     return guarded(ctx_.prompts, Module, QString::fromLatin1(procedure), work);
+}
+
+bool MenuCommands::command(const char* procedure, bool composed,
+                           const std::function<void()>& work) {
+    return run(procedure, [&] {
+        if (composed ? mayUseComposed() : !followBases())
+            work();
+    });
+}
+
+bool MenuCommands::followBases() {
+    QStringList said;
+    if (bases_.pointsSwitched()) {
+        fillPointsOfSale();
+        said << QStringLiteral("База калькуляций была переключена: точки реализации и даты меню "
+                               "прочитаны из новой базы.");
+    }
+    // Menus without a dish belong to no base: they follow the switch.
+    if (bases_.composedSame() || !ctx_.model.anyDish())
+        bases_.composedHere();
+    else if (bases_.tellSwitch())
+        said << QStringLiteral("Составленные меню рассчитаны по прежней базе: их нельзя сохранить, "
+                               "исправить или дополнить, пока меню не очищены или не загружены "
+                               "заново.");
+    if (bases_.dishesSwitched()) {
+        c_.trvBl->build(false);
+        said << QStringLiteral("База блюд была переключена: дерево блюд прочитано из новой базы.");
+    }
+    if (said.isEmpty())
+        return false;
+    ctx_.prompts.message(said.join(CR), Prompts::Icon::Information, MenuTitle);
+    return true;
+}
+
+bool MenuCommands::mayUseComposed() {
+    if (followBases())
+        return false;
+    bases_.check();
+    return true;
+}
+
+void MenuCommands::markUnchanged() {
+    changed_ = false;
+    bases_.composedHere();
 }
 
 void MenuCommands::rebuild() {
@@ -77,6 +133,7 @@ MenuSelection MenuCommands::selection() {
 
 void MenuCommands::fillPointsOfSale() {
     run("Load_Real_List", [&] {
+        bases_.pointsHere();
         const auto points = costing::Load_Real_List(ctx_);
         {
             const QSignalBlocker block(c_.cboReal);
@@ -161,7 +218,7 @@ void MenuCommands::addAll(QTreeWidgetItem* node, int k, std::optional<int>& idRe
 }
 
 void MenuCommands::add() {
-    run("cmdAdd_Click", [&] {
+    command("cmdAdd_Click", true, [&] {
         const QTreeWidgetItem* target = c_.trvMenu->currentItem();
         if (!target) {
             ctx_.prompts.message(QStringLiteral("Необходимо выделить область вставки"),
@@ -209,7 +266,7 @@ void MenuCommands::add() {
 }
 
 void MenuCommands::remove() {
-    run("cmdDel_Click", [&] {
+    command("cmdDel_Click", false, [&] {
         QTreeWidgetItem* item = c_.trvMenu->currentItem();
         if (!item) {
             ctx_.prompts.message(QStringLiteral("Нужно выбрать пункт меню для удаления"),
@@ -256,7 +313,7 @@ void MenuCommands::remove() {
 }
 
 void MenuCommands::move(bool down) {
-    run("Dishe_Move", [&] {
+    command("Dishe_Move", false, [&] {
         const QTreeWidgetItem* item = c_.trvMenu->currentItem();
         if (!item) {
             ctx_.prompts.message(QStringLiteral("Не выбрана рецептура!"), Prompts::Icon::None,
@@ -291,13 +348,14 @@ void MenuCommands::move(bool down) {
 }
 
 void MenuCommands::clear(bool ask) {
-    run("Clear_All_Menu", [&] {
+    command("Clear_All_Menu", false, [&] {
         if (ask &&
             !ctx_.prompts.question(QStringLiteral("Активное меню удалится,") + CR +
                                        QStringLiteral("продолжить?"),
                                    Prompts::Icon::Information, QStringLiteral("Разработка меню")))
             return;
         clearMenus(ctx_.model, ctx_.MenuTypeNames);
+        bases_.composedHere();
         changed_ = false;
         rebuild();
         c_.trvMenu->selectFirst();
@@ -305,7 +363,7 @@ void MenuCommands::clear(bool ask) {
 }
 
 void MenuCommands::saveAll() {
-    run("SaveAllMenuToBase", [&] {
+    command("SaveAllMenuToBase", true, [&] {
         int idReal = -1;
         try {
             idReal = pointOfSale();
@@ -350,7 +408,7 @@ void MenuCommands::saveAll() {
 }
 
 void MenuCommands::read() {
-    run("cmdReadMenu_Click", [&] {
+    command("cmdReadMenu_Click", false, [&] {
         fillDates();
         const QString text = c_.cboMenu->currentText();
         if (text.isEmpty() || c_.cboMenu->findText(text) < 0)
@@ -365,6 +423,7 @@ void MenuCommands::read() {
             ctx_.model.resetDishProds();
             for (int k = 1; k <= names.size(); ++k)
                 store_.ReadMenuFromBase(ctx_.model, *date, idReal, names[k - 1], k);
+            bases_.composedHere();
             changed_ = false;
             rebuild();
             c_.trvMenu->selectFirst();
@@ -375,7 +434,7 @@ void MenuCommands::read() {
 }
 
 void MenuCommands::correctProductPrice() {
-    run("Price_Prod_Correct", [&] {
+    command("Price_Prod_Correct", true, [&] {
         const QTreeWidgetItem* item = c_.trvMenu->currentItem();
         if (MenuTree::kindOf(item) != MenuTree::Kind::Product)
             return;
@@ -393,7 +452,7 @@ void MenuCommands::correctProductPrice() {
 }
 
 void MenuCommands::correctDishPrice() {
-    run("CorPrice", [&] {
+    command("CorPrice", true, [&] {
         const QTreeWidgetItem* item = c_.trvMenu->currentItem();
         if (MenuTree::kindOf(item) != MenuTree::Kind::Dish)
             return;
@@ -408,7 +467,7 @@ void MenuCommands::correctDishPrice() {
 }
 
 void MenuCommands::correctYield() {
-    run("ReCalcOut", [&] {
+    command("ReCalcOut", true, [&] {
         const QTreeWidgetItem* item = c_.trvMenu->currentItem();
         if (MenuTree::kindOf(item) != MenuTree::Kind::Dish)
             return;
@@ -422,7 +481,7 @@ void MenuCommands::correctYield() {
 }
 
 void MenuCommands::enterPortions() {
-    run("lProds_DblClick", [&] {
+    command("lProds_DblClick", false, [&] {
         if (!c_.lProds->currentItem())
             return;
         const auto rows = c_.lProds->rowsToSet();
