@@ -1,5 +1,5 @@
 #include "data/access_conversion.h"
-#include "data/access_reader.h"
+#include "data/access_stored_values.h"
 #include "data/isolated_run.h"
 
 #include <QString>
@@ -46,7 +46,7 @@ TEST(AccessValues, DatesAreDaysSinceTheEndOf1899WithTheTimeAsFraction) {
         {1.9999999, "1900-01-01 00:00:00"},
     };
     for (const DateCase& c : cases)
-        EXPECT_EQ(AccessReader::dateText(c.stored), QLatin1String(c.text)) << c.stored;
+        EXPECT_EQ(accessDateText(c.stored), QLatin1String(c.text)) << c.stored;
 }
 
 TEST(AccessValues, OnlyLiteralDefaultsComeAcross) {
@@ -138,15 +138,14 @@ TEST(AccessValues, ColumnDefinitionsFollowTheBasesRules) {
 
 TEST(AccessValues, ExtendedDatesAreDaysSinceTheYearOneAndTicksOf100Nanoseconds) {
     // 737954 days after 01.01.0001 is 14.06.2021; 819123456789 ticks are 81912.3456789 s.
-    EXPECT_EQ(AccessReader::extendedDateText(
-                  QByteArray("0000000000000737954:0000000819123456789:7\0", 42)),
+    EXPECT_EQ(extendedDateText(QByteArray("0000000000000737954:0000000819123456789:7\0", 42)),
               QStringLiteral("2021-06-14 22:45:12.3456789"));
-    EXPECT_EQ(AccessReader::extendedDateText("0000000000000000000:0000000000000000000:7"),
+    EXPECT_EQ(extendedDateText("0000000000000000000:0000000000000000000:7"),
               QStringLiteral("0001-01-01 00:00:00.0000000"));
     // Not a date: a time of day beyond its day, a text of another form.
-    EXPECT_FALSE(AccessReader::extendedDateText("0000000000000737954:0000864000000000000:7"));
-    EXPECT_FALSE(AccessReader::extendedDateText(QByteArray(42, '\0')));
-    EXPECT_FALSE(AccessReader::extendedDateText("2021-06-14"));
+    EXPECT_FALSE(extendedDateText("0000000000000737954:0000864000000000000:7"));
+    EXPECT_FALSE(extendedDateText(QByteArray(42, '\0')));
+    EXPECT_FALSE(extendedDateText("2021-06-14"));
 }
 
 TEST(IsolatedRun, ACrashOrAHangEndsOnlyTheChild) {

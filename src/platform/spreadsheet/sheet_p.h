@@ -2,8 +2,8 @@
 
 // Private to this folder's .cpp files: how a sheet handle reaches its cells.
 
+#include "platform/spreadsheet/sheet.h"
 #include "platform/spreadsheet/uno_p.h"
-#include "platform/spreadsheet/workbook.h"
 
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
