@@ -40,13 +40,10 @@ MenuCommands::MenuCommands(Context& ctx, DishSource& source, const MenuControls&
           if (followWanted_)
               return;
           followWanted_ = true;
-          QMetaObject::invokeMethod(
-              this,
-              [this] {
-                  followWanted_ = false;
-                  run("Form_Activate", [&] { followBases(); });
-              },
-              Qt::QueuedConnection);
+          Guard(ctx_.prompts, Module).later(this, QStringLiteral("Form_Activate"), [this] {
+              followWanted_ = false;
+              followBases();
+          });
       }) {
     c_.cboMenu->installEventFilter(this);
     c_.cboMenu->lineEdit()->installEventFilter(this);
