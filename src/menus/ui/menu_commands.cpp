@@ -129,9 +129,16 @@ void MenuCommands::add() {
         case DishTree::Kind::Base: {
             if (chosen->childCount() == 0 && DishTree::kindOf(chosen) == DishTree::Kind::Base)
                 return;
-            // A whole group is costed dish by dish and shown once, at its end.
+            // A whole group is costed dish by dish and shown once, at its end. A busy base ends
+            // the command; the dishes added before it are shown.
             Hourglass h(ctx_.prompts);
-            addAll(chosen, k, idReal);
+            try {
+                addAll(chosen, k, idReal);
+            } catch (const Error&) {
+                changed_ = changed_ || ctx_.model.menu(k).Count() != had;
+                rebuild();
+                throw;
+            }
             c_.trvBl->setCurrentItem(chosen);
             break;
         }
