@@ -267,21 +267,19 @@ MenuStore::SaveResult MenuStore::SaveMenuToBase(const MenuModel& constModel, con
     };
     try {
         Database& db = ctx_.connections.db(1);
-        // The earlier copy as it stands: its rows and its last row. Another copy of the program
-        // may save the same menu between the question and the write, so the copy the user was
-        // asked about is looked up again inside the write's transaction.
+        // The earlier copy as it stands: its last row, or none. Another copy of the program may
+        // save the same menu between the question and the write, which gives the menu rows of
+        // its own; so the copy the user was asked about is looked up again inside the write's
+        // transaction. The last row of a menu is one seek.
         const auto copyNow = [&] {
             const Rows r = db.query(
-                QStringLiteral("SELECT COUNT(*) AS n, MAX(ID) AS last FROM %1").arg(q(table)) +
-                    where,
-                key);
-            return std::pair{qint64(r.front().number(QStringLiteral("n"))),
-                             r.front().value(QStringLiteral("last")).toLongLong()};
+                QStringLiteral("SELECT MAX(ID) AS last FROM %1").arg(q(table)) + where, key);
+            return r.empty() ? QVariant() : r.front().value(QStringLiteral("last"));
         };
         auto asked = copyNow();
         for (int round = 1;; ++round) {
             // Asked before the transaction begins, so nothing waits for the user inside it.
-            if (asked.first > 0 &&
+            if (!asked.isNull() &&
                 !ctx_.prompts.question(name + QStringLiteral(" на ") + day + CR +
                                            QStringLiteral(" уже существует в базе.") + CR +
                                            QStringLiteral(" Удалить его?"),
@@ -293,7 +291,7 @@ MenuStore::SaveResult MenuStore::SaveMenuToBase(const MenuModel& constModel, con
             const auto now = copyNow();
             // A copy saved meanwhile is replaced only after the user has been asked about it;
             // one gone meanwhile leaves nothing to replace.
-            if (now.first > 0 && now != asked) {
+            if (!now.isNull() && now != asked) {
                 if (round == 3)
                     throw Error(errc::Generic,
                                 QStringLiteral("Меню сохраняет в это же время другая копия "
