@@ -4,9 +4,7 @@
 #include "data/access_table.h"
 
 #include <QtEndian>
-#include <charconv>
 #include <cmath>
-#include <cstring>
 #include <set>
 
 namespace darvela::data {
@@ -18,20 +16,31 @@ constexpr int kOffsetMask = 0x1fff;
 
 } // namespace
 
-QVariant FieldDecoder::value(MdbColumn* col, const MdbField& f) const {
+QString FieldDecoder::text(const QByteArray& stored) const {
+    return jet3Text_ ? jet3Text_->decode(stored) : jet4Text(stored);
+}
+
+std::optional<QVariant> FieldDecoder::value(MdbColumn* col, const AccessColumn& column,
+                                            const MdbField& f) const {
     const auto* bytes = static_cast<const unsigned char*>(f.value);
+    const auto fail = [&](const QString& why) {
+        return accessFailure(QStringLiteral("столбец ") + column.name + QStringLiteral(": ") + why);
+    };
     const auto need = [&](int n) {
         if (f.siz < n)
-            throw accessFailure(QStringLiteral("столбец ") + text_.name(col->name) +
-                                QStringLiteral(": значение короче своего типа"));
+            throw fail(QStringLiteral("значение короче своего типа"));
     };
-    switch (col->col_type) {
-    case MDB_BOOL:
-        // A yes/no value lives in the row's null mask: a set bit is yes.
-        return QVariant(qint64(f.is_null ? 0 : 1));
-    default:
-        break;
+    const auto stored = [&] { return QByteArray(reinterpret_cast<const char*>(bytes), f.siz); };
+    if (!column.expression.isEmpty()) {
+        if (f.is_null)
+            return QVariant();
+        // A long text result is kept as a memo is, whatever type its storage is declared.
+        const bool inLongValue = column.type == int(AccessType::Memo) || col->col_type == MDB_MEMO;
+        return calculatedResult(inLongValue ? longValue(column, f) : stored(), column.type);
     }
+    // A yes/no value lives in the row's null mask: a set bit is yes.
+    if (col->col_type == MDB_BOOL)
+        return QVariant(qint64(f.is_null ? 0 : 1));
     if (f.is_null)
         return QVariant();
     switch (col->col_type) {
@@ -44,75 +53,54 @@ QVariant FieldDecoder::value(MdbColumn* col, const MdbField& f) const {
     case MDB_LONGINT:
         need(4);
         return QVariant(qint64(qFromLittleEndian<qint32>(bytes)));
+    case int(AccessType::BigInt):
+        need(8);
+        return QVariant(qint64(qFromLittleEndian<qint64>(bytes)));
     case MDB_MONEY:
         // Money is a whole number of ten-thousandths.
         need(8);
         return QVariant(double(qFromLittleEndian<qint64>(bytes)) / 10000.0);
     case MDB_FLOAT: {
-        // A single is shown by its shortest decimal form (0.1, not 0.100000001490116); the
-        // double nearest that form is what the user typed and saw.
         need(4);
-        const quint32 u = qFromLittleEndian<quint32>(bytes);
-        float v;
-        std::memcpy(&v, &u, sizeof v);
+        const float v = qFromLittleEndian<float>(bytes);
         if (!std::isfinite(v))
-            throw accessFailure(QStringLiteral("столбец ") + text_.name(col->name) +
-                                QStringLiteral(": число не читается"));
-        char buffer[32];
-        const auto end = std::to_chars(buffer, buffer + sizeof buffer, v).ptr;
-        double wide = 0;
-        std::from_chars(buffer, end, wide);
-        return QVariant(wide);
+            throw fail(QStringLiteral("число не читается"));
+        return QVariant(singleAsShown(v));
     }
     case MDB_DOUBLE:
     case MDB_DATETIME: {
         need(8);
-        const quint64 u = qFromLittleEndian<quint64>(bytes);
-        double v;
-        std::memcpy(&v, &u, sizeof v);
+        const double v = qFromLittleEndian<double>(bytes);
         if (!std::isfinite(v))
-            throw accessFailure(QStringLiteral("столбец ") + text_.name(col->name) +
-                                QStringLiteral(": число не читается"));
+            throw fail(QStringLiteral("число не читается"));
         if (col->col_type == MDB_DOUBLE)
             return QVariant(v);
         return QVariant(accessDateText(v));
     }
     case MDB_BINARY:
-        return QVariant(QByteArray(reinterpret_cast<const char*>(bytes), f.siz));
+        return QVariant(stored());
     case MDB_OLE:
-        return QVariant(longValue(col, f));
+        return QVariant(longValue(column, f));
     case MDB_COMPLEX:
         // The number of the value's rows in a hidden table; the values stay there.
         need(4);
         return QVariant(qint64(qFromLittleEndian<qint32>(bytes)));
     case int(AccessType::ExtDateTime): {
-        const auto text = extendedDateText(QByteArray(reinterpret_cast<const char*>(bytes), f.siz));
-        if (!text)
-            throw accessFailure(QStringLiteral("столбец ") + text_.name(col->name) +
-                                QStringLiteral(": расширенные дата и время не читаются"));
-        return QVariant(*text);
+        const auto date = extendedDateText(stored());
+        if (!date)
+            throw fail(QStringLiteral("расширенные дата и время не читаются"));
+        return QVariant(*date);
     }
     case MDB_TEXT:
-        if (f.siz == 0)
-            return QVariant(QString());
-        return QVariant(text_.fromLibrary(
-            takeLibraryText(mdb_col_to_string(mdb_, mdb_->pg_buf, f.start, MDB_TEXT, f.siz))));
-    case MDB_MEMO: {
-        need(MDB_MEMO_OVERHEAD);
-        const quint32 length = qFromLittleEndian<quint32>(bytes) & 0x3fffffff;
-        // libmdb writes a memo into a buffer of the bind size and cuts what does not fit.
-        mdb_set_bind_size(mdb_, std::max<size_t>(MDB_BIND_SIZE, size_t(length) * 3 + 16));
-        const QString s = text_.fromLibrary(
-            takeLibraryText(mdb_col_to_string(mdb_, mdb_->pg_buf, f.start, MDB_MEMO, f.siz)));
-        mdb_set_bind_size(mdb_, MDB_BIND_SIZE);
-        if (length > 0 && s.isEmpty())
-            throw accessFailure(QStringLiteral("столбец ") + text_.name(col->name) +
-                                QStringLiteral(": длинный текст не читается"));
-        return QVariant(s);
+        return QVariant(text(stored()));
+    case MDB_MEMO:
+        return QVariant(text(longValue(column, f)));
+    case MDB_REPID: {
+        const auto guid = guidText(stored());
+        if (!guid)
+            throw fail(QStringLiteral("значение короче своего типа"));
+        return QVariant(*guid);
     }
-    case MDB_REPID:
-        need(16);
-        return QVariant(takeLibraryText(mdb_uuid_to_string(mdb_->pg_buf, f.start)));
     case MDB_NUMERIC: {
         need(17);
         const QString s =
@@ -120,22 +108,20 @@ QVariant FieldDecoder::value(MdbColumn* col, const MdbField& f) const {
         bool ok = false;
         const double v = s.toDouble(&ok);
         if (!ok)
-            throw accessFailure(QStringLiteral("столбец ") + text_.name(col->name) +
-                                QStringLiteral(": число не читается"));
+            throw fail(QStringLiteral("число не читается"));
         return QVariant(v);
     }
     default:
         // A type this reader does not know comes across as the bytes the row holds.
-        return QVariant(QByteArray(reinterpret_cast<const char*>(bytes), f.siz));
+        return QVariant(stored());
     }
 }
 
-QByteArray FieldDecoder::longValue(MdbColumn* col, const MdbField& f) const {
+QByteArray FieldDecoder::longValue(const AccessColumn& column, const MdbField& f) const {
     // A long value starts with its length and kind, then where its data lies: in the row itself,
     // in one row of another page, or in a chain of such rows, each naming the next.
     const auto damaged = [&](const QString& why) {
-        return accessFailure(QStringLiteral("столбец ") + text_.name(col->name) +
-                             QStringLiteral(": ") + why);
+        return accessFailure(QStringLiteral("столбец ") + column.name + QStringLiteral(": ") + why);
     };
     if (f.siz < MDB_MEMO_OVERHEAD)
         throw damaged(QStringLiteral("значение короче своего типа"));

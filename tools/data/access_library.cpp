@@ -1,6 +1,6 @@
 #include "data/access_library.h"
 
-#include "platform/text.h"
+#include "data/access_stored_values.h"
 
 #include <cstdio>
 #include <fcntl.h>
@@ -26,13 +26,8 @@ bool isYes(const QString& v) {
            v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
 }
 
-QString LibraryText::fromLibrary(QString s) const {
-    if (!IS_JET3(mdb_))
-        return s;
-    for (QChar& c : s)
-        if (c.unicode() < 256)
-            c = text::fromCp1251(c.unicode());
-    return s;
+QString LibraryText::fromLibrary(const QString& s) const {
+    return jet3_ ? jet3_->decode(s.toLatin1()) : s;
 }
 
 TableDefinition::TableDefinition(MdbCatalogEntry* e, const QString& name) : t_(mdb_read_table(e)) {

@@ -21,17 +21,20 @@ QString takeLibraryText(char* s);
 QString columnProperty(const MdbColumn* c, const char* key);
 bool isYes(const QString& v);
 
+class CodePageText;
+
 // Names and texts as libmdb gives them. Jet 3 keeps single bytes of the writer's code page:
-// libmdb is told to pass them through as Latin-1, one character per byte, and they are mapped
-// here, by the 1251 table.
+// libmdb is told to pass them through as Latin-1, one character per byte, and they are read
+// here in the code page of the file.
 class LibraryText {
 public:
-    explicit LibraryText(MdbHandle* mdb) : mdb_(mdb) {}
+    // jet3: the code page of a Jet 3 file; nullptr for Jet 4 and later.
+    explicit LibraryText(const CodePageText* jet3) : jet3_(jet3) {}
     QString name(const char* s) const { return fromLibrary(QString::fromUtf8(s)); }
-    QString fromLibrary(QString s) const;
+    QString fromLibrary(const QString& s) const;
 
 private:
-    MdbHandle* mdb_;
+    const CodePageText* jet3_;
 };
 
 // A table's definition with its columns, freed on leaving the scope.

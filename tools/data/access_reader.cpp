@@ -2,8 +2,10 @@
 
 #include "data/access_fields.h"
 #include "data/access_library.h"
+#include "data/access_stored_values.h"
 
 #include <QFileInfo>
+#include <map>
 #include <set>
 
 namespace darvela::data {
@@ -25,21 +27,61 @@ constexpr int kRelationIndex = 2;
 } // namespace
 
 struct AccessReader::Impl {
-    explicit Impl(MdbHandle* handle) : mdb(handle), text(handle) {}
+    explicit Impl(MdbHandle* handle) : mdb(handle) {}
     MdbHandle* mdb;
-    LibraryText text;
+    std::unique_ptr<CodePageText> jet3; // the code page of a Jet 3 file
+    LibraryText text{nullptr};
     qint64 fileSize = 0;
 
-    MdbCatalogEntry* entry(const QString& table) const {
+    MdbCatalogEntry* find(const QString& table, bool userTable) const {
         for (unsigned i = 0; i < mdb->num_catalog; ++i) {
             auto* e = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
-            if (e->object_type == MDB_TABLE && mdb_is_user_table(e) &&
+            if (e->object_type == MDB_TABLE && bool(mdb_is_user_table(e)) == userTable &&
                 text.name(e->object_name) == table)
                 return e;
         }
+        return nullptr;
+    }
+    MdbCatalogEntry* entry(const QString& table) const {
+        if (MdbCatalogEntry* e = find(table, true))
+            return e;
         throw accessFailure(QStringLiteral("нет таблицы ") + table);
     }
+
+    std::vector<AccessColumn> columns(const TableDefinition& def) const;
+    std::vector<AccessRow> rows(MdbCatalogEntry* e, const QString& name, QStringList* notes) const;
 };
+
+std::vector<AccessColumn> AccessReader::Impl::columns(const TableDefinition& def) const {
+    std::vector<AccessColumn> out;
+    for (unsigned i = 0; i < def.get()->num_cols; ++i) {
+        const MdbColumn* c = def.column(i);
+        AccessColumn col;
+        col.name = text.name(c->name);
+        col.type = c->col_type;
+        col.size = c->col_size;
+        // Complex columns carry the automatic flag too; only a long integer is a key.
+        col.autoNumber = c->is_long_auto && c->col_type == MDB_LONGINT;
+        col.required = isYes(columnProperty(c, "Required"));
+        // Jet refuses the empty text unless the column allows it in so many words.
+        col.allowEmpty = isYes(columnProperty(c, "AllowZeroLength"));
+        col.defaultValue = text.fromLibrary(columnProperty(c, "DefaultValue"));
+        col.precision = c->col_prec;
+        col.scale = c->col_scale;
+        // A calculated column names the type of its result apart from the type of its storage.
+        col.expression = text.fromLibrary(columnProperty(c, "Expression"));
+        if (!col.expression.isEmpty()) {
+            // Its rules are the expression's; a result may well be empty.
+            col.allowEmpty = true;
+            col.required = false;
+            const int result = columnProperty(c, "ResultType").toInt();
+            if (result != 0)
+                col.type = result;
+        }
+        out.push_back(col);
+    }
+    return out;
+}
 
 AccessReader::AccessReader(const QString& path) {
     MdbHandle* mdb = mdb_open(path.toLocal8Bit().constData(), MDB_NOFLAGS);
@@ -60,6 +102,13 @@ AccessReader::AccessReader(const QString& path) {
     if (IS_JET3(mdb)) {
         iconv_close(mdb->iconv_in);
         mdb->iconv_in = iconv_open("UTF-8", "ISO-8859-1");
+        try {
+            d->jet3 = std::make_unique<CodePageText>(mdb->f->code_page);
+        } catch (const Error&) {
+            mdb_close(mdb);
+            throw;
+        }
+        d->text = LibraryText(d->jet3.get());
     }
     if (!mdb_read_catalog(mdb, MDB_ANY)) {
         mdb_close(mdb);
@@ -92,22 +141,7 @@ AccessTable AccessReader::table(const QString& name) const {
     AccessTable out;
     out.name = name;
     out.declaredRows = t->num_rows;
-    for (unsigned i = 0; i < t->num_cols; ++i) {
-        const MdbColumn* c = def.column(i);
-        AccessColumn col;
-        col.name = d->text.name(c->name);
-        col.type = c->col_type;
-        col.size = c->col_size;
-        // Complex columns carry the automatic flag too; only a long integer is a key.
-        col.autoNumber = c->is_long_auto && c->col_type == MDB_LONGINT;
-        col.required = isYes(columnProperty(c, "Required"));
-        // Jet refuses the empty text unless the column allows it in so many words.
-        col.allowEmpty = isYes(columnProperty(c, "AllowZeroLength"));
-        col.defaultValue = d->text.fromLibrary(columnProperty(c, "DefaultValue"));
-        col.precision = c->col_prec;
-        col.scale = c->col_scale;
-        out.columns.push_back(col);
-    }
+    out.columns = d->columns(def);
     // libmdb returns no array from this call even when it read the indexes; what it read is in
     // the table definition. Each index that could not be carried is named.
     readIndexesQuietly(t);
@@ -158,18 +192,23 @@ AccessTable AccessReader::table(const QString& name) const {
     return out;
 }
 
-std::vector<AccessRow> AccessReader::rows(const QString& name) const {
-    MdbCatalogEntry* e = d->entry(name);
+std::vector<AccessRow> AccessReader::rows(const QString& name, QStringList* notes) const {
+    return d->rows(d->entry(name), name, notes);
+}
+
+std::vector<AccessRow> AccessReader::Impl::rows(MdbCatalogEntry* e, const QString& name,
+                                                QStringList* notes) const {
     TableDefinition def(e, name);
     MdbTableDef* t = def.get();
-    MdbHandle* mdb = d->mdb;
+    const std::vector<AccessColumn> columns = this->columns(def);
+    std::vector<qint64> unreadable(columns.size(), 0);
     const int pageSize = int(mdb->fmt->pg_size);
     std::vector<AccessRow> out;
     std::vector<MdbField> fields(std::max(1u, t->num_cols));
     const auto damaged = [&](const QString& why) {
         return accessFailure(QStringLiteral("таблица ") + name + QStringLiteral(": ") + why);
     };
-    const FieldDecoder decoder(mdb, d->text, d->fileSize);
+    const FieldDecoder decoder(mdb, jet3.get(), fileSize);
     // The pages of the table, each once, and on each its rows in the order of their slots, as
     // Access shows a table without a primary key. libmdb's own row fetching reads a moved row
     // where it now lies, after the rest; here it is read through the pointer it left behind.
@@ -219,9 +258,11 @@ std::vector<AccessRow> AccessReader::rows(const QString& name) const {
                     if (!f.is_null && col->col_type != MDB_BOOL &&
                         (f.siz < 0 || f.start < rowStart ||
                          qint64(f.start) + f.siz > qint64(rowStart) + qint64(length)))
-                        throw accessFailure(QStringLiteral("столбец ") + d->text.name(col->name) +
+                        throw accessFailure(QStringLiteral("столбец ") + columns[i].name +
                                             QStringLiteral(": значение выходит за пределы строки"));
-                    row.append(decoder.value(col, f));
+                    const std::optional<QVariant> v = decoder.value(col, columns[i], f);
+                    unreadable[i] += !v;
+                    row.append(v.value_or(QVariant()));
                 }
             } catch (const Error& err) {
                 throw damaged(err.description());
@@ -230,6 +271,41 @@ std::vector<AccessRow> AccessReader::rows(const QString& name) const {
             if (moved && mdb_read_pg(mdb, page) != pageSize)
                 throw damaged(QStringLiteral("страница %1 не читается").arg(page));
         }
+    }
+    for (size_t i = 0; notes && i < columns.size(); ++i)
+        if (unreadable[i] > 0)
+            *notes << QStringLiteral("таблица %1, столбец %2: сохранённый результат вычисления не "
+                                     "читается в строках: %3; там столбец перенесён пустым")
+                          .arg(name, columns[i].name)
+                          .arg(unreadable[i]);
+    return out;
+}
+
+std::vector<AccessLink> AccessReader::linkedTables() const {
+    // The catalogue names each link with what it leads to: another Access file and the table's
+    // name there (type 6), or an ODBC source (type 4).
+    constexpr int kLinkedAccess = 6, kLinkedOdbc = 4;
+    MdbCatalogEntry* e = d->find(QStringLiteral("MSysObjects"), false);
+    if (!e)
+        return {};
+    const TableDefinition def(e, QStringLiteral("MSysObjects"));
+    std::map<QString, int> at;
+    const std::vector<AccessColumn> columns = d->columns(def);
+    for (size_t i = 0; i < columns.size(); ++i)
+        at[columns[i].name] = int(i);
+    if (!at.count(QStringLiteral("Name")) || !at.count(QStringLiteral("Type")))
+        return {};
+    const auto field = [&](const AccessRow& r, const char* column) {
+        const auto it = at.find(QString::fromLatin1(column));
+        return it == at.end() ? QString() : r.value(it->second).toString();
+    };
+    std::vector<AccessLink> out;
+    for (const AccessRow& r : d->rows(e, QStringLiteral("MSysObjects"), nullptr)) {
+        const qint64 type = r.value(at[QStringLiteral("Type")]).toLongLong();
+        if (type != kLinkedAccess && type != kLinkedOdbc)
+            continue;
+        out.push_back(
+            {field(r, "Name"), field(r, "Database"), field(r, "ForeignName"), field(r, "Connect")});
     }
     return out;
 }

@@ -9,9 +9,18 @@
 
 namespace darvela::data {
 
-// Reads an Access file (Jet 3 or Jet 4, told by its content) through libmdb. Numbers and dates
-// are taken from their bytes, never through libmdb's text forms, so no locale and no rounding
-// enters. Jet 3 text is read as code page 1251. Failures are darvela::Error.
+// A table of another base that the file only links to.
+struct AccessLink {
+    QString name;        // in this file
+    QString database;    // the Access file it lies in, as the link names it
+    QString foreignName; // its name there
+    QString connect;     // for an ODBC source, its connection text
+};
+
+// Reads an Access file (Jet 3 or Jet 4, told by its content) through libmdb. Values are taken
+// from their bytes, never through libmdb's text forms, so no locale and no rounding enters.
+// Jet 3 text is read in the code page the file's header names, 1251 where it names none.
+// Failures are darvela::Error.
 class AccessReader {
 public:
     explicit AccessReader(const QString& path);
@@ -25,8 +34,11 @@ public:
     AccessTable table(const QString& name) const;
     // All rows in stored order: a row that an edit moved to another page is read where its
     // pointer stands. A row that does not parse is an error; the row count of the table's
-    // definition is not checked here (see AccessTable::declaredRows).
-    std::vector<AccessRow> rows(const QString& name) const;
+    // definition is not checked here (see AccessTable::declaredRows). A calculated column
+    // whose stored result cannot be read is NULL in that row, and named in notes.
+    std::vector<AccessRow> rows(const QString& name, QStringList* notes = nullptr) const;
+    // The tables that the file links to in other bases; they hold no rows here.
+    std::vector<AccessLink> linkedTables() const;
 
 private:
     struct Impl;

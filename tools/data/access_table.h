@@ -24,6 +24,7 @@ enum class AccessType {
     Guid = 0x0f,
     Numeric = 0x10,
     Complex = 0x12,     // attachments and multi-value lists: a number that names rows elsewhere
+    BigInt = 0x13,      // "Large Number" of Access 2016: a 64-bit integer
     ExtDateTime = 0x14, // a date and time to 100 ns, kept as text
 };
 
@@ -37,6 +38,9 @@ struct AccessColumn {
     QString defaultValue;   // the default as the file writes it, an expression
     int precision = 0;
     int scale = 0;
+    // A calculated column (Access 2010 and later) has its expression here, and as its type the
+    // type of the result it stores.
+    QString expression;
 };
 
 struct AccessIndex {

@@ -10,6 +10,7 @@
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/sheet/XCellRangesQuery.hpp>
 #include <com/sun/star/sheet/XSpreadsheetView.hpp>
 #include <com/sun/star/sheet/XSpreadsheets.hpp>
 
@@ -46,5 +47,19 @@ void carryPageStyle(const Reference<css::sheet::XSpreadsheetDocument>& sourceDoc
                     const Reference<css::sheet::XSpreadsheet>& source,
                     const Reference<css::sheet::XSpreadsheetDocument>& targetDocument,
                     const Reference<css::sheet::XSpreadsheet>& copy);
+
+// The .xls filter stores a formula's result as the kind of value that the office noted for the
+// formula when it was entered, and the office notes that only for a formula entered into a cell
+// of the standard number format; any other it stores as a number. So ="150/50" entered into a
+// cell formatted 0.0 shows 150/50 and is stored as 0, and so is every formula that came in with
+// a template, whatever its format; readers other than the office show that stored 0. Whoever
+// stores the workbook, the user included, stores the right result once each formula whose
+// result is a text has been entered again into the standard format, which shows a text as it
+// is. justEntered: the formulas of the range have just been entered, so those of the standard
+// format are right already.
+void keepTextResults(const Reference<css::sheet::XSpreadsheetDocument>& document,
+                     const Reference<css::sheet::XCellRangesQuery>& where, bool justEntered);
+// Every sheet's formulas, as a workbook made from a template has them.
+void keepTextResults(const Reference<css::sheet::XSpreadsheetDocument>& document);
 
 } // namespace darvela::spreadsheet

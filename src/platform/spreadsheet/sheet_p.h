@@ -38,6 +38,9 @@ inline void checkRange(const CellRange& r) {
         throw Error(errc::BadAddress, QStringLiteral("Неверный диапазон: %1").arg(address(r)));
 }
 
+// The key of a number format given in the spreadsheet's English form ("0.00").
+sal_Int32 numberFormatKey(const BookHandle& b, const QString& format);
+
 inline int sheetIndexOf(const Reference<css::sheet::XSpreadsheet>& sheet) {
     Reference<css::sheet::XCellRangeAddressable> a(sheet, css::uno::UNO_QUERY_THROW);
     return a->getRangeAddress().Sheet + 1;
