@@ -159,7 +159,9 @@ void DateBox::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
     const bool plain =
         !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-    if (key == Qt::Key_F4 || (key == Qt::Key_Down && event->modifiers() & Qt::AltModifier)) {
+    const Qt::KeyboardModifiers held = event->modifiers() & ~Qt::KeypadModifier;
+    if ((key == Qt::Key_F4 && held == Qt::NoModifier) ||
+        (key == Qt::Key_Down && held == Qt::AltModifier)) {
         event->accept();
         showCalendar();
         return;
