@@ -11,6 +11,7 @@
 #include "platform/prompts.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <algorithm>
 #include <map>
 #include <vector>
@@ -79,6 +80,19 @@ sp::Cell textFormula(const QString& text) {
     QString t = text;
     t.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return sp::Cell::formula(QStringLiteral("=\"") + t + QLatin1Char('"'));
+}
+
+// A value of a nutrient text as it reads: a number is a number, shown with the decimals it was
+// written with (2,0 beside 19,6), anything else stays the text it is.
+sp::Cell asWritten(const QString& text) {
+    static const QRegularExpression plain(QStringLiteral("^-?[0-9]+(?:,([0-9]+))?$"));
+    const auto m = plain.match(text);
+    if (!m.hasMatch())
+        return sp::Cell::text(text);
+    const auto decimals = m.capturedLength(1);
+    return sp::Cell::number(numbers::parseOr0(text),
+                            decimals == 0 ? QStringLiteral("0")
+                                          : QStringLiteral("0.") + QString(decimals, u'0'));
 }
 
 // What one workbook of a call receives. It is kept until the end of the call and written in
@@ -270,10 +284,13 @@ MenuPrinter::Result MenuPrinter::Preview_Menu(MenuModel& model, const QDate& dat
                              Prompts::Icon::Warning, QStringLiteral("Дарвела"));
     const numbers::NumberFormat priceFormat =
         o.priceFormat ? *o.priceFormat : *numbers::NumberFormat::read(QStringLiteral("0.00"));
-    // A price is the text its format gives, whatever the template's format of its cell.
+    // A price prints as its format gives it, whatever the template's format of its cell: a
+    // number rounded as the format rounds it, in that format, so that a sum of the column adds
+    // what is printed. Roubles and kopecks, which no number format spells, are a text.
     const auto priceCell = [&](double price) {
-        return sp::Cell::text(o.roubles ? Format_Rub_Kop(ctx_.settings, price, true)
-                                        : priceFormat.apply(price));
+        if (o.roubles)
+            return sp::Cell::text(Format_Rub_Kop(ctx_.settings, price, true));
+        return sp::Cell::number(priceFormat.round(price), priceFormat.spreadsheetFormat());
     };
 
     std::vector<Blank> blanks;
@@ -346,9 +363,8 @@ MenuPrinter::Result MenuPrinter::Preview_Menu(MenuModel& model, const QDate& dat
                     out.put(row, t.КолонкаЦена, priceCell(price));
                     priceTotal = numbers::checked(priceTotal + price);
                     const QString kod = dish.kodText();
-                    // The nutrient values as the text holds them: 2,0 beside 19,6.
                     if (o.energyOnly) {
-                        out.put(row, t.КолонкаТолькоКалорий, sp::Cell::text(kod));
+                        out.put(row, t.КолонкаТолькоКалорий, asWritten(kod));
                         if (const auto e = numbers::parse(kod))
                             energyTotal = numbers::checked(energyTotal + *e);
                     }
@@ -356,7 +372,7 @@ MenuPrinter::Result MenuPrinter::Preview_Menu(MenuModel& model, const QDate& dat
                         const QStringList parts = kod.split(QLatin1Char(';'));
                         if (parts.size() == 4)
                             for (int i = 0; i < 4; ++i)
-                                out.put(row, t.КолонкаЦена + 1 + i, sp::Cell::text(parts[i]));
+                                out.put(row, t.КолонкаЦена + 1 + i, asWritten(parts[i]));
                     }
                     ++row;
                     if (o.hsRow && !kod.isEmpty()) {

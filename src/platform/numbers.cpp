@@ -118,6 +118,7 @@ std::optional<NumberFormat> NumberFormat::read(const QString& text) {
     NumberFormat f;
     if (name.isEmpty() || name.compare(QLatin1String("General Number"), Qt::CaseInsensitive) == 0) {
         f.general_ = true;
+        f.spreadsheet_ = QStringLiteral("General");
         return f;
     }
     for (const auto& n : Named)
@@ -126,6 +127,11 @@ std::optional<NumberFormat> NumberFormat::read(const QString& text) {
 
     enum { Before, Whole, Fraction, After } part = Before;
     int trailingCommas = 0; // commas after the last place of the whole part
+    // Literal text goes into the spreadsheet's format between quotes, where no letter or sign of
+    // it can be taken for a code.
+    const auto quoted = [](const QString& literal) {
+        return literal.isEmpty() ? QString() : u'"' + literal + u'"';
+    };
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         QString literal;
@@ -144,6 +150,7 @@ std::optional<NumberFormat> NumberFormat::read(const QString& text) {
                     (part == Whole || (i + 1 < text.size() && isPlace(text.at(i + 1)))))) {
             if (part == After)
                 return std::nullopt; // a second run of places
+            f.spreadsheet_ += c;
             if (c == u'.') {
                 f.point_ = true;
                 part = Fraction;
@@ -161,6 +168,7 @@ std::optional<NumberFormat> NumberFormat::read(const QString& text) {
             }
             continue;
         } else if (c == u',' && part == Whole) {
+            f.spreadsheet_ += c;
             ++trailingCommas;
             continue;
         } else if (c == u'%') {
@@ -177,6 +185,7 @@ std::optional<NumberFormat> NumberFormat::read(const QString& text) {
             part = After;
         }
         (part == Before ? f.prefix_ : f.suffix_) += literal;
+        f.spreadsheet_ += c == u'%' ? QStringLiteral("%") : quoted(literal);
     }
     if (part == Before)
         return std::nullopt; // no digit place
@@ -220,6 +229,28 @@ QString NumberFormat::apply(double value) const {
     if (negative && !zero)
         out.prepend(u'-');
     return out;
+}
+
+double NumberFormat::round(double value) const {
+    checked(value);
+    if (general_)
+        return value;
+    // The digits that apply() shows, as a number of the value's own scale: 9,7793 per cent
+    // shown as 977,93% is 9.7793.
+    const Decimal d = toDecimal(value);
+    const QString scaled = QStringLiteral("0.") + QString::fromStdString(d.digits) + u'e' +
+                           QString::number(d.exponent + 1 + scale_);
+    bool negative = false;
+    int intLen = 0;
+    const std::string kept =
+        roundedDigits((d.negative ? -1 : 1) * scaled.toDouble(), decimals_, negative, intLen);
+    const QString shown = QStringLiteral("0.") + QString::fromStdString(kept) + u'e' +
+                          QString::number(intLen - scale_);
+    return (negative ? -1 : 1) * shown.toDouble();
+}
+
+QString NumberFormat::spreadsheetFormat() const {
+    return spreadsheet_;
 }
 
 QString format(double value, const QString& pattern) {

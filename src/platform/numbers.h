@@ -32,6 +32,11 @@ public:
     // quote.
     static std::optional<NumberFormat> read(const QString& text);
     QString apply(double value) const;
+    // The value as apply() shows it: rounded to the places shown, a per cent format's two more.
+    double round(double value) const;
+    // The same format as a spreadsheet's number format in its English form ("0.00\" р.\"",
+    // "#,##0.00", "General"): a cell that holds round(value) shows apply(value).
+    QString spreadsheetFormat() const;
 
 private:
     NumberFormat() = default;
@@ -43,6 +48,7 @@ private:
     bool point_ = false;  // the pattern shows the decimal comma
     bool grouping_ = false;
     int scale_ = 0; // powers of ten: 2 per "%", -3 per thousands comma at the end
+    QString spreadsheet_;
 };
 
 // Formats with a pattern that is known to be a format ("0", "0.00", "0.000" ...); a text that

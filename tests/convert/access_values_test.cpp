@@ -1,5 +1,5 @@
 #include "data/access_conversion.h"
-#include "data/access_reader.h"
+#include "data/access_stored_values.h"
 #include "data/isolated_run.h"
 
 #include <QString>
@@ -44,9 +44,12 @@ TEST(AccessValues, DatesAreDaysSinceTheEndOf1899WithTheTimeAsFraction) {
         {-1.25, "1899-12-29 06:00:00"},
         // 0.9999999 of a day is 86399.99 s: rounded to the next midnight, not to 24:00:00.
         {1.9999999, "1900-01-01 00:00:00"},
+        // So also before 1900: 28.12.1899 23:59:59,7 (day -2) is 29.12.1899 at midnight.
+        {-2.0 - 86399.7 / 86400, "1899-12-29 00:00:00"},
+        {-0.9999999, "1899-12-31 00:00:00"},
     };
     for (const DateCase& c : cases)
-        EXPECT_EQ(AccessReader::dateText(c.stored), QLatin1String(c.text)) << c.stored;
+        EXPECT_EQ(accessDateText(c.stored), QLatin1String(c.text)) << c.stored;
 }
 
 TEST(AccessValues, OnlyLiteralDefaultsComeAcross) {
@@ -138,15 +141,42 @@ TEST(AccessValues, ColumnDefinitionsFollowTheBasesRules) {
 
 TEST(AccessValues, ExtendedDatesAreDaysSinceTheYearOneAndTicksOf100Nanoseconds) {
     // 737954 days after 01.01.0001 is 14.06.2021; 819123456789 ticks are 81912.3456789 s.
-    EXPECT_EQ(AccessReader::extendedDateText(
-                  QByteArray("0000000000000737954:0000000819123456789:7\0", 42)),
+    EXPECT_EQ(extendedDateText(QByteArray("0000000000000737954:0000000819123456789:7\0", 42)),
               QStringLiteral("2021-06-14 22:45:12.3456789"));
-    EXPECT_EQ(AccessReader::extendedDateText("0000000000000000000:0000000000000000000:7"),
+    EXPECT_EQ(extendedDateText("0000000000000000000:0000000000000000000:7"),
               QStringLiteral("0001-01-01 00:00:00.0000000"));
     // Not a date: a time of day beyond its day, a text of another form.
-    EXPECT_FALSE(AccessReader::extendedDateText("0000000000000737954:0000864000000000000:7"));
-    EXPECT_FALSE(AccessReader::extendedDateText(QByteArray(42, '\0')));
-    EXPECT_FALSE(AccessReader::extendedDateText("2021-06-14"));
+    EXPECT_FALSE(extendedDateText("0000000000000737954:0000864000000000000:7"));
+    EXPECT_FALSE(extendedDateText(QByteArray(42, '\0')));
+    EXPECT_FALSE(extendedDateText("2021-06-14"));
+}
+
+TEST(AccessValues, TextsAndGuidsAreReadFromTheirBytes) {
+    // Jet 4: UTF-16, or after FF FE runs of one byte a character, each zero byte switching.
+    const struct {
+        QByteArray stored;
+        QString text;
+    } texts[] = {
+        {QByteArray("a\0=\xd8\0\xde", 6), QStringLiteral("a😀")},
+        {QByteArray("\xff\xfe"
+                    "Borsch",
+                    8),
+         QStringLiteral("Borsch")},
+        {QByteArray("\xff\xfe"
+                    "ab\0\x11\x04\x40\x04\0c",
+                    11),
+         QStringLiteral("abБрc")},
+        {QByteArray(), QString()},
+    };
+    for (const auto& t : texts)
+        EXPECT_EQ(jet4Text(t.stored), t.text) << t.stored.toHex().toStdString();
+    // Jet 3: the code page of the header; none named is 1251.
+    EXPECT_EQ(CodePageText(1252).decode("M\xfcnchen \x80"), QStringLiteral("München €"));
+    EXPECT_EQ(CodePageText(0).decode("\xc1\xee\xf0\xf9"), QStringLiteral("Борщ"));
+
+    EXPECT_EQ(guidText(QByteArray::fromHex("6a27398ea8bcc44a891e49911d8438dd")),
+              QStringLiteral("{8E39276A-BCA8-4AC4-891E-49911D8438DD}"));
+    EXPECT_FALSE(guidText(QByteArray(15, '\0')));
 }
 
 TEST(IsolatedRun, ACrashOrAHangEndsOnlyTheChild) {

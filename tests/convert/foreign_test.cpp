@@ -1,6 +1,7 @@
 // Access files that this project did not write: the test data of another Access reader, one case
 // each, and damaged copies of them and of the sample kitchen. None is part of the project; the
 // tests read them from the shared folder beside it and skip where it is absent.
+#include "convert/foreign_files.h"
 #include "convert/jet3_base.h"
 #include "data/convert.h"
 #include "platform/database.h"
@@ -25,43 +26,17 @@ using darvela::testing::userTables;
 
 namespace {
 
-QString sharedFolder(const QString& name) {
-    const QString fromEnv = qEnvironmentVariable("DARVELA_SHARED");
-    const QString base =
-        fromEnv.isEmpty() ? QStringLiteral(DARVELA_SOURCE_DIR "/../shared") : fromEnv;
-    return QDir(base + QLatin1Char('/') + name).absolutePath();
-}
-
-QString foreignFolder() {
-    return sharedFolder(QStringLiteral("access-foreign"));
-}
-
-QString kitchenFolder() {
-    const QString fromEnv = qEnvironmentVariable("DARVELA_ACCESS_SAMPLES");
-    return fromEnv.isEmpty() ? sharedFolder(QStringLiteral("access")) : fromEnv;
-}
-
-#define REQUIRE_FILE(path)                                                                         \
-    if (!QFileInfo::exists(path))                                                                  \
-        GTEST_SKIP() << "not here: " << QString(path).toStdString()                                \
-                     << " (the shared folder beside the project, or DARVELA_SHARED)";
+using darvela::testing::column;
+using darvela::testing::foreign;
+using darvela::testing::ForeignConversion;
+using darvela::testing::foreignFolder;
+using darvela::testing::kitchenFolder;
+using darvela::testing::mdbTool;
+using darvela::testing::notesOf;
 
 ToolRun convert(const QString& from, const QString& to) {
     return darvela::testing::convertRun(from, to);
 }
-
-// A tool of Debian's mdbtools, which reads Access files with the same library.
-QString mdbTool(const QString& tool, const QStringList& args) {
-    QProcess p;
-    p.start(tool, args);
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return QStringLiteral("(%1 failed)").arg(tool);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
-#define REQUIRE_MDBTOOLS()                                                                         \
-    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("mdb-count")).isEmpty())            \
-        << "mdb-count of Debian's mdbtools is missing (packages.txt)";
 
 qint64 count(Database& db, const QString& table) {
     return qint64(
@@ -70,43 +45,11 @@ qint64 count(Database& db, const QString& table) {
             .number(QStringLiteral("n")));
 }
 
-// The notes the listing gives for one base, without their prefix.
-QStringList notesOf(const QString& out, const QString& base) {
-    QStringList notes;
-    bool in = false;
-    for (const QString& line : out.split(QLatin1Char('\n'))) {
-        if (!line.startsWith(QLatin1Char(' ')))
-            in = line.startsWith(base + QStringLiteral(": "));
-        else if (in && line.startsWith(QStringLiteral("    примечание: ")))
-            notes << line.mid(16);
-    }
-    return notes;
-}
-
-// Converts the foreign folder once for the tests that look at its bases.
-struct ForeignConversion {
-    QTemporaryDir work;
-    QString target = work.filePath(QStringLiteral("новая"));
-    ToolRun outcome = convert(foreignFolder(), target);
-    QString base(const QString& name) const { return target + QLatin1Char('/') + name; }
-};
-
-ForeignConversion& foreign() {
-    static ForeignConversion conversion;
-    return conversion;
-}
-
-QStringList column(Database& db, const QString& sql) {
-    QStringList out;
-    for (const Row& r : db.query(sql))
-        out << (r.value(0).isValid() ? r.value(0).toString() : QStringLiteral("NULL"));
-    return out;
-}
-
 } // namespace
 
-// Each file with every table whole: the row counts of mdb-count, nothing refused, nothing said
-// on the error stream.
+// Each file with every table whole: the rows that mdb-json reads, which are the row counts of
+// mdb-count where the table's header counts right (and a note where it does not), nothing
+// refused, nothing said on the error stream.
 TEST(ForeignAccess, EveryFileComesAcrossWithTheRowCountsOfMdbCount) {
     REQUIRE_FILE(foreignFolder() + QStringLiteral("/README.md"));
     REQUIRE_MDBTOOLS();
@@ -126,12 +69,21 @@ TEST(ForeignAccess, EveryFileComesAcrossWithTheRowCountsOfMdbCount) {
         Database db(c.base(file), Database::Mode::ReadOnly);
         EXPECT_EQ(userTables(db), tables);
         for (const QString& t : tables) {
-            const QString expected = mdbTool(QStringLiteral("mdb-count"), {source, t});
-            EXPECT_EQ(QString::number(count(db, t)), expected) << t.toStdString();
-            EXPECT_TRUE(c.outcome.out.contains(QStringLiteral("    %1: %2\n").arg(t, expected)));
+            const QString counted = mdbTool(QStringLiteral("mdb-count"), {source, t});
+            const QString rows = QString::number(
+                mdbTool(QStringLiteral("mdb-json"), {source, t}).count(QLatin1Char('\n')) + 1);
+            EXPECT_EQ(QString::number(count(db, t)), rows) << t.toStdString();
+            EXPECT_TRUE(c.outcome.out.contains(QStringLiteral("    %1: %2\n").arg(t, rows)));
+            if (counted != rows) {
+                EXPECT_TRUE(notesOf(c.outcome.out, file)
+                                .contains(QStringLiteral("таблица %1: в её заголовке записано "
+                                                         "строк %2, прочитано и перенесено %3")
+                                              .arg(t, counted, rows)))
+                    << t.toStdString();
+            }
         }
     }
-    EXPECT_EQ(bases, 6);
+    EXPECT_EQ(bases, 10);
 }
 
 // Cause 1: rows that an edit moved to another page. They stand where Access shows them, in the

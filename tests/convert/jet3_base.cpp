@@ -1,10 +1,9 @@
 #include "convert/jet3_base.h"
 
-#include "platform/text.h"
-
 #include <QtEndian>
 #include <array>
 #include <cstring>
+#include <iconv.h>
 #include <optional>
 
 namespace darvela::testing {
@@ -21,10 +20,19 @@ void put32(QByteArray& b, qsizetype at, qint64 v) {
     qToLittleEndian<quint32>(quint32(v), b.data() + at);
 }
 
-QByteArray cp1251(const QString& s) {
-    QByteArray out;
-    for (const QChar c : s)
-        out += char(text::toCp1251(c).value_or('?'));
+QByteArray encoded(const QString& s, int codePage) {
+    iconv_t cd = iconv_open(
+        QByteArray("CP" + QByteArray::number(codePage == 0 ? 1251 : codePage)).constData(),
+        "UTF-8");
+    Q_ASSERT(cd != iconv_t(-1));
+    QByteArray in = s.toUtf8();
+    QByteArray out(in.size() * 2 + 4, '\0');
+    char* from = in.data();
+    char* to = out.data();
+    size_t left = size_t(in.size()), room = size_t(out.size());
+    iconv(cd, &from, &left, &to, &room);
+    iconv_close(cd);
+    out.truncate(to - out.data());
     return out;
 }
 
@@ -47,21 +55,14 @@ void rc4(QByteArray& b, qsizetype from, qsizetype length) {
     }
 }
 
-struct Column {
-    const char* name;
-    int type;   // the file's type code
-    int size;   // bytes of a fixed column, or the length of a text
-    bool fixed; // kept in the fixed part of the row
-    bool automatic = false;
-};
-
-// One value of a row: its bytes, or none for NULL.
-using Value = std::optional<QByteArray>;
+using Column = Jet3Column;
+using Value = Jet3Value;
 
 // A row as Jet 3 keeps it: the column count, the fixed columns at their offsets, the variable
 // ones, then from the end backwards the null mask, the count of variable columns and their
 // offsets, the end of the data first.
 QByteArray encodeRow(const std::vector<Column>& columns, const std::vector<Value>& values) {
+    Q_ASSERT(values.size() == columns.size());
     QByteArray row(1, char(columns.size()));
     int fixedSize = 0;
     for (const Column& c : columns)
@@ -117,7 +118,7 @@ QByteArray dataPage(int tdefPage, const std::vector<std::pair<QByteArray, int>>&
 
 // A table definition page. Maps name the rows that hold its usage maps: page << 8 | row.
 QByteArray tdefPage(const std::vector<Column>& columns, int rows, bool system, int usedMap,
-                    int freeMap, int nextKey) {
+                    int freeMap, int nextKey, int codePage) {
     QByteArray page(kPage, '\0');
     page[0] = 0x02;
     page[1] = 0x01;
@@ -154,7 +155,7 @@ QByteArray tdefPage(const std::vector<Column>& columns, int rows, bool system, i
         at += 18;
     }
     for (const Column& c : columns) {
-        const QByteArray name = cp1251(QString::fromUtf8(c.name));
+        const QByteArray name = encoded(c.name, codePage);
         page[at] = char(name.size());
         std::memcpy(page.data() + at + 1, name.constData(), size_t(name.size()));
         at += 1 + name.size();
@@ -181,109 +182,162 @@ QByteArray le16(int v) {
     put16(b, 0, v);
     return b;
 }
-QByteArray le64(double v) {
+
+} // namespace
+
+Jet3Value jet3Text(const QString& s, int codePage) {
+    return encoded(s, codePage);
+}
+Jet3Value jet3Memo(const QString& s, int codePage) {
+    const QByteArray t = encoded(s, codePage);
+    return le32(qint32(t.size()) | qint32(0x80000000u)) + QByteArray(8, '\0') + t;
+}
+Jet3Value jet3Long(qint32 v) {
+    return le32(v);
+}
+Jet3Value jet3Double(double v) {
     QByteArray b(8, '\0');
     qToLittleEndian<double>(v, b.data());
     return b;
 }
+Jet3Value jet3Int64(qint64 v) {
+    QByteArray b(8, '\0');
+    qToLittleEndian<qint64>(v, b.data());
+    return b;
+}
 
-} // namespace
-
-QByteArray jet3Base(const QString& table, const std::vector<Jet3Row>& rows) {
-    constexpr int kCataloguePage = 2, kCatalogueData = 3, kMaps = 4, kTdef = 5, kFirstData = 6;
-
+QByteArray jet3File(const Jet3File& f) {
+    constexpr int kCataloguePage = 2, kCatalogueData = 3, kMaps = 4, kFirstTable = 5;
+    // After the catalogue, per table: its definition page, then its data pages.
     QByteArray header(kPage, '\0');
     header[1] = 0x01;
     std::memcpy(header.data() + 4, "Standard Jet DB", 15);
-    put32(header, 0x14, 0);      // Jet 3
-    put16(header, 0x3a, 0x0419); // Russian
-    put16(header, 0x3c, 1251);
+    put32(header, 0x14, 0); // Jet 3
+    put16(header, 0x3a, f.codePage == 1251 ? 0x0419 : 0x0409);
+    put16(header, 0x3c, f.codePage);
     rc4(header, 0x18, 126);
 
-    const std::vector<Column> catalogue = {{"Id", 0x04, 4, true},
-                                           {"Name", 0x0a, 255, false},
-                                           {"Type", 0x03, 2, true},
-                                           {"Flags", 0x04, 4, true},
-                                           {"LvProp", 0x0b, 0, false}};
-    const std::vector<Column> user = {{"ID", 0x04, 4, true, true},
-                                      {"Name", 0x0a, 50, false},
-                                      {"Price", 0x07, 8, true},
-                                      {"Day", 0x08, 8, true},
-                                      {"Note", 0x0c, 0, false}};
-
-    // The user rows, as many to a page as fit; the second row has moved to a page of its own
-    // and left a pointer behind, as an edit that made it longer does.
-    std::vector<QByteArray> encoded;
-    qint32 highest = 0;
-    for (const Jet3Row& r : rows) {
-        const auto text = [](const QVariant& v) -> Value {
-            return v.isValid() ? Value(cp1251(v.toString())) : std::nullopt;
-        };
-        const auto number = [](const QVariant& v) -> Value {
-            return v.isValid() ? Value(le64(v.toDouble())) : std::nullopt;
-        };
-        Value memo;
-        if (r.note.isValid()) {
-            const QByteArray t = cp1251(r.note.toString());
-            memo = le32(qint32(t.size()) | qint32(0x80000000u)) + QByteArray(8, '\0') + t;
+    const std::vector<Column> catalogue = {{QStringLiteral("Id"), 0x04, 4, true},
+                                           {QStringLiteral("Name"), 0x0a, 255, false},
+                                           {QStringLiteral("Type"), 0x03, 2, true},
+                                           {QStringLiteral("Flags"), 0x04, 4, true},
+                                           {QStringLiteral("LvProp"), 0x0b, 0, false},
+                                           {QStringLiteral("Database"), 0x0c, 0, false},
+                                           {QStringLiteral("ForeignName"), 0x0a, 255, false},
+                                           {QStringLiteral("Connect"), 0x0c, 0, false}};
+    const int cp = f.codePage;
+    std::vector<QByteArray> tablePages;
+    std::vector<QByteArray> catalogueRows;
+    catalogueRows.push_back(
+        encodeRow(catalogue, {le32(kCataloguePage), encoded(QStringLiteral("MSysObjects"), cp),
+                              le16(1), le32(qint32(0x80000002u)), std::nullopt, std::nullopt,
+                              std::nullopt, std::nullopt}));
+    QByteArray maps;
+    std::vector<std::pair<QByteArray, int>> mapRows = {{usageMap({kCatalogueData}), 0},
+                                                       {usageMap({}), 0}};
+    int next = kFirstTable;
+    for (const Jet3Table& t : f.tables) {
+        const int tdef = next++;
+        std::vector<QByteArray> encodedRows;
+        qint32 highest = 0;
+        for (const std::vector<Value>& r : t.rows) {
+            encodedRows.push_back(encodeRow(t.columns, r));
+            for (size_t c = 0; c < t.columns.size(); ++c)
+                if (t.columns[c].automatic && r[c])
+                    highest = std::max(highest, qFromLittleEndian<qint32>(r[c]->constData()));
         }
-        encoded.push_back(
-            encodeRow(user, {le32(r.id), text(r.name), number(r.price), number(r.day), memo}));
-        highest = std::max(highest, r.id);
+        std::vector<QByteArray> dataPages;
+        std::vector<std::pair<QByteArray, int>> current;
+        int used = 0;
+        std::optional<std::pair<size_t, size_t>> pointerAt; // (page index, slot) of the pointer
+        const auto flush = [&] {
+            if (current.empty())
+                return;
+            dataPages.push_back(dataPage(tdef, current));
+            current.clear();
+            used = 0;
+        };
+        for (size_t i = 0; i < encodedRows.size(); ++i) {
+            const bool moved = t.secondRowMoved && i == 1;
+            const QByteArray stored = moved ? QByteArray(4, '\0') : encodedRows[i];
+            if (used + stored.size() + 2 > kPage - 16)
+                flush();
+            if (moved)
+                pointerAt = {dataPages.size(), current.size()};
+            current.emplace_back(stored, moved ? 0x4000 : 0);
+            used += int(stored.size()) + 2;
+        }
+        flush();
+        if (pointerAt) {
+            dataPages.push_back(dataPage(tdef, {{encodedRows[1], 0x8000}}));
+            // Row 0 of the target page: its row number in the low byte, the page above it.
+            const int target = tdef + int(dataPages.size());
+            const auto [page, slot] = *pointerAt;
+            QByteArray& p = dataPages[page];
+            const int offset = qFromLittleEndian<quint16>(p.constData() + kRowCountOffset + 2 +
+                                                          qsizetype(slot) * 2) &
+                               0x1fff;
+            put32(p, offset, qint64(target) << 8);
+        }
+        std::vector<int> pages;
+        for (size_t p = 0; p < dataPages.size(); ++p)
+            pages.push_back(tdef + 1 + int(p));
+        const int usedMap = kMaps << 8 | int(mapRows.size());
+        mapRows.emplace_back(usageMap(pages), 0);
+        mapRows.emplace_back(usageMap({}), 0);
+        tablePages.push_back(
+            tdefPage(t.columns, int(t.rows.size()), false, usedMap, usedMap + 1, highest + 1, cp));
+        for (const QByteArray& p : dataPages)
+            tablePages.push_back(p);
+        next += int(dataPages.size());
+        catalogueRows.push_back(
+            encodeRow(catalogue, {le32(tdef), encoded(t.name, cp), le16(1), le32(0), std::nullopt,
+                                  std::nullopt, std::nullopt, std::nullopt}));
     }
-    std::vector<QByteArray> dataPages;
-    std::vector<std::pair<QByteArray, int>> current;
-    int used = 0;
-    std::vector<std::pair<size_t, size_t>> pointerAt; // (page index, slot) of the pointer
-    const auto flush = [&] {
-        if (current.empty())
-            return;
-        dataPages.push_back(dataPage(kTdef, current));
-        current.clear();
-        used = 0;
-    };
-    for (size_t i = 0; i < encoded.size(); ++i) {
-        const bool moved = i == 1;
-        const QByteArray stored = moved ? QByteArray(4, '\0') : encoded[i];
-        if (used + stored.size() + 2 > kPage - 16)
-            flush();
-        if (moved)
-            pointerAt.emplace_back(dataPages.size(), current.size());
-        current.emplace_back(stored, moved ? 0x4000 : 0);
-        used += int(stored.size()) + 2;
+    for (size_t i = 0; i < f.links.size(); ++i) {
+        const Jet3Link& l = f.links[i];
+        catalogueRows.push_back(
+            encodeRow(catalogue, {le32(qint32(0x10000 + i)), encoded(l.name, cp),
+                                  le16(l.connect.isEmpty() ? 6 : 4), le32(0), std::nullopt,
+                                  l.database.isEmpty() ? std::nullopt : jet3Memo(l.database, cp),
+                                  encoded(l.foreignName, cp),
+                                  l.connect.isEmpty() ? std::nullopt : jet3Memo(l.connect, cp)}));
     }
-    flush();
-    std::vector<int> userPages;
-    for (size_t p = 0; p < dataPages.size(); ++p)
-        userPages.push_back(kFirstData + int(p));
-    if (!pointerAt.empty()) {
-        const int target = kFirstData + int(dataPages.size());
-        dataPages.push_back(dataPage(kTdef, {{encoded[1], 0x8000}}));
-        userPages.push_back(target);
-        // Row 0 of the target page: its row number in the low byte, the page above it.
-        const auto [page, slot] = pointerAt.front();
-        QByteArray& p = dataPages[page];
-        const int offset =
-            qFromLittleEndian<quint16>(p.constData() + kRowCountOffset + 2 + qsizetype(slot) * 2) &
-            0x1fff;
-        put32(p, offset, qint64(target) << 8);
-    }
-
-    const QByteArray catalogueRow =
-        encodeRow(catalogue, {le32(kTdef), cp1251(table), le16(1), le32(0), std::nullopt});
-    const QByteArray maps = dataPage(0, {{usageMap({kCatalogueData}), 0},
-                                         {usageMap({}), 0},
-                                         {usageMap(userPages), 0},
-                                         {usageMap({}), 0}});
+    std::vector<std::pair<QByteArray, int>> catalogueSlots;
+    for (const QByteArray& r : catalogueRows)
+        catalogueSlots.emplace_back(r, 0);
 
     QByteArray file = header + QByteArray(kPage, '\0');
-    file += tdefPage(catalogue, 1, true, kMaps << 8 | 0, kMaps << 8 | 1, 0);
-    file += dataPage(kCataloguePage, {{catalogueRow, 0}});
-    file += maps;
-    file += tdefPage(user, int(rows.size()), false, kMaps << 8 | 2, kMaps << 8 | 3, highest + 1);
-    for (const QByteArray& p : dataPages)
+    file +=
+        tdefPage(catalogue, int(catalogueRows.size()), true, kMaps << 8 | 0, kMaps << 8 | 1, 0, cp);
+    file += dataPage(kCataloguePage, catalogueSlots);
+    file += dataPage(0, mapRows);
+    for (const QByteArray& p : tablePages)
         file += p;
     return file;
+}
+
+QByteArray jet3Base(const QString& table, const std::vector<Jet3Row>& rows) {
+    Jet3Table t;
+    t.name = table;
+    t.columns = {{QStringLiteral("ID"), 0x04, 4, true, true},
+                 {QStringLiteral("Name"), 0x0a, 50, false},
+                 {QStringLiteral("Price"), 0x07, 8, true},
+                 {QStringLiteral("Day"), 0x08, 8, true},
+                 {QStringLiteral("Note"), 0x0c, 0, false}};
+    t.secondRowMoved = true;
+    const auto text = [](const QVariant& v) -> Value {
+        return v.isValid() ? jet3Text(v.toString()) : std::nullopt;
+    };
+    const auto number = [](const QVariant& v) -> Value {
+        return v.isValid() ? jet3Double(v.toDouble()) : std::nullopt;
+    };
+    for (const Jet3Row& r : rows)
+        t.rows.push_back({jet3Long(r.id), text(r.name), number(r.price), number(r.day),
+                          r.note.isValid() ? jet3Memo(r.note.toString()) : std::nullopt});
+    Jet3File f;
+    f.tables.push_back(std::move(t));
+    return jet3File(f);
 }
 
 } // namespace darvela::testing

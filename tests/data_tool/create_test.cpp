@@ -189,11 +189,11 @@ TEST(CreateDataFolder, MakesTheSampleKitchenThatTheProgramStartsOn) {
         EXPECT_DOUBLE_EQ(egg.number(QStringLiteral("Price")), 11.5);
         EXPECT_EQ(egg.text(QStringLiteral("Pref")), QStringLiteral("шт. (яйцо 50 г)"));
         EXPECT_DOUBLE_EQ(egg.number(QStringLiteral("Koef")), 0.02);
-        // The buffet's markup is kept as typed.
+        // The buffet's markup is kept as typed: a whole percent, as the program costs it.
         EXPECT_EQ(costing.query(QStringLiteral("SELECT l2 FROM dt103 WHERE ID = 2"))
                       .at(0)
                       .text(QStringLiteral("l2")),
-                  QStringLiteral("12,5"));
+                  QStringLiteral("12"));
     }
     {
         Database products(target + QStringLiteral("/DB/db011.MDB"), Database::Mode::ReadOnly);
@@ -444,8 +444,8 @@ TEST(CreateDataFolder, TheSampleCostsAsWorkedOutByHand) {
     ctx.model.recreateMenus({QStringLiteral("Основное меню")});
     const QDateTime september(QDate(2025, 9, 15), QTime(12, 0));
 
-    // Tea with lemon, 200/15/7, at the buffet (point 2, own markup 12,5, rounded half to even
-    // to 12; rules: tea 20, lemon 25), costed per gram of gross mass:
+    // Tea with lemon, 200/15/7, at the buffet (point 2, own markup 12; rules: tea 20, lemon
+    // 25), costed per gram of gross mass:
     //   tea 1 g, 95 per pack of 100 g:  95 × 1,2 × 0,01 × 1,12 = 1,2768
     //   sugar 15 g, 78 per kg:          78 × 0,001 × 1,12 × 15 = 1,3104
     //   lemon 8 g, 24 per 125 g piece:  24 × 1,25 × 0,008 × 1,12 × 8 = 2,1504

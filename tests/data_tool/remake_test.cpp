@@ -16,7 +16,11 @@
 using namespace darvela;
 
 using darvela::testing::copyTree;
+using darvela::testing::readText;
+using darvela::testing::replaced;
 using darvela::testing::ToolRun;
+using darvela::testing::writeText;
+using Edited = darvela::testing::EditedSample;
 
 namespace {
 
@@ -24,18 +28,6 @@ const QString kSample = QStringLiteral(DARVELA_SOURCE_DIR "/data/sample");
 
 ToolRun create(const QStringList& args) {
     return darvela::testing::createRun(args);
-}
-
-QString readText(const QString& path) {
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
-    return QString::fromUtf8(f.readAll());
-}
-
-void writeText(const QString& path, const QString& text) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(text.toUtf8());
 }
 
 // Adds lines at the end of a CSV file, as a spreadsheet saves new rows.
@@ -165,31 +157,6 @@ TEST(RemakeDataFolder, AnotherKeyThanTheFoldersOtherDishBasesIsRefusedWithTheKey
               (QStringList{QStringLiteral("Свёкла"), QStringLiteral("Свёкла столовая")}));
 }
 
-namespace {
-
-// A source whose one file has a new content, and what create says of it, writing nothing.
-struct Edited {
-    QTemporaryDir tmp;
-    QString source = tmp.filePath(QStringLiteral("источник"));
-    QString folder = tmp.filePath(QStringLiteral("данные"));
-    ToolRun r;
-
-    Edited(const QString& file, const std::function<QString(QString)>& edit) {
-        copyTree(kSample, source);
-        const QString path = this->file(file);
-        writeText(path, edit(readText(path)));
-        r = create({source, folder});
-    }
-    QString file(const QString& name) const { return source + QLatin1Char('/') + name; }
-};
-
-QString replaced(QString text, const QString& from, const QString& to) {
-    EXPECT_TRUE(text.contains(from)) << from.toStdString();
-    return text.replace(from, to);
-}
-
-} // namespace
-
 // Item 8: what a Russian spreadsheet saves, and what a cook types into it.
 TEST(RemakeDataFolder, DatesWithTwoDigitYearsAsARussianSpreadsheetSavesThemAreAccepted) {
     Edited e(QStringLiteral("prices.csv"),
@@ -200,6 +167,23 @@ TEST(RemakeDataFolder, DatesWithTwoDigitYearsAsARussianSpreadsheetSavesThemAreAc
                   .front()
                   .text(QStringLiteral("Date")),
               QStringLiteral("01.09.2025"));
+}
+
+// As spreadsheets read them: 00 to 29 are of this century, 30 to 99 of the last.
+TEST(RemakeDataFolder, TwoDigitYearsFrom30OnAreOfTheLastCentury) {
+    Edited e(QStringLiteral("prices.csv"), [](QString t) {
+        t = replaced(t, QStringLiteral("500;01.09.2025"), QStringLiteral("500;01.09.99"));
+        t = replaced(t, QStringLiteral("150;01.09.2025"), QStringLiteral("150;01.09.30"));
+        return replaced(t, QStringLiteral("120;01.09.2025"), QStringLiteral("120;01.09.29"));
+    });
+    ASSERT_EQ(e.r.code, 0) << e.r.err.toStdString();
+    Database costing(e.folder + QStringLiteral("/DB/db101.mdb"), Database::Mode::ReadOnly);
+    QStringList dates;
+    for (const Row& r : costing.query(QStringLiteral("SELECT Date FROM dt102 WHERE ID_Sel > 0 AND "
+                                                     "KodProd <= 3 ORDER BY KodProd")))
+        dates << r.text(QStringLiteral("Date"));
+    EXPECT_EQ(dates, (QStringList{QStringLiteral("01.09.1999"), QStringLiteral("01.09.1930"),
+                                  QStringLiteral("01.09.2029")}));
 }
 
 TEST(RemakeDataFolder, AnEmptyDishNameIsSaidToBeEmpty) {

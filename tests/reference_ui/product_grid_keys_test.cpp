@@ -1,7 +1,7 @@
 // The product window's grids by the keyboard alone: Tab walks the cells and leaves a grid
 // after its last cell, and the key that opens a cell's editor is not typed into it.
 #include "reference/reference_kitchen.h"
-#include "reference/ui/product_grids.h"
+#include "reference/ui/price_grid.h"
 #include "reference/ui/product_window.h"
 
 #include <QApplication>

@@ -1,5 +1,7 @@
 #include "reference/reference_kitchen.h"
-#include "reference/ui/product_grids.h"
+#include "reference/ui/markup_grid.h"
+#include "reference/ui/price_grid.h"
+#include "reference/ui/processing_grid.h"
 #include "reference/ui/product_window.h"
 #include "reference/ui/type_ahead_list.h"
 

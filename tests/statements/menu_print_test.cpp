@@ -91,21 +91,21 @@ TEST(MenuPrint, AllMenusInOneBlankWithTitlesGroupsAndTheTemplatesLayout) {
                     {"A12", s("2/1")},
                     {"B12", s("Борщ")},
                     {"I12", 250.0},
-                    {"J12", s("14,75")},
+                    {"J12", 14.75},
                     {"A13", s("2/3")},
                     {"B13", s("Щи")},
                     {"I13", 300.0},
-                    {"J13", s("12,00")},
+                    {"J13", 12.0},
                     {"B14", s("Вторые блюда")},
                     {"A15", s("1/2")},
                     {"B15", s("Котлета")},
                     {"I15", s("150/50")},
-                    {"J15", s("28,05")},
+                    {"J15", 28.05},
                     {"B16", s("Диетическое меню")},
                     {"B17", s("Вторые блюда")},
                     {"A18", s("1/1")},
                     {"B18", s("Каша")},
-                    {"J18", s("8,00")},
+                    {"J18", 8.0},
                     {"B19", {}},
                     {"K12", {}},
                 });
@@ -149,7 +149,7 @@ TEST(MenuPrint, OptionsOfSectionCalcShapeTheRows) {
           {"B12", s("Котлета")},
           {"I12", 200.0},
           {"B13", s("ИТОГО:")},
-          {"J13", s("54,80")},
+          {"J13", 54.8},
           {"K13", {}}},
          14},
         {"roubles and kopecks",
@@ -174,7 +174,7 @@ TEST(MenuPrint, OptionsOfSectionCalcShapeTheRows) {
         {"a price format of one decimal, a caption of its own",
          {{"RoundPriceMenu", "0.0"}, {"bShowSumInTemplate", "1"}, {"bShowGroupMenu", "0"}},
          // 14.75 shows as 14,8 (half away from zero), 28.05 as 28,1; the total 54.80 as 54,8
-         {{"J10", s("14,8")}, {"J12", s("28,1")}, {"B13", s("Всего по меню")}, {"J13", s("54,8")}},
+         {{"J10", 14.8}, {"J12", 28.1}, {"B13", s("Всего по меню")}, {"J13", 54.8}},
          14},
     };
     for (const Case& c : cases) {
@@ -197,49 +197,6 @@ TEST(MenuPrint, OptionsOfSectionCalcShapeTheRows) {
         expectCells(*xls, book, c.cells);
         book.close();
         EXPECT_EQ(printer.lLastExcelRow(), c.lastRow);
-    }
-}
-
-// Prices are the texts that RoundPriceMenu gives, whatever the template's own format of the
-// price column. Menu 1: 9.7793 and 84.75, together 94.5293.
-TEST(MenuPrint, PricesAreTheTextsOfTheirFormat) {
-    struct Case {
-        const char* format;
-        const char* first;
-        const char* second;
-        const char* total;
-        bool said = false; // the format is no format: said once, and 0.00
-    };
-    const Case cases[] = {
-        {"0.00", "9,78", "84,75", "94,53"},
-        {"Standard", "9,78", "84,75", "94,53"},
-        {"", "9,7793", "84,75", "94,5293"},
-        {"0%", "978%", "8475%", "9453%"},
-        {"0.00 р.", "9,78 р.", "84,75 р.", "94,53 р."},
-        {"0.0", "9,8", "84,8", "94,5"},
-        {"0.00 rub", "9,78", "84,75", "94,53", true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.format);
-        StatementsData data;
-        data.setCalc(QStringLiteral("RoundPriceMenu"), QString::fromUtf8(c.format));
-        data.setCalc(QStringLiteral("bShowSumInTemplate"), QStringLiteral("1"));
-        data.setCalc(QStringLiteral("bShowGroupMenu"), QStringLiteral("0"));
-        MenuModel& m = data.ctx().model;
-        m.recreateMenus({QStringLiteral("Обед")});
-        addDish(m, 1, QStringLiteral("Чай"), QStringLiteral("200"), QStringLiteral("Напитки"),
-                {{1, QStringLiteral("Чай"), QStringLiteral("чай"), 1, 1, 9.7793}});
-        addDish(m, 1, QStringLiteral("Гуляш"), QStringLiteral("100"), QStringLiteral("Напитки"),
-                {{2, QStringLiteral("Говядина"), QStringLiteral("говядина"), 100, 80, 84.75}});
-        if (c.said)
-            data.prompts.expectMessage(QStringLiteral("RoundPriceMenu"));
-        MenuPrinter printer(data.ctx(), data.excel);
-        EXPECT_EQ(printer.Export_Menu_To_Excel(m, Day), MenuPrinter::Result::Printed);
-        data.prompts.verifyDone();
-        spreadsheet::Workbook book = *printer.lastWorkbook();
-        auto xls = data.readBack(book, QStringLiteral("цены"));
-        expectCells(*xls, book, {{"J10", s(c.first)}, {"J11", s(c.second)}, {"J12", s(c.total)}});
-        book.close();
     }
 }
 
@@ -296,10 +253,10 @@ TEST(MenuPrint, EachCompositionModePutsTheNutrientTextInItsPlace) {
          {{"bShowECOnly", "1"}, {"bShowHSMenu", "1"}, {"bShowSumECInTemplate", "1"}},
          {"250", "180", "300"},
          // rows: Борщ 10, Щи 11, Котлета 12; no nutrient rows; 250 + 300 + 180 = 730
-         {{"K10", s("250")},
-          {"K11", s("300")},
+         {{"K10", 250.0},
+          {"K11", 300.0},
           {"B12", s("Котлета")},
-          {"K12", s("180")},
+          {"K12", 180.0},
           {"B13", s("ИТОГО:")},
           {"K13", 730.0},
           {"J13", {}}},
@@ -318,12 +275,7 @@ TEST(MenuPrint, EachCompositionModePutsTheNutrientTextInItsPlace) {
          {{"bShowFullHS", "1"}},
          {"2,0;3,2;20,4;130", "", "1;2;3"},
          // as the text holds them: 2,0 keeps its decimal
-         {{"K10", s("2,0")},
-          {"L10", s("3,2")},
-          {"M10", s("20,4")},
-          {"N10", s("130")},
-          {"K11", {}},
-          {"K12", {}}},
+         {{"K10", 2.0}, {"L10", 3.2}, {"M10", 20.4}, {"N10", 130.0}, {"K11", {}}, {"K12", {}}},
          {}},
         {"a sentence printed where energy is asked for adds nothing to the total",
          {{"bShowECOnly", "1"}, {"bShowSumECInTemplate", "1"}},

@@ -246,13 +246,13 @@ TEST(MenusOverPeriod, PrintsTheSelectedDaysIntoOneWorkbookThroughTheMenuWindow) 
                  {"B11", QStringLiteral("Обед")},
                  {"B12", QStringLiteral("Основная база")},
                  {"B13", QStringLiteral("Каша 1")},
-                 {"J13", QStringLiteral("10,00")},
+                 {"J13", 10.0},
                  {"B14", QStringLiteral("01.03.2024")},
                  {"B15", QStringLiteral("Обед")},
                  {"B17", QStringLiteral("Суп 1")},
                  {"B18", QStringLiteral("Ужин")},
                  {"B20", QStringLiteral("Суп 2")},
-                 {"J20", QStringLiteral("20,00")},
+                 {"J20", 20.0},
                  {"B21", QVariant()}};
     for (const auto& c : cells) {
         SCOPED_TRACE(c.address);

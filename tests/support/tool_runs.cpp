@@ -51,4 +51,28 @@ void copyTree(const QString& from, const QString& to) {
     }
 }
 
+QString readText(const QString& path) {
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    return QString::fromUtf8(f.readAll());
+}
+
+void writeText(const QString& path, const QString& text) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text.toUtf8());
+}
+
+QString replaced(QString text, const QString& from, const QString& to) {
+    EXPECT_TRUE(text.contains(from)) << from.toStdString();
+    return text.replace(from, to);
+}
+
+EditedSample::EditedSample(const QString& name, const std::function<QString(QString)>& edit) {
+    copyTree(QStringLiteral(DARVELA_SOURCE_DIR "/data/sample"), source);
+    const QString path = file(name);
+    writeText(path, edit(readText(path)));
+    r = createRun({source, folder});
+}
+
 } // namespace darvela::testing

@@ -2,12 +2,14 @@
 
 #include "platform/spreadsheet/cell.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 
 #include <freexl.h>
+#include <gtest/gtest.h>
 
 namespace darvela::testing {
 
@@ -74,6 +76,17 @@ QVariant XlsReader::cell(int row, int column) const {
 QVariant XlsReader::cell(const QString& address) const {
     const auto r = spreadsheet::parseAddress(address);
     return cell(r.firstRow, r.firstColumn);
+}
+
+QString storeAsUser(const spreadsheet::Office& office, const spreadsheet::Workbook& book,
+                    const QString& path) {
+    QProcess store;
+    store.start(QStringLiteral(DARVELA_SOURCE_DIR "/tests/support/store_as_user.py"),
+                {QString::number(office.processId()), book.title(), path});
+    if (!store.waitForFinished(60000) || store.exitCode() != 0 || !QFileInfo::exists(path))
+        ADD_FAILURE() << "the office did not store " << path.toStdString() << ": "
+                      << store.readAllStandardError().toStdString();
+    return path;
 }
 
 XlsFormats::XlsFormats(const QString& path) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/spreadsheet/office.h"
+
 #include <QHash>
 #include <QList>
 #include <QPair>
@@ -9,6 +11,11 @@
 #include <ostream>
 
 namespace darvela::testing {
+
+// Stores a workbook that the office shows as the user stores it, with the office's own "Save
+// As" to .xls: none of the program's own steps of storing run. Gives the path.
+QString storeAsUser(const spreadsheet::Office& office, const spreadsheet::Workbook& book,
+                    const QString& path);
 
 // A second reader of .xls files, independent of the office that wrote them.
 class XlsReader {

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace darvela::data {
@@ -22,7 +23,8 @@ bool is(int type, AccessType t) {
 }
 
 bool isWholeNumber(int type) {
-    return is(type, T::Bool) || is(type, T::Byte) || is(type, T::Int16) || is(type, T::Int32);
+    return is(type, T::Bool) || is(type, T::Byte) || is(type, T::Int16) || is(type, T::Int32) ||
+           is(type, T::BigInt);
 }
 
 bool isNumber(int type) {
@@ -122,6 +124,59 @@ void bind(SQLite::Statement& st, int index, const QVariant& v) {
     }
 }
 
+// A table's name in the new base. Access allows names that SQLite keeps for itself (those
+// beginning with sqlite_); such a table gets a name of its own that no other table has.
+QString tableNameInBase(const QString& name, const QStringList& all) {
+    if (!name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+        return name;
+    const auto taken = [&](const QString& n) {
+        return std::any_of(all.begin(), all.end(),
+                           [&](const QString& t) { return text::sameName(t, n); });
+    };
+    QString out = QStringLiteral("Access_") + name;
+    for (int i = 2; taken(out); ++i)
+        out = QStringLiteral("Access_%1_%2").arg(name).arg(i);
+    return out;
+}
+
+// SQLite keeps a whole-valued number of a REAL column as an integer, so -0 comes back as 0:
+// said for each column where the base held it.
+QStringList signedZeroNotes(const AccessTable& table, const std::vector<AccessRow>& rows) {
+    QStringList out;
+    for (size_t i = 0; i < table.columns.size(); ++i) {
+        const auto n = std::count_if(rows.begin(), rows.end(), [&](const AccessRow& r) {
+            const QVariant& v = r[int(i)];
+            return v.typeId() == QMetaType::Double && v.toDouble() == 0 &&
+                   std::signbit(v.toDouble());
+        });
+        if (n > 0)
+            out << QStringLiteral("таблица %1, столбец %2: значение −0 (строк: %3) записано как "
+                                  "0: SQLite не хранит знак нуля в числовом столбце")
+                       .arg(table.name, table.columns[i].name)
+                       .arg(n);
+    }
+    return out;
+}
+
+// A password in an ODBC connection text is not repeated in the listing.
+QString withoutPassword(const QString& connect) {
+    static const QRegularExpression secret(QStringLiteral(R"((\b(?:PWD|PASSWORD)\s*=)[^;]*)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    QString out = connect;
+    return out.replace(secret, QStringLiteral("\\1***"));
+}
+
+QString linkNote(const AccessLink& link) {
+    const QString where =
+        link.connect.isEmpty() || !link.database.isEmpty()
+            ? QStringLiteral("таблицу %1 базы %2").arg(link.foreignName, link.database)
+            : QStringLiteral("таблицу %1 источника ODBC «%2»")
+                  .arg(link.foreignName, withoutPassword(link.connect));
+    return QStringLiteral("таблица %1 — связанная, ссылается на %2; её строки хранятся там, "
+                          "она не перенесена")
+        .arg(link.name, where);
+}
+
 } // namespace
 
 std::optional<QString> defaultLiteral(const QString& expression, int type) {
@@ -201,6 +256,7 @@ QString columnDefinition(const AccessColumn& c, bool jet3, bool restarts, QStrin
         type = QStringLiteral("SMALLINT");
         break;
     case T::Int32:
+    case T::BigInt:
         type = QStringLiteral("INTEGER");
         break;
     // Money and decimals become doubles: a declared type without REAL would let SQLite
@@ -249,6 +305,10 @@ QString columnDefinition(const AccessColumn& c, bool jet3, bool restarts, QStrin
         note(QStringLiteral("тип %1 неизвестен: перенесены хранимые байты").arg(c.type));
         break;
     }
+    if (!c.expression.isEmpty())
+        note(QStringLiteral("вычисляемый (%1): перенесены сохранённые в строках результаты, "
+                            "выражение не перенесено")
+                 .arg(c.expression));
     const bool plain =
         type != QLatin1String("BLOB") && !is(c.type, T::Complex) && !is(c.type, T::ExtDateTime);
     QString def = name + QLatin1Char(' ') + type;
@@ -281,11 +341,20 @@ void convertAccessFile(const QString& source, const QString& target,
                      QStringLiteral("таблица ") + table + QStringLiteral(": ") + why);
     };
 
-    for (const QString& name : reader.tableNames()) {
+    const QStringList names = reader.tableNames();
+    for (const QString& name : names) {
         const AccessTable table = reader.table(name);
-        std::vector<AccessRow> rows = reader.rows(name);
+        QStringList rowNotes;
+        std::vector<AccessRow> rows = reader.rows(name, &rowNotes);
+        const QString sqlName = tableNameInBase(name, names);
         if (events.note) {
-            for (const QString& n : table.notes)
+            if (sqlName != name)
+                events.note(QStringLiteral("таблица %1 перенесена под именем %2: имена, "
+                                           "начинающиеся с sqlite_, SQLite оставляет себе")
+                                .arg(name, sqlName));
+            for (const QString& n : table.notes + rowNotes)
+                events.note(n);
+            for (const QString& n : signedZeroNotes(table, rows))
                 events.note(n);
             // Every row parsed: the rows read are the table, whatever its header counted.
             if (qint64(rows.size()) != table.declaredRows)
@@ -352,7 +421,7 @@ void convertAccessFile(const QString& source, const QString& target,
                 uniques << x.name << cols.join(QStringLiteral(", "));
         }
         db.exec(QStringLiteral("CREATE TABLE %1 (\n    %2\n)")
-                    .arg(Database::quote(name), defs.join(QStringLiteral(",\n    "))));
+                    .arg(Database::quote(sqlName), defs.join(QStringLiteral(",\n    "))));
 
         // Access shows a table in the order of its primary key, else as stored.
         if (primary)
@@ -366,14 +435,14 @@ void convertAccessFile(const QString& source, const QString& target,
                     return false;
                 });
 
-        QStringList names, marks;
+        QStringList columns, marks;
         for (const AccessColumn& c : table.columns) {
-            names << Database::quote(c.name);
+            columns << Database::quote(c.name);
             marks << QStringLiteral("?");
         }
         SQLite::Statement insert(db.handle(),
                                  QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                     .arg(Database::quote(name), names.join(QLatin1Char(',')),
+                                     .arg(Database::quote(sqlName), columns.join(QLatin1Char(',')),
                                           marks.join(QLatin1Char(',')))
                                      .toStdString());
         qint64 maxKey = 0;
@@ -399,13 +468,13 @@ void convertAccessFile(const QString& source, const QString& target,
                                        "порядок таблицы теперь по ключу")
                             .arg(name, table.columns[size_t(keyColumn)].name));
         if (keyColumn >= 0 && !keyRestartsWhenEmptied(name))
-            sequences[name] = {table.columns[size_t(keyColumn)].name,
-                               std::max(maxKey, table.lastAutoNumber)};
+            sequences[sqlName] = {table.columns[size_t(keyColumn)].name,
+                                  std::max(maxKey, table.lastAutoNumber)};
         for (qsizetype u = 0; u + 1 < uniques.size(); u += 2) {
             try {
                 db.exec(QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
-                            .arg(Database::quote(name + QLatin1Char('.') + uniques[u]),
-                                 Database::quote(name), uniques[u + 1]));
+                            .arg(Database::quote(sqlName + QLatin1Char('.') + uniques[u]),
+                                 Database::quote(sqlName), uniques[u + 1]));
             } catch (const Error& e) {
                 if (events.note)
                     events.note(QStringLiteral("таблица %1: индекс «%2» не перенесён (%3); "
@@ -414,8 +483,11 @@ void convertAccessFile(const QString& source, const QString& target,
             }
         }
         if (events.table)
-            events.table(name, qint64(rows.size()));
+            events.table(sqlName, qint64(rows.size()));
     }
+    if (events.note)
+        for (const AccessLink& link : reader.linkedTables())
+            events.note(linkNote(link));
 
     for (const Reference& r : kReferences) {
         auto key = std::find_if(sequences.begin(), sequences.end(), [&](const auto& s) {

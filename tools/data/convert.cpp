@@ -10,9 +10,13 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <limits>
+#include <set>
 #include <unistd.h>
 
 namespace darvela::data {
@@ -144,6 +148,14 @@ public:
     int run(const QString& oldFolder, const QString& newFolder);
 
 private:
+    // A file or folder of the old folder, with its path relative to it.
+    struct Entry {
+        QString path;
+        QString relative;
+    };
+    void walk(const QString& folder, const QString& relative, std::vector<Entry>& out);
+    void removeLeftovers(const QString& newFolder);
+    QString newTemporary(const QString& target);
     void convertBase(const QString& source, const QString& target, const QString& shown);
     void copyFile(const QString& source, const QString& target, const QString& shown);
     void fail(const QString& shown, const QString& why) {
@@ -155,7 +167,80 @@ private:
     QTextStream& out_;
     QTextStream& err_;
     bool failed_ = false;
+    QString oldFolder_, newFolder_;
+    std::set<QString> walked_; // folders walked, as the file system resolves them
 };
+
+// The name of a file that a conversion writes before it is whole: hidden, beside its place,
+// with the number of the writing process.
+const QRegularExpression& temporaryName() {
+    static const QRegularExpression re(QStringLiteral(R"(^\..+\.(\d+)-\d+\.part(-journal)?$)"));
+    return re;
+}
+
+bool processRuns(qint64 pid) {
+    return pid > 0 && pid <= std::numeric_limits<pid_t>::max() &&
+           (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+}
+
+// A conversion that was killed leaves its temporary files behind: they are removed at the next
+// run into the same folder, unless their process still runs.
+void Converter::removeLeftovers(const QString& newFolder) {
+    QDirIterator it(newFolder, QDir::Files | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    const QDir base(newFolder);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const auto m = temporaryName().match(it.fileName());
+        if (!m.hasMatch() || processRuns(m.captured(1).toLongLong()))
+            continue;
+        const QString shown = QDir::toNativeSeparators(base.relativeFilePath(path));
+        if (QFile::remove(path))
+            out_ << shown << QStringLiteral(": удалён, его оставило прерванное преобразование\n");
+        else
+            fail(shown, QStringLiteral("не удалось удалить файл, оставленный прерванным "
+                                       "преобразованием"));
+    }
+}
+
+// The entries of a folder, its subfolders included. A link to a folder is followed unless it
+// leads into the old folder itself (whose parts are converted in their own places), to a
+// folder already walked, or to the new folder; a link left out is named.
+void Converter::walk(const QString& folder, const QString& relative, std::vector<Entry>& out) {
+    const QFileInfoList entries = QDir(folder).entryInfoList(
+        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QFileInfo& info : entries) {
+        const QString rel =
+            relative.isEmpty() ? info.fileName() : relative + QLatin1Char('/') + info.fileName();
+        if (!info.isDir()) {
+            out.push_back({info.filePath(), rel});
+            continue;
+        }
+        const QString real = info.canonicalFilePath();
+        if (info.isSymLink()) {
+            QString why;
+            if (inside(real, oldFolder_))
+                why = QStringLiteral("она ведёт внутрь старой папки, та папка переносится на "
+                                     "своём месте");
+            else if (walked_.count(real))
+                why = QStringLiteral("папка, к которой она ведёт, уже перенесена");
+            else if (inside(real, newFolder_) || inside(newFolder_, real))
+                why = QStringLiteral("она ведёт к новой папке");
+            if (!why.isEmpty()) {
+                out_ << QDir::toNativeSeparators(rel)
+                     << QStringLiteral(": ссылка на папку %1 не пройдена: ")
+                            .arg(QDir::toNativeSeparators(real))
+                     << why << '\n';
+                continue;
+            }
+        } else if (walked_.count(real) || inside(real, newFolder_)) {
+            continue;
+        }
+        walked_.insert(real);
+        out.push_back({info.filePath(), rel});
+        walk(info.filePath(), rel, out);
+    }
+}
 
 int Converter::run(const QString& oldArg, const QString& newArg) {
     const QFileInfo oldInfo(oldArg);
@@ -176,17 +261,14 @@ int Converter::run(const QString& oldArg, const QString& newArg) {
              << '\n';
         return 2;
     }
+    oldFolder_ = oldFolder;
+    newFolder_ = newFolder;
+    removeLeftovers(newFolder);
 
-    QStringList entries;
-    QDirIterator it(oldFolder,
-                    QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        entries << it.next();
-    entries.sort();
-    const QDir from(oldFolder);
-    for (const QString& path : entries) {
-        const QString relative = from.relativeFilePath(path);
+    std::vector<Entry> entries;
+    walked_.insert(oldFolder);
+    walk(oldFolder, QString(), entries);
+    for (const auto& [path, relative] : entries) {
         const QString target = newFolder + QLatin1Char('/') + relative;
         const QString shown = QDir::toNativeSeparators(relative);
         const QFileInfo info(path);
@@ -214,20 +296,25 @@ int Converter::run(const QString& oldArg, const QString& newArg) {
     return failed_ ? 1 : 0;
 }
 
-void Converter::convertBase(const QString& source, const QString& target, const QString& shown) {
-    // Written under a temporary name beside the target and renamed once complete, so that a
-    // failure leaves nothing that could pass for a converted base.
+// A new empty temporary file beside the target; empty when none can be made.
+QString Converter::newTemporary(const QString& target) {
     const QFileInfo t(target);
-    QString temp;
-    for (int i = 0; temp.isEmpty() && i < 100; ++i) {
+    for (int i = 0; i < 100; ++i) {
         const QString name = t.absolutePath() + QStringLiteral("/.%1.%2-%3.part")
                                                     .arg(t.fileName())
                                                     .arg(QCoreApplication::applicationPid())
                                                     .arg(i);
         QFile f(name);
         if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            temp = name;
+            return name;
     }
+    return {};
+}
+
+void Converter::convertBase(const QString& source, const QString& target, const QString& shown) {
+    // Written under a temporary name beside the target and renamed once complete, so that a
+    // failure leaves nothing that could pass for a converted base.
+    const QString temp = newTemporary(target);
     if (temp.isEmpty()) {
         fail(shown, QStringLiteral("не удалось создать файл в новой папке"));
         return;
@@ -310,13 +397,27 @@ void Converter::convertBase(const QString& source, const QString& target, const 
 }
 
 void Converter::copyFile(const QString& source, const QString& target, const QString& shown) {
-    // QFile::copy writes to a temporary file and never replaces an existing one.
-    if (!QFile::copy(source, target)) {
+    // Copied under a temporary name of the conversion's own, so that a killed run leaves
+    // nothing the next one does not recognise; rename() never replaces an existing file.
+    const QString temp = newTemporary(target);
+    QFile from(source), to(temp);
+    bool copied = !temp.isEmpty() && from.open(QIODevice::ReadOnly) &&
+                  to.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    while (copied && !from.atEnd()) {
+        const QByteArray chunk = from.read(1 << 20);
+        copied = chunk.size() > 0 && to.write(chunk) == chunk.size();
+    }
+    copied = copied && from.error() == QFileDevice::NoError && to.flush();
+    to.close();
+    if (!copied || !QFile::rename(temp, target)) {
+        if (!temp.isEmpty())
+            QFile::remove(temp);
         fail(shown, QStringLiteral("не удалось скопировать"));
         return;
     }
-    // A copy of a read-only file stays usable in the new folder.
-    QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner);
+    // A copy keeps the permissions of its file; a copy of a read-only file stays usable in the
+    // new folder.
+    QFile::setPermissions(target, from.permissions() | QFile::WriteOwner);
     out_ << shown << QStringLiteral(": скопирован\n");
 }
 

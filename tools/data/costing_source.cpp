@@ -8,42 +8,65 @@ using namespace source;
 
 CostingBase readCostingBase(const SourceFolder& src, const ProductBase& products, Problems& p) {
     CostingBase base;
-    QStringList supplierNames, pointNames, unitNames;
+    // Names of a file that could not be read stay unknown: rows naming them are not checked.
+    std::optional<Names> supplierNames, pointNames, unitNames;
+    const auto refused = [](const CsvFile& f, const QString& column, Names& names) {
+        for (const auto& r : f.allRecords())
+            if (r.faulty)
+                names.refused << f.cell(r, column);
+    };
     if (auto f = open(src, QStringLiteral("suppliers.csv"), true,
                       {kTitle, QStringLiteral("Комментарий")}, {kTitle}, p)) {
         Reader in(*f, p);
         std::map<QString, int> seen;
+        refused(*f, kTitle, supplierNames.emplace());
         for (const auto& r : f->records())
             if (in.unique(r, kTitle, seen)) {
                 base.suppliers.push_back(
                     {in.cell(r, kTitle), in.cell(r, QStringLiteral("Комментарий"))});
-                supplierNames << in.cell(r, kTitle);
+                supplierNames->list << in.cell(r, kTitle);
             }
     }
-    if (auto f = open(src, QStringLiteral("points.csv"), true, {kTitle, kMarkup}, {kTitle}, p)) {
+    if (auto f = open(src, QStringLiteral("points.csv"), true, {kTitle, kMarkup}, {kTitle}, p,
+                      {kMarkup})) {
         Reader in(*f, p);
         std::map<QString, int> seen;
+        refused(*f, kTitle, pointNames.emplace());
         for (const auto& r : f->records()) {
             bool ok = in.unique(r, kTitle, seen);
-            in.optionalNumber(r, kMarkup, ok);
-            if (!ok)
+            const auto markup = in.optionalNumber(r, kMarkup, ok);
+            if (!ok) {
+                pointNames->refused << in.cell(r, kTitle);
                 continue;
+            }
+            // The price rule adds the point's markup rounded to a whole percent, half to even.
+            if (markup && double(numbers::toInt32(*markup)) != *markup)
+                base.notes.push_back(
+                    {f->path(), r.line,
+                     QStringLiteral("наценка точки «%1» %2 %: программа округляет наценку точки "
+                                    "до целого процента (половину — к чётному) и считает %3 %")
+                         .arg(in.cell(r, kTitle), in.cell(r, kMarkup))
+                         .arg(numbers::toInt32(*markup))});
             base.points.push_back({in.cell(r, kTitle), in.cell(r, kMarkup)});
-            pointNames << in.cell(r, kTitle);
+            pointNames->list << in.cell(r, kTitle);
         }
     }
     const QString kUnit = QStringLiteral("Обозначение");
     const QString kKoef = QStringLiteral("Коэффициент");
-    if (auto f = open(src, QStringLiteral("units.csv"), true, {kUnit, kKoef}, {kUnit, kKoef}, p)) {
+    if (auto f = open(src, QStringLiteral("units.csv"), true, {kUnit, kKoef}, {kUnit, kKoef}, p,
+                      {kKoef})) {
         Reader in(*f, p);
         std::map<QString, int> seen;
+        refused(*f, kUnit, unitNames.emplace());
         for (const auto& r : f->records()) {
             bool ok = in.unique(r, kUnit, seen);
             const auto koef = in.number(r, kKoef, 0, true);
-            if (!ok || !koef)
+            if (!ok || !koef) {
+                unitNames->refused << in.cell(r, kUnit);
                 continue;
+            }
             base.units.push_back({in.cell(r, kUnit), *koef});
-            unitNames << in.cell(r, kUnit);
+            unitNames->list << in.cell(r, kUnit);
         }
     }
     if (auto f = open(
@@ -51,7 +74,7 @@ CostingBase readCostingBase(const SourceFolder& src, const ProductBase& products
             {kCode, kName, QStringLiteral("Поставщик"), QStringLiteral("Цена"),
              QStringLiteral("Единица"), kMarkup, QStringLiteral("Количество"), kDate},
             {kCode, QStringLiteral("Поставщик"), QStringLiteral("Цена"), QStringLiteral("Единица")},
-            p)) {
+            p, {kCode, QStringLiteral("Цена"), kMarkup, QStringLiteral("Количество"), kDate})) {
         Reader in(*f, p);
         std::map<int, int> priced;
         for (const auto& r : f->records()) {
@@ -84,11 +107,18 @@ CostingBase readCostingBase(const SourceFolder& src, const ProductBase& products
             row.price = *price;
             row.date = *date;
             base.prices.push_back(row);
+            if (*price == 0)
+                base.notes.push_back(
+                    {f->path(), r.line,
+                     QStringLiteral("у продукта %1 «%2» цена 0: блюда с ним будут рассчитаны без "
+                                    "него")
+                         .arg(prod->code)
+                         .arg(prod->fullName)});
         }
     }
     if (auto f = open(src, QStringLiteral("markups.csv"), false,
                       {kCode, kName, QStringLiteral("Точка"), kMarkup, kDate},
-                      {kCode, QStringLiteral("Точка"), kMarkup}, p)) {
+                      {kCode, QStringLiteral("Точка"), kMarkup}, p, {kCode, kMarkup, kDate})) {
         Reader in(*f, p);
         std::map<std::pair<int, int>, int> seen;
         for (const auto& r : f->records()) {

@@ -102,7 +102,7 @@ int runCreate(const QStringList& args, QTextStream& out, QTextStream& err) {
     };
 
     // Everything is read and checked before anything is written.
-    Problems problems;
+    Problems problems(a->source);
     std::vector<Output> outputs;
     const SourceFolder main{a->source, {}};
     const QString productFile = in(bases, kProductFile);
@@ -145,6 +145,8 @@ int runCreate(const QStringList& args, QTextStream& out, QTextStream& err) {
     outputs.push_back(
         {mainDishFile, [dishes, &codec](const QString& p) { writeDishBase(p, *dishes, codec); }});
     std::vector<std::pair<QString, std::shared_ptr<DishBase>>> dishOutputs{{mainDishFile, dishes}};
+    std::vector<std::pair<QString, std::shared_ptr<CostingBase>>> costingOutputs{
+        {costingFile, costing}};
 
     // An additional base keeps the files of its own kind in its folder. A dish base takes the
     // products, their nutrients and the cooking methods of the main source, since the program
@@ -166,8 +168,9 @@ int runCreate(const QStringList& args, QTextStream& out, QTextStream& err) {
     for (const QString& name : extraFolders(a->source, kExtraCosting)) {
         const SourceFolder own{in(in(a->source, kExtraCosting), name), {}};
         auto cb = std::make_shared<CostingBase>(readCostingBase(own, *known, problems));
-        outputs.push_back({in(in(bases, kExtraCosting), name + QStringLiteral(".mdb")),
-                           [cb](const QString& p) { writeCostingBase(p, *cb); }});
+        const QString file = in(in(bases, kExtraCosting), name + QStringLiteral(".mdb"));
+        outputs.push_back({file, [cb](const QString& p) { writeCostingBase(p, *cb); }});
+        costingOutputs.emplace_back(file, cb);
     }
 
     // The program reads every dish base of the folder with one key: a base made with another
@@ -199,6 +202,55 @@ int runCreate(const QStringList& args, QTextStream& out, QTextStream& err) {
 
     // Products of the new dish bases without a price row would be costed at nothing.
     if (problems.empty()) {
+        const auto warn = [&](const QString& where, const QString& what) {
+            err << "Предупреждение: " << where << ": " << what << "\n";
+        };
+        for (const auto& [file, c] : costingOutputs)
+            for (const Note& n : c->notes)
+                if (!QFileInfo::exists(file))
+                    warn(QStringLiteral("%1:%2").arg(n.file).arg(n.line), n.what);
+        // An optional file left out takes something from the kitchen, which the cook should
+        // hear of for each base that is made now.
+        bool newDishBase = false;
+        for (const auto& [file, d] : dishOutputs)
+            newDishBase = newDishBase || !QFileInfo::exists(file);
+        const struct {
+            const char* file;
+            bool matters;
+            const char* lacks;
+        } optional[] = {
+            {"processing.csv", !QFileInfo::exists(productFile),
+             "у продуктов не будет вариантов механической обработки: нетто считается по "
+             "«Сохранности» products.csv"},
+            {"seasonal.csv", !QFileInfo::exists(productFile),
+             "у продуктов не будет сохранности по месяцам: брутто сезонных овощей не "
+             "пересчитывается"},
+            {"markups.csv", !QFileInfo::exists(costingFile),
+             "не будет правил наценки продуктов по точкам реализации"},
+            {"nutrients.csv", newDishBase,
+             "у блюд не будет химического состава и калорийности: в меню они выйдут пустыми"},
+            {"retention.csv", newDishBase,
+             "состав блюд считается без потерь при тепловой обработке"},
+        };
+        for (const auto& o : optional)
+            if (o.matters && !main.has(QString::fromUtf8(o.file)))
+                warn(main.file(QString::fromUtf8(o.file)),
+                     QStringLiteral("нет файла: ") + QString::fromUtf8(o.lacks));
+        const struct {
+            const char* file;
+            const char* lacks;
+        } shipped[] = {{"calc.xlt", "калькуляционных карт"},
+                       {"menucalc.xlt", "меню"},
+                       {"svod_calc.xlt", "ведомости продуктов"}};
+        for (const auto& t : shipped) {
+            const QString name = QString::fromUtf8(t.file);
+            if (!QFileInfo::exists(in(in(a->source, kTemplates), name)) &&
+                !QFileInfo::exists(in(in(a->target, kTemplates), name)))
+                warn(QDir::toNativeSeparators(in(in(a->source, kTemplates), name)),
+                     QStringLiteral("нет шаблона: программа не напечатает %1, пока его нет в "
+                                    "папке шаблонов данных")
+                         .arg(QString::fromUtf8(t.lacks)));
+        }
         std::set<int> priced;
         if (QFileInfo::exists(costingFile)) {
             priced = pricedProducts(costingFile).value_or(std::set<int>{});
@@ -235,6 +287,8 @@ int runCreate(const QStringList& args, QTextStream& out, QTextStream& err) {
     if (!problems.empty()) {
         for (const QString& p : problems.list())
             err << p << "\n";
+        for (const QString& n : problems.uncheckedNotes())
+            err << n << "\n";
         err << "Ошибок: " << problems.list().size() << ". Ничего не записано.\n";
         return 1;
     }

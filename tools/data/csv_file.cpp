@@ -2,17 +2,105 @@
 
 #include "platform/text.h"
 
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringDecoder>
+#include <algorithm>
 
 namespace darvela::data {
 
+// A file that two bases read (the main source's, for an additional base) is told of once.
 void Problems::add(const QString& file, int line, const QString& what) {
-    list_ << QStringLiteral("%1:%2: %3").arg(file).arg(line).arg(what);
+    const QString problem = QStringLiteral("%1:%2: %3").arg(file).arg(line).arg(what);
+    if (!list_.contains(problem))
+        list_ << problem;
 }
 
 void Problems::add(const QString& file, const QString& what) {
-    list_ << QStringLiteral("%1: %2").arg(file, what);
+    const QString problem = QStringLiteral("%1: %2").arg(file, what);
+    if (!list_.contains(problem))
+        list_ << problem;
+}
+
+QString Problems::shown(const QString& file) const {
+    if (root_.isEmpty())
+        return file;
+    const QString relative = QDir(root_).relativeFilePath(file);
+    return relative.startsWith(QLatin1String("..")) ? QDir::toNativeSeparators(file) : relative;
+}
+
+void Problems::unchecked(const QString& unread, const QString& what, const QString& file) {
+    const QString key = shown(unread) + QLatin1Char('|') + what;
+    auto it = std::find_if(unchecked_.begin(), unchecked_.end(),
+                           [&](const auto& e) { return e.first == key; });
+    if (it == unchecked_.end())
+        it = unchecked_.insert(unchecked_.end(), {key, {}});
+    if (!it->second.contains(shown(file)))
+        it->second << shown(file);
+}
+
+QStringList Problems::uncheckedNotes() const {
+    QStringList notes;
+    for (const auto& [key, files] : unchecked_)
+        notes << QStringLiteral("Не проверено, пока не прочитан %1: %2 в %3.")
+                     .arg(key.section(QLatin1Char('|'), 0, 0), key.section(QLatin1Char('|'), 1),
+                          files.join(QStringLiteral(", ")));
+    return notes;
+}
+
+QString oddCharacters(const QString& name) {
+    const auto cyrillic = [](QChar c) { return c.script() == QChar::Script_Cyrillic; };
+    const auto latin = [](QChar c) { return c.script() == QChar::Script_Latin; };
+    QStringList odd;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name[i];
+        QString what;
+        if (c.isSpace() && c != QLatin1Char(' ')) {
+            what = c == QChar(0x00A0)       ? QStringLiteral("неразрывный пробел")
+                   : c == QLatin1Char('\t') ? QStringLiteral("знак табуляции")
+                                            : QStringLiteral("пробел особого вида");
+        } else if (c == QChar(0x00AD)) {
+            what = QStringLiteral("невидимый мягкий перенос");
+        } else if (c.isLetter() && (latin(c) || cyrillic(c))) {
+            // A letter of one alphabet inside a word mostly of the other; at a tie the Latin one
+            // is odd, since the kitchen writes Russian.
+            qsizetype from = i, to = i;
+            while (from > 0 && name[from - 1].isLetter())
+                --from;
+            while (to + 1 < name.size() && name[to + 1].isLetter())
+                ++to;
+            int same = 0, other = 0;
+            for (qsizetype k = from; k <= to; ++k) {
+                same += latin(c) ? latin(name[k]) : cyrillic(name[k]);
+                other += latin(c) ? cyrillic(name[k]) : latin(name[k]);
+            }
+            if (other > 0 && (same < other || (same == other && latin(c))))
+                what = latin(c) ? QStringLiteral("латинская буква «%1»").arg(c)
+                                : QStringLiteral("русская буква «%1»").arg(c);
+        }
+        if (!what.isEmpty())
+            odd << QStringLiteral("%1-й знак — %2 (U+%3)")
+                       .arg(i + 1)
+                       .arg(what)
+                       .arg(c.unicode(), 4, 16, QLatin1Char('0'));
+    }
+    if (odd.isEmpty())
+        return {};
+    return QStringLiteral("; в «%1» %2").arg(name, odd.join(QStringLiteral(", ")));
+}
+
+QString lookOf(const QString& name) {
+    static const QString latin = QStringLiteral("aceopxykmthb");
+    static const QString cyrillic = QStringLiteral("асеорхукмтнв");
+    QString look;
+    for (const QChar c : text::fold(name)) {
+        if (c == QChar(0x00AD))
+            continue;
+        const qsizetype at = latin.indexOf(c);
+        look += c.isSpace() ? QLatin1Char(' ') : at >= 0 ? cyrillic[at] : c;
+    }
+    return look;
 }
 
 namespace {
@@ -31,7 +119,8 @@ int firstBadLine(const QByteArray& bytes) {
 
 } // namespace
 
-CsvFile CsvFile::read(const QString& path, Problems& problems) {
+CsvFile CsvFile::read(const QString& path, Problems& problems,
+                      const std::function<bool(const QString& column)>& figure) {
     CsvFile f;
     f.path_ = path;
     QFile file(path);
@@ -48,10 +137,25 @@ CsvFile CsvFile::read(const QString& path, Problems& problems) {
         return f;
     }
     const QString text = QString::fromUtf8(bytes);
-    const qsizetype firstEnd = text.indexOf(QLatin1Char('\n'));
-    const QChar sep = text.left(firstEnd < 0 ? text.size() : firstEnd).contains(QLatin1Char(';'))
-                          ? QLatin1Char(';')
-                          : QLatin1Char(',');
+    // The separator is told from the header, the first line that holds more than separators.
+    QString headerLine;
+    int headerAt = 0;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        ++headerAt;
+        QString rest = line;
+        rest.remove(QRegularExpression(QStringLiteral("[;,\\s]")));
+        if (!rest.isEmpty()) {
+            headerLine = line;
+            break;
+        }
+    }
+    if (!headerLine.contains(QLatin1Char(';')) && headerLine.contains(QLatin1Char('\t'))) {
+        problems.add(path, headerAt,
+                     QStringLiteral("ячейки разделены знаком табуляции, а нужна точка с запятой "
+                                    "«;»; сохраните файл как «CSV UTF-8» с разделителем «;»"));
+        return f;
+    }
+    const QChar sep = headerLine.contains(QLatin1Char(';')) ? QLatin1Char(';') : QLatin1Char(',');
 
     std::vector<Record> all;
     Record current;
@@ -82,7 +186,8 @@ CsvFile CsvFile::read(const QString& path, Problems& problems) {
             } else if (c != QLatin1Char('\r')) {
                 cellText += c;
             }
-        } else if (c == QLatin1Char('"')) {
+        } else if (c == QLatin1Char('"') && cellText.isEmpty()) {
+            // Only a quote that opens the cell quotes it: Сыр "Российский" keeps its quotes.
             quoted = true;
             quoteRecord = current.line;
             quoteCell = int(current.cells.size());
@@ -132,9 +237,24 @@ CsvFile CsvFile::read(const QString& path, Problems& problems) {
             return name.isEmpty() ? QStringLiteral("%1-м").arg(c + 1)
                                   : QStringLiteral("«%1»").arg(name);
         };
+        // A ";" typed inside a text, or a note after the row, would be cut off or dropped.
+        for (qsizetype c = f.header_.size(); c < r.cells.size() && !r.faulty; ++c) {
+            if (r.cells[c].trimmed().isEmpty())
+                continue;
+            problems.add(path, r.line,
+                         QStringLiteral("«%1» стоит правее последнего столбца «%2»: заполненных "
+                                        "ячеек в строке больше, чем столбцов в заголовке (%3). "
+                                        "Текст, в котором есть «%4», возьмите в кавычки, а "
+                                        "заметку уберите")
+                             .arg(r.cells[c].trimmed(), f.header_.value(f.header_.size() - 1))
+                             .arg(f.header_.size())
+                             .arg(sep));
+            r.faulty = true;
+        }
         for (qsizetype c = 0; c < r.cells.size() && !r.faulty; ++c) {
             const QString& cell = r.cells[c];
-            for (const char32_t ch : cell.toUcs4()) {
+            const bool number = figure && figure(f.header_.value(c));
+            for (const char32_t ch : number ? QList<uint>() : cell.toUcs4()) {
                 const bool single = ch < 0x10000 && ch != 0;
                 if (single && text::toCp1251(QChar(char16_t(ch))))
                     continue;
@@ -178,8 +298,8 @@ bool CsvFile::checkColumns(const QStringList& known, const QStringList& required
                 found = true;
         if (!found) {
             problems.add(path_, headerLine_,
-                         QStringLiteral("неизвестный столбец «%1»; допустимы: %2")
-                             .arg(h, known.join(QStringLiteral(", "))));
+                         QStringLiteral("неизвестный столбец «%1»%2; допустимы: %3")
+                             .arg(h, oddCharacters(h), known.join(QStringLiteral(", "))));
             good = false;
         }
     }

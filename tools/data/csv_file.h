@@ -2,27 +2,51 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace darvela::data {
 
-// The faults found in the sources, each as "file:line: what", in the order found.
+// The faults found in the sources, each as "file:line: what", in the order found, and the checks
+// left out because a file they need could not be read.
 class Problems {
 public:
+    // Files under root are named in the notes by their path from it.
+    explicit Problems(const QString& root = {}) : root_(root) {}
+
     void add(const QString& file, int line, const QString& what);
     void add(const QString& file, const QString& what);
     bool empty() const { return list_.isEmpty(); }
     const QStringList& list() const { return list_; }
 
+    // A check of file that was not made, since unread, which it refers to, was not read: what
+    // names the references ("коды продуктов"). One unreadable file is one fault, not one a row.
+    void unchecked(const QString& unread, const QString& what, const QString& file);
+    // One line for each file not read: which checks were left out.
+    QStringList uncheckedNotes() const;
+
 private:
+    QString shown(const QString& file) const;
+
+    QString root_;
     QStringList list_;
+    std::vector<std::pair<QString, QStringList>> unchecked_; // "unread|what" → files
 };
+
+// What makes a name differ from one that looks the same: a Latin letter among Cyrillic ones or
+// the reverse, a space that is not the plain one, a soft hyphen. "" when there is none;
+// otherwise a text to append to a message, beginning with "; ".
+QString oddCharacters(const QString& name);
+// A name as it looks: letter case, Latin look-alikes of Cyrillic letters, kinds of space and
+// soft hyphens are made one, so that two names that look the same give the same text.
+QString lookOf(const QString& name);
 
 // A table a cook keeps in a spreadsheet, saved as UTF-8 text: a header row, then one record a
 // row. Cells are separated by ";" (what a Russian spreadsheet writes, since "," is its decimal
-// point) or by "," when the header has no ";"; a cell in double quotes may hold either. Blank
-// rows are skipped. Records are numbered as the spreadsheet numbers its rows, so a cell that
-// holds a line break moves no later number.
+// point) or by "," when the header has no ";"; a cell that begins with a double quote may hold
+// either, and a quote further inside a cell is text, as a spreadsheet reads it. Blank rows are
+// skipped, above the header too. Records are numbered as the spreadsheet numbers its rows, so a
+// cell that holds a line break moves no later number.
 class CsvFile {
 public:
     struct Record {
@@ -31,11 +55,14 @@ public:
         bool faulty = false; // reported already: a character outside the code page, a line break
     };
 
-    // Reads the file. A file that is not UTF-8, or that opens a quote it never closes, is
-    // reported and read as nothing. A cell with a character that the code page 1251 lacks, or
-    // with a line break (only a comment may hold one), is reported once and its record marked
-    // faulty.
-    static CsvFile read(const QString& path, Problems& problems);
+    // Reads the file. A file that is not UTF-8, that separates its cells by tabs, or that opens
+    // a quote it never closes, is reported and read as nothing. A record with a filled cell to
+    // the right of the header's last column, a cell with a character that the code page 1251
+    // lacks, or with a line break (only a comment may hold one), is reported once and its
+    // record marked faulty. figure tells the columns of numbers and dates: their readers say
+    // that "38,00 ₽" is no number, which is what it is to the cook.
+    static CsvFile read(const QString& path, Problems& problems,
+                        const std::function<bool(const QString& column)>& figure = {});
 
     // Checks the header: every column must be known and the required ones present. known holds
     // every column the file may have; required those it must have.

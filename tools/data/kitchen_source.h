@@ -7,6 +7,7 @@
 #include <array>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 // The text sources of a data folder, read and checked before anything is written. Rows refer to
@@ -38,6 +39,8 @@ struct Product {
 struct ProductBase {
     std::map<int, Product> products;
     QString source = QStringLiteral("products.csv"); // where an unknown code is said to be missing
+    bool readable = true;  // false when that file could not be read: codes are then not checked
+    std::set<int> refused; // codes of rows refused: a row that uses one adds no fault
     const Product* find(int code) const;
 };
 
@@ -63,7 +66,15 @@ struct MarkupRule {
     QString date;
 };
 
+// A warning of the source: nothing is refused for it, but the cook should know.
+struct Note {
+    QString file;
+    int line = 0;
+    QString what;
+};
+
 struct CostingBase {
+    std::vector<Note> notes; // prices of 0, point markups that the program rounds
     std::vector<Supplier> suppliers;
     std::vector<Point> points;
     std::vector<Unit> units;

@@ -19,10 +19,15 @@ const std::array<const char16_t*, 12> kMonths = {u"Январь",   u"Февра
 
 ProductBase readProductBase(const SourceFolder& src, Problems& p) {
     ProductBase base;
-    if (auto f = open(src, QStringLiteral("products.csv"), true,
-                      {kCode, kName, QStringLiteral("Краткое наименование"), kKept}, {kCode, kName},
-                      p)) {
+    auto products = open(src, QStringLiteral("products.csv"), true,
+                         {kCode, kName, QStringLiteral("Краткое наименование"), kKept},
+                         {kCode, kName}, p, {kCode, kKept});
+    base.readable = products.has_value();
+    if (auto& f = products) {
         Reader in(*f, p);
+        for (const auto& r : f->allRecords())
+            if (const auto code = numbers::parse(in.cell(r, kCode)); r.faulty && code)
+                base.refused.insert(int(*code));
         for (const auto& r : f->records()) {
             const auto code = in.code(r);
             Product prod;
@@ -40,8 +45,11 @@ ProductBase readProductBase(const SourceFolder& src, Problems& p) {
                 ok = ok && out;
                 prod.out = out.value_or(100);
             }
-            if (!ok)
+            if (!ok) {
+                if (code)
+                    base.refused.insert(*code);
                 continue;
+            }
             prod.code = *code;
             prod.file = f->path();
             prod.line = r.line;
@@ -55,7 +63,7 @@ ProductBase readProductBase(const SourceFolder& src, Problems& p) {
         }
     }
     if (auto f = open(src, QStringLiteral("processing.csv"), false, {kCode, kName, kMethod, kKept},
-                      {kCode, kMethod, kKept}, p)) {
+                      {kCode, kMethod, kKept}, p, {kCode, kKept})) {
         Reader in(*f, p);
         for (const auto& r : f->records()) {
             const Product* prod = in.product(r, base);
@@ -77,9 +85,9 @@ ProductBase readProductBase(const SourceFolder& src, Problems& p) {
     QStringList monthColumns;
     for (const char16_t* m : kMonths)
         monthColumns << QString::fromUtf16(m);
-    if (auto f =
-            open(src, QStringLiteral("seasonal.csv"), false,
-                 QStringList{kCode, kName} + monthColumns, QStringList{kCode} + monthColumns, p)) {
+    if (auto f = open(src, QStringLiteral("seasonal.csv"), false,
+                      QStringList{kCode, kName} + monthColumns, QStringList{kCode} + monthColumns,
+                      p, QStringList{kCode} + monthColumns)) {
         Reader in(*f, p);
         for (const auto& r : f->records()) {
             const Product* prod = in.product(r, base);

@@ -41,13 +41,22 @@ struct Element {
     int children = 0;
 };
 
-// The retention profiles: how much of each value a cooking method keeps, in percent.
-std::map<QString, composition::Values> readRetention(const SourceFolder& src, Problems& p) {
-    std::map<QString, composition::Values> profiles;
+// The retention profiles: how much of each value a cooking method keeps, in percent. Nothing
+// when the file is absent or could not be read.
+struct Retention {
+    QString file;
+    bool absent = false;
+    std::optional<std::map<QString, composition::Values>> profiles;
+};
+
+Retention readRetention(const SourceFolder& src, Problems& p) {
+    Retention retention{
+        src.file(QStringLiteral("retention.csv")), !src.has(QStringLiteral("retention.csv")), {}};
     const QStringList keys = {kMethod};
     auto f = openValues(src, QStringLiteral("retention.csv"), keys, p);
     if (!f)
-        return profiles;
+        return retention;
+    auto& profiles = retention.profiles.emplace();
     Reader in(*f, p);
     std::map<QString, int> seen;
     for (const auto& r : f->records()) {
@@ -56,12 +65,11 @@ std::map<QString, composition::Values> readRetention(const SourceFolder& src, Pr
         if (ok && values)
             profiles[text::fold(in.cell(r, kMethod))] = *values;
     }
-    return profiles;
+    return retention;
 }
 
-void readRecipes(const CsvFile& f, Group& g, const ProductBase& products,
-                 const std::map<QString, composition::Values>& profiles, DishBase& base,
-                 Problems& p) {
+void readRecipes(const CsvFile& f, Group& g, const ProductBase& products, Retention& retention,
+                 DishBase& base, Problems& p) {
     Reader in(f, p);
     const QString kDish = QStringLiteral("Блюдо");
     const QString kKind = QStringLiteral("Вид");
@@ -96,9 +104,22 @@ void readRecipes(const CsvFile& f, Group& g, const ProductBase& products,
         const QString method = in.cell(r, kMethod);
         if (method.isEmpty())
             return composition::keptList({});
-        const auto it = profiles.find(text::fold(method));
-        if (it == profiles.end()) {
-            in.fault(r, QStringLiteral("обработки «%1» нет в retention.csv").arg(method));
+        if (!retention.profiles) {
+            // Said once: the file is missing, not each method.
+            if (retention.absent) {
+                in.fault(r, QStringLiteral("обработка «%1» названа, а файла %2 нет")
+                                .arg(method, retention.file));
+                retention.absent = false;
+            } else {
+                p.unchecked(retention.file, QStringLiteral("обработки"), f.path());
+            }
+            ok = false;
+            return {};
+        }
+        const auto it = retention.profiles->find(text::fold(method));
+        if (it == retention.profiles->end()) {
+            in.fault(r, QStringLiteral("обработки «%1» нет в retention.csv%2")
+                            .arg(method, oddCharacters(method)));
             ok = false;
             return {};
         }
@@ -135,6 +156,11 @@ void readRecipes(const CsvFile& f, Group& g, const ProductBase& products,
                 semis.clear();
                 productRows = 0;
                 skipping = true;
+            } else if (kind == QStringLiteral("продукт")) {
+                productRows += 1;
+            } else if (partRow && !in.cell(r, kTitle).isEmpty()) {
+                // The rows below it name it: they add no fault of their own.
+                semis.push_back({QString(), in.cell(r, kTitle), r.line, 1});
             }
             continue;
         }
@@ -215,8 +241,8 @@ void readRecipes(const CsvFile& f, Group& g, const ProductBase& products,
         if (skipping && (dish.isEmpty() || text::sameName(dish, current)))
             continue;
         if (current.isEmpty() || !text::sameName(dish, current)) {
-            in.fault(
-                r, QStringLiteral("строка блюда «%1» должна стоять перед его составом").arg(dish));
+            in.fault(r, QStringLiteral("строка блюда «%1» должна стоять перед его составом%2")
+                            .arg(dish, oddCharacters(dish)));
             continue;
         }
         row.l[0] = current;
@@ -231,8 +257,8 @@ void readRecipes(const CsvFile& f, Group& g, const ProductBase& products,
                     parent = &e;
             if (!parent) {
                 in.fault(r, QStringLiteral("неизвестный полуфабрикат «%1»: он должен быть описан "
-                                           "выше в этом блюде")
-                                .arg(parentName));
+                                           "выше в этом блюде%2")
+                                .arg(parentName, oddCharacters(parentName)));
                 continue;
             }
             parentCode = parent->code;
@@ -258,6 +284,11 @@ void readRecipes(const CsvFile& f, Group& g, const ProductBase& products,
                                 .arg(numbers::plain(*net), numbers::plain(*gross)));
                 ok = false;
             }
+            // A product row is the recipe's, refused or not: its fault is told once, here or
+            // where its product is.
+            if (parent)
+                parent->children += 1;
+            productRows += 1;
             if (!prod || !gross || !net || !ok)
                 continue;
             row.l[13] = QString::number(prod->code);
@@ -278,9 +309,6 @@ void readRecipes(const CsvFile& f, Group& g, const ProductBase& products,
                                 e.description());
                 continue;
             }
-            if (parent)
-                parent->children += 1;
-            productRows += 1;
             if (used.insert(prod->code).second) {
                 base.usedProducts.push_back(prod->code);
                 base.firstUseAt[prod->code] = {f.path(), r.line};
@@ -325,12 +353,12 @@ void readRecipes(const CsvFile& f, Group& g, const ProductBase& products,
         row.l[19] = name;
         row.l[20] = name;
         row.l[22] = kept(r, ok);
-        if (!ok)
-            continue;
+        // Refused or not, it is known to the rows below it, which add no fault of their own.
         if (parent)
             parent->children += 1;
         semis.push_back(e);
-        g.rows.push_back(row);
+        if (ok)
+            g.rows.push_back(row);
     }
     finish();
 }
@@ -339,7 +367,7 @@ void readRecipes(const CsvFile& f, Group& g, const ProductBase& products,
 
 DishBase readDishBase(const SourceFolder& src, const ProductBase& products, Problems& p) {
     DishBase base;
-    const auto profiles = readRetention(src, p);
+    Retention retention = readRetention(src, p);
     const QString kTable = QStringLiteral("Таблица");
     // Groups and recipes belong to this base alone: they never come from the main source.
     const SourceFolder own{src.own, {}};
@@ -369,7 +397,12 @@ DishBase readDishBase(const SourceFolder& src, const ProductBase& products, Prob
             in.fault(r, QStringLiteral("нет файла %1").arg(own.file(name)));
             continue;
         }
-        CsvFile dishes = CsvFile::read(own.file(name), p);
+        CsvFile dishes = CsvFile::read(own.file(name), p, [](const QString& column) {
+            // The dish's "Код" is its recipe number, a text.
+            return text::sameName(column, QStringLiteral("Выход")) ||
+                   text::sameName(column, QStringLiteral("Брутто")) ||
+                   text::sameName(column, QStringLiteral("Нетто"));
+        });
         if (!dishes.ok() ||
             !dishes.checkColumns({QStringLiteral("Блюдо"), QStringLiteral("Вид"), kTitle,
                                   QStringLiteral("Входит в"), kCode, QStringLiteral("Выход"),
@@ -380,7 +413,7 @@ DishBase readDishBase(const SourceFolder& src, const ProductBase& products, Prob
                                  p))
             continue;
         Group g{table, in.cell(r, kTitle), 0, {}};
-        readRecipes(dishes, g, products, profiles, base, p);
+        readRecipes(dishes, g, products, retention, base, p);
         if (g.recipes == 0)
             p.add(dishes.path(), QStringLiteral("в группе нет ни одного блюда"));
         base.groups.push_back(std::move(g));

@@ -5,13 +5,19 @@
 namespace darvela::data::source {
 
 std::optional<CsvFile> open(const SourceFolder& src, const QString& name, bool required,
-                            const QStringList& known, const QStringList& needed, Problems& p) {
+                            const QStringList& known, const QStringList& needed, Problems& p,
+                            const QStringList& figures) {
     if (!src.has(name)) {
         if (required)
             p.add(src.file(name), QStringLiteral("нет файла"));
         return std::nullopt;
     }
-    CsvFile f = CsvFile::read(src.file(name), p);
+    CsvFile f = CsvFile::read(src.file(name), p, [&](const QString& column) {
+        for (const QString& name : figures)
+            if (text::sameName(column, name))
+                return true;
+        return false;
+    });
     if (!f.ok() || !f.checkColumns(known, needed, p))
         return std::nullopt;
     return f;
@@ -21,7 +27,15 @@ std::optional<CsvFile> openValues(const SourceFolder& src, const QString& name,
                                   const QStringList& keys, Problems& p) {
     if (!src.has(name))
         return std::nullopt;
-    CsvFile f = CsvFile::read(src.file(name), p);
+    // Every column holds numbers, but for the names that key the rows.
+    CsvFile f = CsvFile::read(src.file(name), p, [&](const QString& column) {
+        if (text::sameName(column, kCode))
+            return true;
+        for (const QString& k : keys)
+            if (text::sameName(column, k))
+                return false;
+        return true;
+    });
     if (!f.ok())
         return std::nullopt;
     bool good = true;

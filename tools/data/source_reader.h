@@ -26,6 +26,14 @@ inline const QString kMethod = QStringLiteral("Обработка");
 inline const QString kMarkup = QStringLiteral("Наценка");
 inline const QString kDate = QStringLiteral("Дата");
 
+// The names of a file of names (suppliers, points, units), and those of its rows that were
+// refused: a row that names one of those adds no fault of its own.
+struct Names {
+    QStringList list;
+    QStringList refused;
+    QStringList told; // unknown names said once already
+};
+
 // One file and the problems found in it, so that every message names the file and the line.
 class Reader {
 public:
@@ -95,6 +103,12 @@ public:
         const auto c = code(r, column);
         if (!c)
             return nullptr;
+        if (!base.readable) {
+            p_.unchecked(base.source, QStringLiteral("коды продуктов"), f_.path());
+            return nullptr;
+        }
+        if (base.refused.count(*c))
+            return nullptr;
         const Product* p = base.find(*c);
         if (!p) {
             fault(r,
@@ -105,9 +119,13 @@ public:
             const QString given = cell(r, col);
             if (f_.column(col) >= 0 && !given.isEmpty() && !text::sameName(given, p->fullName) &&
                 !text::sameName(given, p->shortName)) {
-                fault(r, QStringLiteral("код %1 — это «%2», а в строке «%3»")
+                QString note = oddCharacters(given);
+                for (const QString& name : {p->fullName, p->shortName})
+                    if (lookOf(name) == lookOf(given))
+                        note += oddCharacters(name);
+                fault(r, QStringLiteral("код %1 — это «%2», а в строке «%3»%4")
                              .arg(*c)
-                             .arg(p->fullName, given));
+                             .arg(p->fullName, given, note));
                 return nullptr;
             }
         }
@@ -115,7 +133,8 @@ public:
     }
 
     // A date dd.mm.yyyy, or "" when the cell is empty. A Russian spreadsheet saves its dates as
-    // dd.mm.yy: a two-digit year is of this century.
+    // dd.mm.yy, and reads a two-digit year as spreadsheets do: 00 to 29 as 20yy, 30 to 99 as
+    // 19yy.
     std::optional<QString> date(const CsvFile::Record& r, const QString& column = kDate) {
         const QString s = cell(r, column);
         if (s.isEmpty())
@@ -123,7 +142,9 @@ public:
         static const QRegularExpression form(
             QStringLiteral(R"(^(\d{1,2})\.(\d{1,2})\.(\d{2}|\d{4})$)"));
         const auto m = form.match(s);
-        const int year = m.captured(3).toInt() + (m.captured(3).size() == 2 ? 2000 : 0);
+        int year = m.captured(3).toInt();
+        if (m.captured(3).size() == 2)
+            year += year < 30 ? 2000 : 1900;
         const QDate d =
             m.hasMatch() ? QDate(year, m.captured(2).toInt(), m.captured(1).toInt()) : QDate();
         if (!d.isValid()) {
@@ -135,15 +156,34 @@ public:
         return numbers::formatDate(d);
     }
 
-    // The position (from 0) of a name in a list of names, reported when absent.
+    // The position (from 0) of a name in a list of names, reported when absent. Without a list
+    // (its file was not read) the name is not checked, and that is noted.
     std::optional<int> named(const CsvFile::Record& r, const QString& column,
-                             const QStringList& names, const QString& where) {
+                             std::optional<Names>& names, const QString& where) {
         const QString s = cell(r, column);
-        for (int i = 0; i < names.size(); ++i)
-            if (text::sameName(names[i], s))
+        if (!s.isEmpty() && !names) {
+            p_.unchecked(where, QStringLiteral("«%1»").arg(column), f_.path());
+            return std::nullopt;
+        }
+        for (int i = 0; names && i < names->list.size(); ++i)
+            if (text::sameName(names->list[i], s))
                 return i;
-        fault(r, s.isEmpty() ? QStringLiteral("«%1» не заполнен").arg(column)
-                             : QStringLiteral("«%1»: «%2» нет в %3").arg(column, s, where));
+        for (int i = 0; names && i < names->refused.size(); ++i)
+            if (text::sameName(names->refused[i], s))
+                return std::nullopt;
+        if (s.isEmpty()) {
+            fault(r, QStringLiteral("«%1» не заполнен").arg(column));
+            return std::nullopt;
+        }
+        // One message for a name, however many rows give it.
+        if (names->told.contains(s))
+            return std::nullopt;
+        names->told << s;
+        QString note = oddCharacters(s);
+        for (const QString& known : names->list)
+            if (lookOf(known) == lookOf(s))
+                note += QStringLiteral("; там записано «%1»%2").arg(known, oddCharacters(known));
+        fault(r, QStringLiteral("«%1»: «%2» нет в %3%4").arg(column, s, where, note));
         return std::nullopt;
     }
 
@@ -168,9 +208,10 @@ private:
 };
 
 // Reads a file of the source; a missing required file is reported, a missing optional one is
-// simply absent.
+// simply absent. figures: its columns of numbers and dates (CsvFile::read).
 std::optional<CsvFile> open(const SourceFolder& src, const QString& name, bool required,
-                            const QStringList& known, const QStringList& needed, Problems& p);
+                            const QStringList& known, const QStringList& needed, Problems& p,
+                            const QStringList& figures = {});
 
 // The header of a nutrient or retention file: the key column, then one column per value.
 std::optional<CsvFile> openValues(const SourceFolder& src, const QString& name,

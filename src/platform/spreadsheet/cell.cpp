@@ -157,6 +157,12 @@ Cell Cell::number(double value) {
     return c;
 }
 
+Cell Cell::number(double value, QString format) {
+    Cell c = number(value);
+    c.format_ = std::move(format);
+    return c;
+}
+
 Cell Cell::formula(QString formula) {
     Cell c;
     c.kind_ = Kind::Formula;

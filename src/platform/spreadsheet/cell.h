@@ -54,6 +54,9 @@ public:
     Cell() = default;
     static Cell text(QString text);
     static Cell number(double value);
+    // A number shown in a number format of its own, in the spreadsheet's English form
+    // ("0.00\" р.\"", "#,##0.00", "General"), which the cell takes when it is written.
+    static Cell number(double value, QString format);
     // A formula in A1 references, English function names: "=\"150/50\"", "=C10*2".
     static Cell formula(QString formula);
     static Cell formulaR1C1(QString formula);
@@ -65,12 +68,15 @@ public:
     Kind kind() const { return kind_; }
     const QString& string() const { return text_; }
     double value() const { return number_; }
+    // The number format the cell takes; empty: the one it has.
+    const QString& format() const { return format_; }
     friend bool operator==(const Cell&, const Cell&) = default;
 
 private:
     Kind kind_ = Kind::Empty;
     QString text_;
     double number_ = 0;
+    QString format_;
 };
 
 using CellRow = QList<Cell>;

@@ -1,5 +1,6 @@
 #include "platform/spreadsheet/office.h"
 
+#include "platform/spreadsheet/book_p.h"
 #include "platform/spreadsheet/uno_p.h"
 
 #include <QCoreApplication>
@@ -392,6 +393,8 @@ struct Office::Impl {
                 throw Error(errc::Refused,
                             QStringLiteral("Файл не открылся как книга LibreOffice Calc."));
             }
+            if (!templatePath.isEmpty())
+                keepTextResults(doc);
             auto book = std::make_shared<BookHandle>();
             book->connection = c;
             book->document = doc;

@@ -1,18 +1,23 @@
 // The cells of a sheet: values, texts and formulas, one by one and in blocks, and whole rows.
 
+#include "platform/spreadsheet/book_p.h"
 #include "platform/spreadsheet/sheet_p.h"
 
 #include <com/sun/star/container/XNamed.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/sheet/CellFlags.hpp>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
 #include <com/sun/star/sheet/XCellRangeFormula.hpp>
 #include <com/sun/star/sheet/XCellRangeMovement.hpp>
 #include <com/sun/star/sheet/XCellRangesQuery.hpp>
 #include <com/sun/star/sheet/XCellSeries.hpp>
+#include <com/sun/star/sheet/XSheetCellRangeContainer.hpp>
 #include <com/sun/star/table/CellContentType.hpp>
 #include <com/sun/star/table/XColumnRowRange.hpp>
 #include <com/sun/star/table/XTableRows.hpp>
 #include <com/sun/star/text/XText.hpp>
+
+#include <QMap>
 
 namespace darvela::spreadsheet {
 
@@ -29,6 +34,25 @@ QString a1Formula(const Cell& cell, int row, int column) {
 
 bool isFormula(const Cell& c) {
     return c.kind() == Cell::Kind::Formula || c.kind() == Cell::Kind::FormulaR1C1;
+}
+
+// Gives the cells the number format, in one call however many they are.
+void setFormat(const SheetHandle& s, const QList<CellRange>& cells, sal_Int32 key) {
+    const sal_Int16 index = sal_Int16(sheetIndexOf(s.sheet) - 1);
+    Sequence<css::table::CellRangeAddress> addresses(cells.size());
+    auto* a = addresses.getArray();
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        a[i].Sheet = index;
+        a[i].StartColumn = a[i].EndColumn = cells[i].firstColumn - 1;
+        a[i].StartRow = a[i].EndRow = cells[i].firstRow - 1;
+    }
+    Reference<css::sheet::XSheetCellRangeContainer> list(
+        Reference<css::lang::XMultiServiceFactory>(s.book->document, UNO_QUERY_THROW)
+            ->createInstance("com.sun.star.sheet.SheetCellRanges"),
+        UNO_QUERY_THROW);
+    list->addRangeAddresses(addresses, true);
+    Reference<css::beans::XPropertySet>(list, UNO_QUERY_THROW)
+        ->setPropertyValue("NumberFormat", Any(key));
 }
 
 } // namespace
@@ -69,11 +93,17 @@ void Sheet::set(int row, int column, const Cell& cell) {
                 c->setFormula(toUno(u'\'' + cell.string()));
             break;
         case Cell::Kind::Number:
+            if (!cell.format().isEmpty())
+                Reference<css::beans::XPropertySet>(c, UNO_QUERY_THROW)
+                    ->setPropertyValue("NumberFormat",
+                                       Any(numberFormatKey(*h->book, cell.format())));
             c->setValue(cell.value());
             break;
         case Cell::Kind::Formula:
         case Cell::Kind::FormulaR1C1:
             c->setFormula(toUno(formula));
+            keepTextResults(h->book->document,
+                            Reference<css::sheet::XCellRangesQuery>(c, UNO_QUERY_THROW), true);
             break;
         }
     });
@@ -104,11 +134,15 @@ void Sheet::setBlock(int row, int column, const CellBlock& block) {
         bool alike = true;
     };
     QList<Run> runs;
+    // The numbers that take a format of their own, by format.
+    QMap<QString, QList<CellRange>> formats;
     for (qsizetype i = 0; i < block.size(); ++i) {
         rows[i].realloc(width);
         auto* cells = rows[i].getArray();
         for (qsizetype j = 0; j < width; ++j) {
             const Cell cell = j < block[i].size() ? block[i][j] : Cell();
+            if (cell.kind() == Cell::Kind::Number && !cell.format().isEmpty())
+                formats[cell.format()] << CellRange::cell(row + int(i), column + int(j));
             if (cell.kind() == Cell::Kind::Number)
                 cells[j] <<= cell.value();
             else if (cell.kind() == Cell::Kind::Text)
@@ -148,6 +182,8 @@ void Sheet::setBlock(int row, int column, const CellBlock& block) {
         }
     }
     guarded(*h->book->connection, [&] {
+        for (auto it = formats.cbegin(); it != formats.cend(); ++it)
+            setFormat(*h, it.value(), numberFormatKey(*h->book, it.key()));
         Reference<css::sheet::XCellRangeData>(rangeOf(*h, whole), UNO_QUERY_THROW)
             ->setDataArray(data);
         for (const Run& run : runs) {
@@ -169,6 +205,10 @@ void Sheet::setBlock(int row, int column, const CellBlock& block) {
             Reference<css::sheet::XCellRangeFormula>(rangeOf(*h, r), UNO_QUERY_THROW)
                 ->setFormulaArray(f);
         }
+        if (!runs.isEmpty())
+            keepTextResults(
+                h->book->document,
+                Reference<css::sheet::XCellRangesQuery>(rangeOf(*h, whole), UNO_QUERY_THROW), true);
     });
 }
 

@@ -246,15 +246,18 @@ void Sheet::setBorders(const CellRange& range, Edges edges, LineWeight weight, E
             [&] { propertiesOf(*h, range)->setPropertyValue("TableBorder2", Any(b)); });
 }
 
+sal_Int32 numberFormatKey(const BookHandle& b, const QString& format) {
+    Reference<css::util::XNumberFormatsSupplier> supplier(b.document, UNO_QUERY_THROW);
+    // Given in the English form; kept in the workbook's Russian one, with its decimal comma.
+    return supplier->getNumberFormats()->addNewConverted(toUno(format), locale("en", "US"),
+                                                         locale("ru", "RU"));
+}
+
 void Sheet::setNumberFormat(const CellRange& range, const QString& format) {
     checkRange(range);
     guarded(*h->book->connection, [&] {
-        Reference<css::util::XNumberFormatsSupplier> supplier(h->book->document, UNO_QUERY_THROW);
-        auto formats = supplier->getNumberFormats();
-        // Given in the English form; kept in the workbook's Russian one, with its decimal comma.
-        const sal_Int32 key =
-            formats->addNewConverted(toUno(format), locale("en", "US"), locale("ru", "RU"));
-        propertiesOf(*h, range)->setPropertyValue("NumberFormat", Any(key));
+        propertiesOf(*h, range)->setPropertyValue("NumberFormat",
+                                                  Any(numberFormatKey(*h->book, format)));
     });
 }
 

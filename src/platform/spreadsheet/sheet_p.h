@@ -2,8 +2,8 @@
 
 // Private to this folder's .cpp files: how a sheet handle reaches its cells.
 
+#include "platform/spreadsheet/sheet.h"
 #include "platform/spreadsheet/uno_p.h"
-#include "platform/spreadsheet/workbook.h"
 
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
@@ -37,6 +37,9 @@ inline void checkRange(const CellRange& r) {
     if (r.lastRow < r.firstRow || r.lastColumn < r.firstColumn)
         throw Error(errc::BadAddress, QStringLiteral("Неверный диапазон: %1").arg(address(r)));
 }
+
+// The key of a number format given in the spreadsheet's English form ("0.00").
+sal_Int32 numberFormatKey(const BookHandle& b, const QString& format);
 
 inline int sheetIndexOf(const Reference<css::sheet::XSpreadsheet>& sheet) {
     Reference<css::sheet::XCellRangeAddressable> a(sheet, css::uno::UNO_QUERY_THROW);

@@ -1,53 +1,26 @@
+// A workbook's sheets and names, and its closing.
+
 #include "platform/spreadsheet/workbook.h"
 
+#include "platform/spreadsheet/book_p.h"
 #include "platform/spreadsheet/sheet_p.h"
 #include "platform/text.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QUrl>
-#include <QUuid>
-
 #include <com/sun/star/awt/AsyncCallback.hpp>
-#include <com/sun/star/awt/PosSize.hpp>
-#include <com/sun/star/awt/Toolkit.hpp>
 #include <com/sun/star/awt/XCallback.hpp>
-#include <com/sun/star/awt/XTopWindow2.hpp>
-#include <com/sun/star/awt/XWindow2.hpp>
-#include <com/sun/star/beans/PropertyAttribute.hpp>
-#include <com/sun/star/beans/PropertyValue.hpp>
-#include <com/sun/star/beans/XMultiPropertySet.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
-#include <com/sun/star/beans/XPropertySetInfo.hpp>
-#include <com/sun/star/container/XEnumeration.hpp>
-#include <com/sun/star/container/XEnumerationAccess.hpp>
-#include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
-#include <com/sun/star/container/XNameContainer.hpp>
-#include <com/sun/star/frame/XModel.hpp>
-#include <com/sun/star/frame/XStorable.hpp>
-#include <com/sun/star/frame/XTitle.hpp>
-#include <com/sun/star/lang/XMultiServiceFactory.hpp>
-#include <com/sun/star/sheet/FormulaResult.hpp>
-#include <com/sun/star/sheet/XCalculatable.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
 #include <com/sun/star/sheet/XCellRangeReferrer.hpp>
-#include <com/sun/star/sheet/XCellRangesQuery.hpp>
-#include <com/sun/star/sheet/XNamedRange.hpp>
 #include <com/sun/star/sheet/XNamedRanges.hpp>
 #include <com/sun/star/sheet/XSelectedSheetsSupplier.hpp>
-#include <com/sun/star/sheet/XSheetCellRanges.hpp>
-#include <com/sun/star/sheet/XSpreadsheetView.hpp>
 #include <com/sun/star/sheet/XSpreadsheets2.hpp>
-#include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
-#include <com/sun/star/table/XCell.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <cppuhelper/implbase1.hxx>
 #include <rtl/ref.hxx>
 
+#include <chrono>
 #include <exception>
-#include <filesystem>
 #include <functional>
 #include <future>
 
@@ -56,11 +29,7 @@ namespace darvela::spreadsheet {
 namespace {
 
 using css::uno::Any;
-using css::uno::Sequence;
-using css::uno::UNO_QUERY;
 using css::uno::UNO_QUERY_THROW;
-
-constexpr sal_Int32 StandardFormat = 0; // the number format "General"
 
 // A piece of work that the office runs on its own main thread. The office calls notify there
 // and waits for it, so the calls made inside it run on that thread too. The work holds what it
@@ -102,119 +71,6 @@ void onOfficeMainThread(const Connection& c, std::function<void()> work) {
     done.get();
 }
 
-Reference<css::frame::XModel> modelOf(const BookHandle& b) {
-    return Reference<css::frame::XModel>(b.document, UNO_QUERY_THROW);
-}
-
-Reference<css::sheet::XSpreadsheetView> viewOf(const BookHandle& b) {
-    return Reference<css::sheet::XSpreadsheetView>(modelOf(b)->getCurrentController(),
-                                                   UNO_QUERY_THROW);
-}
-
-Reference<css::container::XIndexAccess> sheetsOf(const BookHandle& b) {
-    return Reference<css::container::XIndexAccess>(b.document->getSheets(), UNO_QUERY_THROW);
-}
-
-Reference<css::awt::XWindow2> windowOf(const BookHandle& b) {
-    auto controller = modelOf(b)->getCurrentController();
-    if (!controller.is() || !controller->getFrame().is())
-        return {};
-    return Reference<css::awt::XWindow2>(controller->getFrame()->getContainerWindow(), UNO_QUERY);
-}
-
-// A file keeps each formula's last result, and readers other than the office show that result
-// alone. The .xls filter stores a result by the type the office gave the formula's cell, and a
-// cell that held a number format of its own when its formula came in keeps the type "number":
-// a text result, such as a yield of "150/50" in the norm column, would be stored as 0. Such
-// cells get the standard format, which shows a text as it is, and their formulas again, so that
-// the office takes their results for the texts they are.
-void prepareResultsForStoring(const BookHandle& b) {
-    Reference<css::sheet::XCalculatable> calculatable(b.document, UNO_QUERY_THROW);
-    calculatable->calculate();
-    const auto sheets = sheetsOf(b);
-    bool changed = false;
-    for (sal_Int32 i = 0; i < sheets->getCount(); ++i) {
-        Reference<css::sheet::XCellRangesQuery> sheet(sheets->getByIndex(i), UNO_QUERY_THROW);
-        const auto texts = sheet->queryFormulaCells(css::sheet::FormulaResult::STRING);
-        const auto cells = texts->getCells()->createEnumeration();
-        while (cells->hasMoreElements()) {
-            Reference<css::table::XCell> cell(cells->nextElement(), UNO_QUERY_THROW);
-            Reference<css::beans::XPropertySet> properties(cell, UNO_QUERY_THROW);
-            sal_Int32 format = 0;
-            properties->getPropertyValue("NumberFormat") >>= format;
-            if (format == StandardFormat)
-                continue;
-            try {
-                properties->setPropertyValue("NumberFormat", Any(StandardFormat));
-                cell->setFormula(cell->getFormula());
-                changed = true;
-            } catch (const css::uno::RuntimeException&) {
-                // A cell of an array formula, which is written as a whole or not at all: it
-                // keeps what it has.
-            }
-        }
-    }
-    if (changed)
-        calculatable->calculate();
-}
-
-Reference<css::container::XNameContainer>
-pageStylesOf(const Reference<css::sheet::XSpreadsheetDocument>& document) {
-    Reference<css::style::XStyleFamiliesSupplier> families(document, UNO_QUERY_THROW);
-    return Reference<css::container::XNameContainer>(
-        families->getStyleFamilies()->getByName("PageStyles"), UNO_QUERY_THROW);
-}
-
-// The office gives an imported sheet the target's page style of the same name, or its default
-// one, with the sheet name above and the page number below: a card would print across two
-// pages. The copy takes a page style equal to its source's: the target's own when that is so
-// already, as it is for workbooks of one template, else one made anew under a name of its own.
-void carryPageStyle(const Reference<css::sheet::XSpreadsheetDocument>& sourceDocument,
-                    const Reference<css::sheet::XSpreadsheet>& source,
-                    const Reference<css::sheet::XSpreadsheetDocument>& targetDocument,
-                    const Reference<css::sheet::XSpreadsheet>& copy) {
-    OUString name;
-    Reference<css::beans::XPropertySet>(source, UNO_QUERY_THROW)->getPropertyValue("PageStyle") >>=
-        name;
-    Reference<css::beans::XMultiPropertySet> from(pageStylesOf(sourceDocument)->getByName(name),
-                                                  UNO_QUERY_THROW);
-    // What can be set, without the objects that belong to the source document (the texts of
-    // headers and footers, which are switched off or on by flags all the same).
-    QList<OUString> settable;
-    for (const css::beans::Property& p : from->getPropertySetInfo()->getProperties())
-        if (!(p.Attributes & css::beans::PropertyAttribute::READONLY) &&
-            p.Type.getTypeClass() != css::uno::TypeClass_INTERFACE)
-            settable << p.Name;
-    const Sequence<OUString> names(settable.constData(), sal_Int32(settable.size()));
-    const Sequence<Any> values = from->getPropertyValues(names);
-
-    const auto targetStyles = pageStylesOf(targetDocument);
-    OUString chosen = name;
-    for (int n = 2; targetStyles->hasByName(chosen); ++n) {
-        Reference<css::beans::XMultiPropertySet> existing(targetStyles->getByName(chosen),
-                                                          UNO_QUERY_THROW);
-        if (existing->getPropertyValues(names) == values)
-            break;
-        chosen = name + toUno(QStringLiteral(" (%1)").arg(n));
-    }
-    if (!targetStyles->hasByName(chosen)) {
-        Reference<css::beans::XPropertySet> style(
-            Reference<css::lang::XMultiServiceFactory>(targetDocument, UNO_QUERY_THROW)
-                ->createInstance("com.sun.star.style.PageStyle"),
-            UNO_QUERY_THROW);
-        targetStyles->insertByName(chosen, Any(style));
-        for (sal_Int32 i = 0; i < names.getLength(); ++i) {
-            try {
-                style->setPropertyValue(names[i], values[i]);
-            } catch (const css::uno::Exception&) {
-                // A property that this kind of document does not take.
-            }
-        }
-    }
-    Reference<css::beans::XPropertySet>(copy, UNO_QUERY_THROW)
-        ->setPropertyValue("PageStyle", Any(chosen));
-}
-
 QString quotedSheetName(const QString& name) {
     QString q = name;
     q.replace(u'\'', QStringLiteral("''"));
@@ -222,8 +78,6 @@ QString quotedSheetName(const QString& name) {
 }
 
 } // namespace
-
-// Workbook
 
 int Workbook::sheetCount() const {
     return guarded(*h->connection, [&] { return int(sheetsOf(*h)->getCount()); });
@@ -284,6 +138,10 @@ Sheet Workbook::copySheet(const Workbook& from, int fromIndex, int beforeIndex) 
     guarded(*h->connection, [&] {
         carryPageStyle(from.h->document, from.sheet(fromIndex).h->sheet, h->document,
                        copy.h->sheet);
+        // The copy's formulas come in as a template's do.
+        keepTextResults(h->document,
+                        Reference<css::sheet::XCellRangesQuery>(copy.h->sheet, UNO_QUERY_THROW),
+                        false);
     });
     // The copy comes in marked together with the sheet that was active: moving to another
     // sheet and back leaves it marked alone.
@@ -361,91 +219,6 @@ void Workbook::addName(const QString& name, int sheetIndex, const CellRange& ran
     });
 }
 
-void Workbook::saveAs(const QString& path, FileFormat format) {
-    const QFileInfo target(path);
-    const QString folder = target.absolutePath();
-    const QString temporary = folder + QStringLiteral("/.~") +
-                              QUuid::createUuid().toString(QUuid::Id128).left(12) +
-                              QStringLiteral(".tmp");
-    const char* filter =
-        format == FileFormat::Excel97 ? "MS Excel 97" : "MS Excel 97 Vorlage/Template";
-    auto failed = [&](const QString& detail) {
-        QFile::remove(temporary);
-        QString text = QStringLiteral("Не удалось сохранить файл: %1")
-                           .arg(QDir::toNativeSeparators(target.absoluteFilePath()));
-        if (!detail.isEmpty())
-            text += u'\n' + detail;
-        return Error(errc::SaveFailed, text);
-    };
-    try {
-        guarded(*h->connection, [&] {
-            prepareResultsForStoring(*h);
-            Reference<css::frame::XStorable> storable(h->document, UNO_QUERY_THROW);
-            css::beans::PropertyValue f;
-            f.Name = "FilterName";
-            f.Value <<= OUString::createFromAscii(filter);
-            css::beans::PropertyValue o;
-            o.Name = "Overwrite";
-            o.Value <<= true;
-            storable->storeToURL(toUno(QUrl::fromLocalFile(temporary).toString(QUrl::FullyEncoded)),
-                                 sequence<css::beans::PropertyValue>({f, o}));
-        });
-    } catch (const Error& e) {
-        if (e.number() == errc::Gone)
-            throw;
-        throw failed(e.description());
-    }
-    std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(temporary.toStdU16String()),
-                            std::filesystem::path(target.absoluteFilePath().toStdU16String()), ec);
-    if (ec)
-        throw failed(QString::fromLocal8Bit(ec.message()));
-}
-
-void Workbook::save() {
-    guarded(*h->connection, [&] {
-        prepareResultsForStoring(*h);
-        Reference<css::frame::XStorable>(h->document, UNO_QUERY_THROW)->store();
-    });
-}
-
-void Workbook::show() {
-    guarded(*h->connection, [&] {
-        auto window = windowOf(*h);
-        if (!window.is())
-            throw goneError();
-        Reference<css::awt::XTopWindow2> top(window, UNO_QUERY);
-        if (!window->isVisible()) {
-            // A hidden document has no size of its own yet: it opens on the work area of the
-            // screen, maximised as the office opens a new document.
-            const auto area = css::awt::Toolkit::create(h->connection->context)->getWorkArea();
-            window->setPosSize(area.X, area.Y, area.Width, area.Height, css::awt::PosSize::POSSIZE);
-            window->setVisible(true);
-            if (top.is())
-                top->setIsMaximized(true);
-        } else if (top.is() && top->getIsMinimized()) {
-            top->setIsMinimized(false);
-        }
-        modelOf(*h)->getCurrentController()->getFrame()->activate();
-        if (top.is())
-            top->toFront();
-        window->setFocus();
-    });
-}
-
-bool Workbook::isVisible() const {
-    return guarded(*h->connection, [&] {
-        auto window = windowOf(*h);
-        return window.is() && window->isVisible();
-    });
-}
-
-QString Workbook::title() const {
-    return guarded(*h->connection, [&] {
-        return fromUno(Reference<css::frame::XTitle>(h->document, UNO_QUERY_THROW)->getTitle());
-    });
-}
-
 void Workbook::close() {
     if (h->closed)
         return;
@@ -469,45 +242,6 @@ bool Workbook::isOpen() const {
 
 bool Workbook::isSameAs(const Workbook& other) const {
     return h->document == other.h->document;
-}
-
-namespace {
-
-Reference<css::beans::XPropertySet>
-pageStyleOf(const Reference<css::sheet::XSpreadsheetDocument>& document,
-            const Reference<css::sheet::XSpreadsheet>& sheet) {
-    OUString styleName;
-    Reference<css::beans::XPropertySet>(sheet, UNO_QUERY_THROW)->getPropertyValue("PageStyle") >>=
-        styleName;
-    Reference<css::style::XStyleFamiliesSupplier> families(document, UNO_QUERY_THROW);
-    Reference<css::container::XNameAccess> pageStyles(
-        families->getStyleFamilies()->getByName("PageStyles"), UNO_QUERY_THROW);
-    return Reference<css::beans::XPropertySet>(pageStyles->getByName(styleName), UNO_QUERY_THROW);
-}
-
-} // namespace
-
-void Sheet::printWithoutHeaderAndFooter() {
-    guarded(*h->book->connection, [&] {
-        const auto style = pageStyleOf(h->book->document, h->sheet);
-        style->setPropertyValue("HeaderIsOn", Any(false));
-        style->setPropertyValue("FooterIsOn", Any(false));
-    });
-}
-
-void Workbook::fitToPageWidth(int sheetIndex) {
-    const Sheet s = sheet(sheetIndex);
-    guarded(*h->connection, [&] {
-        const auto style = pageStyleOf(h->document, s.h->sheet);
-        style->setPropertyValue("IsLandscape", Any(false));
-        style->setPropertyValue("Width", Any(sal_Int32(21000)));
-        style->setPropertyValue("Height", Any(sal_Int32(29700)));
-        style->setPropertyValue("ScaleToPagesX", Any(sal_Int16(1)));
-        style->setPropertyValue("ScaleToPagesY", Any(sal_Int16(0)));
-        // What is printed is the document alone, without the sheet name and page number.
-        style->setPropertyValue("HeaderIsOn", Any(false));
-        style->setPropertyValue("FooterIsOn", Any(false));
-    });
 }
 
 } // namespace darvela::spreadsheet

@@ -6,8 +6,10 @@
 #include "platform/error.h"
 #include "platform/prompts.h"
 #include "reference/processing.h"
+#include "reference/ui/markup_grid.h"
 #include "reference/ui/pick_list.h"
-#include "reference/ui/product_grids.h"
+#include "reference/ui/price_grid.h"
+#include "reference/ui/processing_grid.h"
 #include "reference/ui/type_ahead_list.h"
 
 #include <QApplication>

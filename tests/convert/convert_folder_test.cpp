@@ -1,0 +1,124 @@
+// The folder a conversion walks and the folder it writes: links to folders, and what a killed
+// run leaves behind. The bases are Access 97 files written byte by byte.
+#include "convert/jet3_base.h"
+#include "platform/database.h"
+#include "support/tool_runs.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace darvela;
+using darvela::testing::convertRun;
+using darvela::testing::Jet3Row;
+using darvela::testing::ToolRun;
+
+namespace {
+
+void write(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(bytes);
+}
+
+QByteArray base(const QString& name) {
+    return darvela::testing::jet3Base(QStringLiteral("Цены"),
+                                      {Jet3Row{1, name, 12.5, 45356.0, QVariant()}});
+}
+
+QStringList filesIn(const QString& folder) {
+    QStringList out;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << QDir(folder).relativeFilePath(it.next());
+    out.sort();
+    return out;
+}
+
+} // namespace
+
+// A subfolder that is a link comes across like any other; a link that leads back into the old
+// folder, or to a folder already walked, is not followed twice, and the listing names it.
+TEST(ConvertFolders, LinksToFoldersAreFollowedOnceAndEachLinkLeftOutIsNamed) {
+    QTemporaryDir work;
+    const QString old = work.filePath(QStringLiteral("старая"));
+    const QString elsewhere = work.filePath(QStringLiteral("склад"));
+    write(old + QStringLiteral("/DB/db101.mdb"), base(QStringLiteral("борщ")));
+    write(elsewhere + QStringLiteral("/dop_bb/extra.mdb"), base(QStringLiteral("щи")));
+    write(elsewhere + QStringLiteral("/заметки.txt"), "цены с марта");
+    ASSERT_TRUE(QFile::link(elsewhere, old + QStringLiteral("/архив")));
+    ASSERT_TRUE(QFile::link(old + QStringLiteral("/DB"), old + QStringLiteral("/базы")));
+    ASSERT_TRUE(QFile::link(elsewhere, elsewhere + QStringLiteral("/снова")));
+
+    const QString target = work.filePath(QStringLiteral("новая"));
+    const ToolRun r = convertRun(old, target);
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    EXPECT_EQ(filesIn(target),
+              (QStringList{QStringLiteral("DB/db101.mdb"), QStringLiteral("архив/dop_bb/extra.mdb"),
+                           QStringLiteral("архив/заметки.txt")}));
+    Database extra(target + QStringLiteral("/архив/dop_bb/extra.mdb"), Database::Mode::ReadOnly);
+    EXPECT_EQ(extra.query(QStringLiteral("SELECT Name FROM \"Цены\""))
+                  .front()
+                  .text(QStringLiteral("Name")),
+              QStringLiteral("щи"));
+    EXPECT_TRUE(
+        r.out.contains(QStringLiteral("архив/dop_bb/extra.mdb: база Access преобразована")));
+    EXPECT_TRUE(r.out.contains(QStringLiteral("базы: ссылка на папку %1 не пройдена: она ведёт "
+                                              "внутрь старой папки")
+                                   .arg(old + QStringLiteral("/DB"))))
+        << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("архив/снова: ссылка на папку %1 не пройдена: "
+                                              "папка, к которой она ведёт, уже перенесена")
+                                   .arg(elsewhere)))
+        << r.out.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/базы")));
+}
+
+// A conversion that was killed leaves its hidden temporary files (and a journal) in the new
+// folder. The next run into it removes them and says so; a file of a run that still goes on,
+// and a hidden file that is no conversion's, stay.
+TEST(ConvertFolders, TheNextRunRemovesWhatAKilledRunLeftBehindAndSaysSo) {
+    QTemporaryDir work;
+    const QString old = work.filePath(QStringLiteral("старая"));
+    write(old + QStringLiteral("/DB/db101.mdb"), base(QStringLiteral("борщ")));
+    write(old + QStringLiteral("/заметки.txt"), "цены с марта");
+
+    // The number of a process that has ended, as a killed run's is.
+    QProcess ended;
+    ended.start(QStringLiteral("true"), QStringList());
+    ASSERT_TRUE(ended.waitForFinished(10000));
+    const qint64 dead = ended.processId() > 0 ? ended.processId() : 999999;
+    const QString target = work.filePath(QStringLiteral("новая"));
+    const QStringList killed = {
+        QStringLiteral("DB/.db101.mdb.%1-0.part").arg(dead),
+        QStringLiteral("DB/.db101.mdb.%1-0.part-journal").arg(dead),
+        QStringLiteral(".заметки.txt.%1-0.part").arg(dead),
+    };
+    for (const QString& f : killed)
+        write(target + QLatin1Char('/') + f, "half");
+    const QString running =
+        QStringLiteral("DB/.db011.MDB.%1-0.part").arg(QCoreApplication::applicationPid());
+    write(target + QLatin1Char('/') + running, "going on");
+    write(target + QStringLiteral("/.настройки"), "mine");
+
+    const ToolRun r = convertRun(old, target);
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    for (const QString& f : killed)
+        EXPECT_TRUE(r.out.contains(f + QStringLiteral(": удалён, его оставило прерванное "
+                                                      "преобразование\n")))
+            << f.toStdString() << '\n'
+            << r.out.toStdString();
+    EXPECT_EQ(filesIn(target),
+              (QStringList{QStringLiteral(".настройки"), running, QStringLiteral("DB/db101.mdb"),
+                           QStringLiteral("заметки.txt")}));
+    Database db(target + QStringLiteral("/DB/db101.mdb"), Database::Mode::ReadOnly);
+    EXPECT_EQ(
+        db.query(QStringLiteral("SELECT Name FROM \"Цены\"")).front().text(QStringLiteral("Name")),
+        QStringLiteral("борщ"));
+}
