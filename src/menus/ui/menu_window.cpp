@@ -238,6 +238,10 @@ QAction* MenuWindow::exportItem(QMenu* menu, const char* name, const QString& te
         menu == cPProds_ ? QStringLiteral("cPProds_Click") : QStringLiteral("cPMenu_Click");
     if (action)
         guard_.connect(a, &QAction::triggered, this, procedure, [this, action] {
+            // Menus costed on a costing base switched away are neither printed under the new
+            // base's points nor written off into it.
+            if (!commands_->mayUseComposed())
+                return;
             const MenuSelection s = commands_->selection();
             action(s);
         });
