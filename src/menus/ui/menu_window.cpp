@@ -59,9 +59,8 @@ MenuWindow::MenuWindow(Context& ctx, MenuExports exports, MenuCommands::Clock cl
     setObjectName(QStringLiteral("frmMenu"));
     setWindowTitle(Section);
 
-    dtpDate_ = new DateBox(clock().date(), this);
+    dtpDate_ = new DateBox(ctx_.prompts, clock().date(), this);
     dtpDate_->setObjectName(QStringLiteral("dtpDate"));
-    dtpDate_->setCalendarPopup(true);
     dtpDate_->setToolTip(QStringLiteral("Дата на которую составляется (составлено) меню"));
     cboReal_ = new QComboBox(this);
     cboReal_->setObjectName(QStringLiteral("cboReal"));
