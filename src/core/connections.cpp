@@ -223,6 +223,19 @@ void Connections::ReConnectSet(int number, const QString& fileName, const QStrin
             c.path = newPath;
     columns_[size_t(number - 1)].path = newPath;
     slots_[size_t(slot - 1)] = std::move(base);
+    // A copy: a watcher may unwatch while it is told.
+    const auto watchers = watchers_;
+    for (const auto& [id, told] : watchers)
+        told(number);
+}
+
+int Connections::watch(Watcher watcher) {
+    watchers_.emplace(++lastWatch_, std::move(watcher));
+    return lastWatch_;
+}
+
+void Connections::unwatch(int id) {
+    watchers_.erase(id);
 }
 
 std::optional<Rows> Connections::OpenSQL(const QString& sql, const QVariantList& params) {

@@ -3,6 +3,8 @@
 #include "platform/database.h"
 
 #include <QString>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -48,6 +50,13 @@ public:
     // everything as it was and reaches the caller.
     void ReConnectSet(int number, const QString& fileName, const QString& source);
 
+    // Windows that show what a base holds are told after ReConnectSet has pointed a connection
+    // at a file, with its number, so that they can follow the switch. watch() gives the id that
+    // unwatch() takes.
+    using Watcher = std::function<void(int number)>;
+    int watch(Watcher watcher);
+    void unwatch(int id);
+
     // OpenSQL on the current connection: the rows, or nothing after a failure that it has
     // reported. The caller then must not go on as if it had read anything.
     std::optional<Rows> OpenSQL(const QString& sql, const QVariantList& params = {});
@@ -69,6 +78,8 @@ private:
     std::vector<Column> columns_;                  // index 0 is connection 1
     std::vector<std::shared_ptr<Database>> slots_; // index 0 is slot 1
     int current_ = 0;
+    std::map<int, Watcher> watchers_;
+    int lastWatch_ = 0;
 };
 
 } // namespace darvela

@@ -30,15 +30,32 @@ void report(Context& ctx, const Error& e) {
 }
 
 // One step of the operation: a failure is reported and the operation goes on with its next
-// step. False when the step failed.
+// step. False when the step failed. A busy base is not: every later step would wait for it
+// and fail alike, so it ends the operation.
 template <typename F> bool step(Context& ctx, F&& work) {
     try {
         work();
         return true;
     } catch (const Error& e) {
+        if (e.number() == errc::TableLocked)
+            throw;
         report(ctx, e);
         return false;
     }
+}
+
+// What the operation has put into the model so far, to be taken out again.
+struct Added {
+    colBludo* menu = nullptr;
+    int line = 0;
+};
+
+// Gives the dish's product list back: the last list goes, or the one list becomes empty.
+void dropLastList(MenuModel& model) {
+    if (model.dishProdsCount() > 1)
+        model.removeDishProds(model.dishProdsCount());
+    else
+        model.resetDishProds();
 }
 
 bool compositionOption(Context& ctx, const char* key) {
@@ -90,11 +107,9 @@ std::optional<double> seasonalGross(Context& ctx, const clsProds& line, int mont
     return numbers::divide(line.Netto, p / 100);
 }
 
-} // namespace
-
-void Add_Bludo_To_Menu(Context& ctx, MenuModel& model, const DishBase& dishBase,
-                       const QString& dishName, const QString& recipeTable, QString& requestedYield,
-                       int menuNumber, int pointOfSale, bool registerCard, const QDateTime& now) {
+void addDish(Context& ctx, MenuModel& model, const DishBase& dishBase, const QString& dishName,
+             const QString& recipeTable, QString& requestedYield, int menuNumber, int pointOfSale,
+             bool registerCard, const QDateTime& now, Added& added) {
     const ValueCodec& codec = ctx.codec;
     const QString quotedTable = Database::quote(recipeTable);
 
@@ -151,6 +166,7 @@ void Add_Bludo_To_Menu(Context& ctx, MenuModel& model, const DishBase& dishBase,
         line.ID_Prod = recipeTable;
     }
     const int menuLine = menu.Count();
+    added = {&menu, menuLine};
     // 7. The product list.
     const int listNumber = model.newDishProds();
     menu.Item(menuLine).ID = QString::number(listNumber);
@@ -189,10 +205,8 @@ void Add_Bludo_To_Menu(Context& ctx, MenuModel& model, const DishBase& dishBase,
                                 QStringLiteral("Добавление невозможно"),
                             Prompts::Icon::None, ProgramTitle);
         menu.Remove(menuLine);
-        if (model.dishProdsCount() > 1)
-            model.removeDishProds(model.dishProdsCount());
-        else
-            model.resetDishProds();
+        dropLastList(model);
+        added = {};
         return;
     }
 
@@ -278,6 +292,26 @@ void Add_Bludo_To_Menu(Context& ctx, MenuModel& model, const DishBase& dishBase,
         line.ID_Prod = parts.value(3);
         if (parts.size() > 4)
             line.ID_Price = parts.value(4);
+    }
+}
+
+} // namespace
+
+void Add_Bludo_To_Menu(Context& ctx, MenuModel& model, const DishBase& dishBase,
+                       const QString& dishName, const QString& recipeTable, QString& requestedYield,
+                       int menuNumber, int pointOfSale, bool registerCard, const QDateTime& now) {
+    Added added;
+    try {
+        addDish(ctx, model, dishBase, dishName, recipeTable, requestedYield, menuNumber,
+                pointOfSale, registerCard, now, added);
+    } catch (const Error& e) {
+        // A dish half read (its prices, losses or card missing) is not added.
+        if (added.menu) {
+            added.menu->Remove(added.line);
+            dropLastList(model);
+        }
+        throw Error(e.number(), e.description() + CR + QStringLiteral("Блюдо ") + dishName +
+                                    QStringLiteral(" не добавлено."));
     }
 }
 

@@ -45,7 +45,11 @@ bool DishSource::pointAt(const QString& file) {
     }
 }
 
-std::vector<DishSource::Base> DishSource::readBases() {
+bool DishSource::switched() const {
+    return !text::sameName(readFrom_, ctx_.paths.NameBlBase);
+}
+
+std::vector<DishSource::Base> DishSource::readBases(bool opening) {
     std::vector<Base> bases;
     const auto catalogue = [this](Base& b) {
         try {
@@ -59,8 +63,9 @@ std::vector<DishSource::Base> DishSource::readBases() {
         }
     };
     const bool dop = showDopBB(ctx_);
-    if (dop)
+    if (dop && opening)
         ctx_.paths.NameBlBase = QStringLiteral("bl_base.mdb");
+    readFrom_ = ctx_.paths.NameBlBase;
     Base main;
     if (pointAt(QString()))
         catalogue(main);

@@ -23,8 +23,11 @@ public:
     };
     // Prepare_Tree_Bl: the main base and, with bShowDopBB on, every readable file of dop_bb.
     // A file that cannot be read as a dish base is reported and skipped. Connection 3 ends on
-    // the main base.
-    std::vector<Base> readBases();
+    // the main base. Opening the window with bShowDopBB on takes the standard file as the main
+    // base; a reading after a switch keeps the base the user installed.
+    std::vector<Base> readBases(bool opening = true);
+    // Whether another main dish base was installed since the bases were read.
+    bool switched() const;
 
     // Points connection 3 at the base; true when it is there. A failure is reported.
     bool pointAt(const QString& file);
@@ -50,6 +53,7 @@ public:
 private:
     QString fileName(const QString& file) const;
     Context& ctx_;
+    QString readFrom_; // the main base the bases were read with
 };
 
 } // namespace menus

@@ -202,6 +202,55 @@ void MenuStore::ReadMenuFromBase(MenuModel& model, const QDate& date, int idReal
     }
 }
 
+void MenuStore::replaceCopy(Database& db, MenuModel& model, int k, const QString& day, int idReal,
+                            bool withSOut) {
+    const QString table = ctx_.paths.tbMenu;
+    const QString name = model.menuName(k);
+    db.exec(QStringLiteral("DELETE FROM %1 WHERE ID_Real = ? AND Date = ? AND NameMenu = ?")
+                .arg(q(table)),
+            {idReal, day, name});
+    const colBludo& menu = model.menu(k);
+    for (const clsProds& line : menu) {
+        const int n = line.ID.toInt();
+        if (n < 1 || n > model.dishProdsCount())
+            continue;
+        const colBludo& products = model.dishProds(n);
+        const double portions = numbers::parse(line.Num_Norm).value_or(0);
+        for (const clsProds& p : products) {
+            Values v = {
+                {QStringLiteral("KodProd"), p.Kod},
+                {QStringLiteral("Out"), Summ_Out(line.out)},
+                {QStringLiteral("Кол_порц"), portions},
+            };
+            if (withSOut)
+                v.emplace_back(QStringLiteral("sOut"), orNull(line.out));
+            v.emplace_back(QStringLiteral("NameBl"), line.FullName);
+            if (!line.kodText().isEmpty())
+                v.emplace_back(QStringLiteral("Хим_состав"), line.kodText());
+            v.emplace_back(QStringLiteral("Kol"), line.SV());
+            v.emplace_back(QStringLiteral("Price"), p.En);
+            if (!p.ID_Prod.isEmpty())
+                v.emplace_back(QStringLiteral("Дата_Утв"), p.ID_Prod);
+            if (!p.ID_Price.isEmpty())
+                v.emplace_back(QStringLiteral("Дата_Сост"), p.ID_Price);
+            v.emplace_back(QStringLiteral("Brutto"), p.Brutto);
+            v.emplace_back(QStringLiteral("Netto"), p.Netto);
+            v.emplace_back(QStringLiteral("SN"), p.ShortName);
+            v.emplace_back(QStringLiteral("FN"), p.FullName);
+            v.emplace_back(QStringLiteral("BaseName"), p.ID);
+            v.emplace_back(QStringLiteral("Date"), day);
+            v.emplace_back(QStringLiteral("ID_Real"), idReal);
+            v.emplace_back(QStringLiteral("Code_Dish"), line.ID_Price);
+            v.emplace_back(QStringLiteral("NameMenu"), name);
+            v.emplace_back(QStringLiteral("Реестр_Код"),
+                           p.ID_MB == 0 ? QVariant() : QVariant(int(p.ID_MB)));
+            v.emplace_back(QStringLiteral("Код_Карты"), orNull(p.Num_Norm));
+            v.emplace_back(QStringLiteral("Код_Калькуляции"), orNull(p.Num_In_Base));
+            db.insert(table, v);
+        }
+    }
+}
+
 MenuStore::SaveResult MenuStore::SaveMenuToBase(const MenuModel& constModel, const QDate& date,
                                                 int idReal, int k) {
     // The lists are created on first touch; reading one that is absent counts as empty.
@@ -218,65 +267,42 @@ MenuStore::SaveResult MenuStore::SaveMenuToBase(const MenuModel& constModel, con
     };
     try {
         Database& db = ctx_.connections.db(1);
-        // Whether there is one row is one seek; how many there are is not asked.
-        const Rows found =
-            db.query(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1").arg(q(table)) + where +
-                         QStringLiteral(") AS n"),
-                     key);
-        // Asked before the transaction begins, so nothing waits for the user inside it.
-        if (!found.empty() && found.front().number(QStringLiteral("n")) > 0 &&
-            !ctx_.prompts.question(name + QStringLiteral(" на ") + day + CR +
-                                       QStringLiteral(" уже существует в базе.") + CR +
-                                       QStringLiteral(" Удалить его?"),
-                                   Prompts::Icon::Question, QStringLiteral("Удаление меню")))
-            return SaveResult::Declined;
-
-        Hourglass h(ctx_.prompts);
-        const bool withSOut = flExist(db, table, QStringLiteral("sOut"));
-        Transaction t(db);
-        db.exec(QStringLiteral("DELETE FROM %1").arg(q(table)) + where, key);
-        const colBludo& menu = model.menu(k);
-        for (const clsProds& line : menu) {
-            const int n = line.ID.toInt();
-            if (n < 1 || n > model.dishProdsCount())
+        // The earlier copy as it stands: its last row, or none. Another copy of the program may
+        // save the same menu between the question and the write, which gives the menu rows of
+        // its own; so the copy the user was asked about is looked up again inside the write's
+        // transaction. The last row of a menu is one seek.
+        const auto copyNow = [&] {
+            const Rows r = db.query(
+                QStringLiteral("SELECT MAX(ID) AS last FROM %1").arg(q(table)) + where, key);
+            return r.empty() ? QVariant() : r.front().value(QStringLiteral("last"));
+        };
+        auto asked = copyNow();
+        for (int round = 1;; ++round) {
+            // Asked before the transaction begins, so nothing waits for the user inside it.
+            if (!asked.isNull() &&
+                !ctx_.prompts.question(name + QStringLiteral(" на ") + day + CR +
+                                           QStringLiteral(" уже существует в базе.") + CR +
+                                           QStringLiteral(" Удалить его?"),
+                                       Prompts::Icon::Question, QStringLiteral("Удаление меню")))
+                return SaveResult::Declined;
+            Hourglass h(ctx_.prompts);
+            const bool withSOut = flExist(db, table, QStringLiteral("sOut"));
+            Transaction t(db);
+            const auto now = copyNow();
+            // A copy saved meanwhile is replaced only after the user has been asked about it;
+            // one gone meanwhile leaves nothing to replace.
+            if (!now.isNull() && now != asked) {
+                if (round == 3)
+                    throw Error(errc::Generic,
+                                QStringLiteral("Меню сохраняет в это же время другая копия "
+                                               "программы."));
+                asked = now;
                 continue;
-            const colBludo& products = model.dishProds(n);
-            const double portions = numbers::parse(line.Num_Norm).value_or(0);
-            for (const clsProds& p : products) {
-                Values v = {
-                    {QStringLiteral("KodProd"), p.Kod},
-                    {QStringLiteral("Out"), Summ_Out(line.out)},
-                    {QStringLiteral("Кол_порц"), portions},
-                };
-                if (withSOut)
-                    v.emplace_back(QStringLiteral("sOut"), orNull(line.out));
-                v.emplace_back(QStringLiteral("NameBl"), line.FullName);
-                if (!line.kodText().isEmpty())
-                    v.emplace_back(QStringLiteral("Хим_состав"), line.kodText());
-                v.emplace_back(QStringLiteral("Kol"), line.SV());
-                v.emplace_back(QStringLiteral("Price"), p.En);
-                if (!p.ID_Prod.isEmpty())
-                    v.emplace_back(QStringLiteral("Дата_Утв"), p.ID_Prod);
-                if (!p.ID_Price.isEmpty())
-                    v.emplace_back(QStringLiteral("Дата_Сост"), p.ID_Price);
-                v.emplace_back(QStringLiteral("Brutto"), p.Brutto);
-                v.emplace_back(QStringLiteral("Netto"), p.Netto);
-                v.emplace_back(QStringLiteral("SN"), p.ShortName);
-                v.emplace_back(QStringLiteral("FN"), p.FullName);
-                v.emplace_back(QStringLiteral("BaseName"), p.ID);
-                v.emplace_back(QStringLiteral("Date"), day);
-                v.emplace_back(QStringLiteral("ID_Real"), idReal);
-                v.emplace_back(QStringLiteral("Code_Dish"), line.ID_Price);
-                v.emplace_back(QStringLiteral("NameMenu"), name);
-                v.emplace_back(QStringLiteral("Реестр_Код"),
-                               p.ID_MB == 0 ? QVariant() : QVariant(int(p.ID_MB)));
-                v.emplace_back(QStringLiteral("Код_Карты"), orNull(p.Num_Norm));
-                v.emplace_back(QStringLiteral("Код_Калькуляции"), orNull(p.Num_In_Base));
-                db.insert(table, v);
             }
+            replaceCopy(db, model, k, day, idReal, withSOut);
+            t.commit();
+            return SaveResult::Saved;
         }
-        t.commit();
-        return SaveResult::Saved;
     } catch (const Error& e) {
         return failed(e);
     }

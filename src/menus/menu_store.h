@@ -7,6 +7,7 @@
 namespace darvela {
 
 struct Context;
+class Database;
 class MenuModel;
 
 namespace menus {
@@ -39,6 +40,9 @@ public:
 
 private:
     bool indexed(const QStringList& leading);
+    // Inside the save's transaction: the rows of menu k for the day and point, anew.
+    void replaceCopy(Database& db, MenuModel& model, int k, const QString& day, int idReal,
+                     bool withSOut);
 
     Context& ctx_;
 };

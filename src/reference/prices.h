@@ -91,12 +91,13 @@ public:
     // Nac_Del.
     void removeRule(int code, int point);
 
-    // Whether connection 1 is still on the base that the last Show_Price read.
+    // Whether connection 1 is still on the base that the last Show_Price read, and the
+    // program's error (errc::BaseSwitched) when it is not.
     bool sameBase() const;
+    void checkBase() const;
 
 private:
     Database& db();
-    void checkBase() const;
     // One cell of a price row, in one transaction; a row that is gone is refused.
     Stored storeField(qint64 rowId, const QString& column, const QVariant& value);
     Stored writeRuleMarkup(int code, int point, double nac);

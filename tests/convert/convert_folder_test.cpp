@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace darvela;
@@ -121,4 +122,49 @@ TEST(ConvertFolders, TheNextRunRemovesWhatAKilledRunLeftBehindAndSaysSo) {
     EXPECT_EQ(
         db.query(QStringLiteral("SELECT Name FROM \"Цены\"")).front().text(QStringLiteral("Name")),
         QStringLiteral("борщ"));
+}
+
+// The program itself killed while it copies a large file: the next run finds what it left,
+// removes it, says so, and finishes the copy; what the first run had finished stays.
+TEST(ConvertFolders, AConversionKilledHalfWayIsClearedByTheNextRun) {
+    const QString program = QStringLiteral(DARVELA_BUILD_DIR "/darvela-data");
+    ASSERT_TRUE(QFileInfo::exists(program)) << program.toStdString();
+    QTemporaryDir work;
+    const QString old = work.filePath(QStringLiteral("старая"));
+    write(old + QStringLiteral("/DB/db101.mdb"), base(QStringLiteral("борщ")));
+    constexpr qint64 kLarge = 150LL << 20;
+    {
+        QFile large(old + QStringLiteral("/архив.bin"));
+        ASSERT_TRUE(large.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(large.resize(kLarge)); // sparse: quick to make, slow enough to copy
+    }
+    const QString target = work.filePath(QStringLiteral("новая"));
+    QProcess first;
+    first.start(program, {QStringLiteral("convert"), old, target});
+    ASSERT_TRUE(first.waitForStarted());
+    // Killed while it copies the large file, the base before it done.
+    QStringList left;
+    while (left.isEmpty() && first.state() == QProcess::Running) {
+        for (const QString& f : filesIn(target))
+            if (f.startsWith(QStringLiteral(".архив.bin.")))
+                left << f;
+        if (left.isEmpty())
+            QThread::usleep(200);
+    }
+    first.kill();
+    first.waitForFinished();
+    ASSERT_FALSE(left.isEmpty()) << "the run ended before it could be killed";
+
+    const ToolRun r = convertRun(old, target);
+    for (const QString& f : left)
+        EXPECT_TRUE(r.out.contains(f + QStringLiteral(": удалён, его оставило прерванное "
+                                                      "преобразование\n")))
+            << r.out.toStdString();
+    EXPECT_EQ(filesIn(target),
+              (QStringList{QStringLiteral("DB/db101.mdb"), QStringLiteral("архив.bin")}));
+    EXPECT_EQ(QFileInfo(target + QStringLiteral("/архив.bin")).size(), kLarge);
+    // The base the killed run had finished is not written over.
+    EXPECT_TRUE(
+        r.err.contains(QStringLiteral("DB/db101.mdb: не преобразован: такой файл уже есть")))
+        << r.err.toStdString();
 }

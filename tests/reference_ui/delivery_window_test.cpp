@@ -63,3 +63,22 @@ TEST(DeliveryWindow, OpensAtItsOwnDefaultsAndKeepsWhatTheUserChanges) {
     EXPECT_EQ(grid->columnWidth(0), 200);
     EXPECT_EQ(grid->columnWidth(2), 90);
 }
+
+TEST(DeliveryWindow, ItsDateIsTypedWholeAsEveryDateOfTheProgram) {
+    ReferenceKitchen k;
+    Context& ctx = k.start();
+    DeliveryWindow w(Guard(ctx.prompts, QStringLiteral("frmPostavkaNew")), ctx.settings);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.activateWindow();
+    auto* date = w.findChild<QDateEdit*>("dtpDate");
+    date->setDate(QDate(2027, 2, 15));
+    date->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(date, "30.03.2027");
+    EXPECT_EQ(date->date(), QDate(2027, 3, 30));
+    w.findChild<QLineEdit*>("txtSubNumNak")->setFocus();
+    date->setFocus(Qt::TabFocusReason);
+    k.prompts.expectMessage(QStringLiteral("Такой даты нет: 31.02.2027."));
+    QTest::keyClicks(date, "31.02.2027");
+    EXPECT_EQ(date->date(), QDate(2027, 3, 30));
+}

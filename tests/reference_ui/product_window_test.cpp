@@ -1,4 +1,5 @@
 #include "reference/reference_kitchen.h"
+#include "reference/ui/additional_base_window.h"
 #include "reference/ui/markup_grid.h"
 #include "reference/ui/price_grid.h"
 #include "reference/ui/processing_grid.h"
@@ -8,11 +9,16 @@
 #include "core/menu_model.h"
 #include "costing/add_dish.h"
 #include "costing/price_rule.h"
+#include "menus/ui/dish_tree.h"
+#include "menus/ui/menu_tree.h"
+#include "menus/ui/menu_window.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -21,8 +27,11 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolButton>
+#include <SQLiteCpp/SQLiteCpp.h>
 
 using namespace darvela;
 using namespace darvela::reference;
@@ -448,4 +457,77 @@ TEST(ProductWindow, TheMarkupGridShowsWholeNamesOfPoints) {
               grid->viewport()->width());
     // The width that fills the grid is no width the user chose: nothing is stored.
     EXPECT_FALSE(ctx.settings.sectionHasValues("Продукты"));
+}
+
+// The costing base switched behind the window: each edit of the grids is refused, and the
+// refresh after a refusal neither makes the new base the grid's own nor writes into it; the
+// markup grid refuses before it asks.
+TEST(ProductWindow, EditsAfterACostingSwitchAreRefusedEveryTimeAndWriteNothing) {
+    ReferenceKitchen k;
+    kitchen(k);
+    k.costingSql("INSERT INTO dt102(KodProd, ID_Real, Nac) VALUES (10, 1, 5);");
+    QDir().mkpath(k.bases() + "/dop_calc");
+    const QString filial = k.bases() + "/dop_calc/filial.mdb";
+    ASSERT_TRUE(QFile::copy(k.base("db101.mdb"), filial));
+    // The branch has never priced the product.
+    darvela::testing::makeBase(filial, "DELETE FROM dt102;");
+    Context& ctx = k.start();
+    Opened w(ctx);
+    ASSERT_EQ(w.markups->rowCount(), 1);
+    {
+        AdditionalBaseWindow install(ctx, BaseKind::Costing, {});
+        install.list()->setCurrentItem(
+            install.list()->findItems("filial.mdb", Qt::MatchExactly)[0]);
+        k.prompts.expectMessage("Установлено подключение к базе: dop_calc\\filial.mdb");
+        QTest::mouseClick(install.findChild<QPushButton*>("cInst"), Qt::LeftButton);
+        k.prompts.verifyDone();
+    }
+    const char* refused = "База калькуляций была переключена: окно показывает цены прежней базы.";
+    for (const char* typed : {"20", "25"}) {
+        k.prompts.expectMessage(refused);
+        typeIntoCell(w.prices, 0, 3, typed, "txtEditPrice");
+        k.prompts.verifyDone();
+        EXPECT_EQ(w.prices->item(0, 2)->text(), "40,00");
+    }
+    w.markups->setCurrentCell(0, 1);
+    k.prompts.expectMessage(refused);
+    w.markups->popup()->findChild<QAction*>("cPNac_2")->trigger();
+    k.prompts.verifyDone();
+    EXPECT_EQ(w.markups->rowCount(), 1);
+
+    SQLite::Database branch(filial.toStdString(), SQLite::OPEN_READONLY);
+    EXPECT_EQ(branch.execAndGet("SELECT count(*) FROM dt102").getInt(), 0);
+    SQLite::Database own(k.base("db101.mdb").toStdString(), SQLite::OPEN_READONLY);
+    EXPECT_EQ(own.execAndGet("SELECT count(*) FROM dt102 WHERE Nac IS NULL").getInt(), 1);
+    EXPECT_EQ(own.execAndGet("SELECT Nac FROM dt102 WHERE ID_Real = 1").getDouble(), 5);
+}
+
+// A global markup beyond sense in the settings file: reported once, at its first reading, and
+// both the product window and the menu window price without it.
+TEST(ProductWindow, AGlobalMarkupBeyondSenseIsReportedOnceAndNoWindowPricesWithIt) {
+    ReferenceKitchen k;
+    kitchen(k);
+    k.costingSql("INSERT INTO dt102(KodProd, ID_Real, Nac) VALUES (10, 1, 5);");
+    k.setting("GlobalNac", "1e308");
+    Context& ctx = k.start();
+    k.prompts.expectMessage("Значение настройки GlobalNac (1e308) вне допустимых пределов");
+    Opened w(ctx);
+    k.prompts.verifyDone();
+    // The rule's price over the base price 40: 40 × 1,05.
+    ASSERT_EQ(w.markups->rowCount(), 1);
+    EXPECT_EQ(w.markups->item(0, 2)->text(), "42,00");
+
+    menus::MenuWindow menu(ctx, {}, [] { return March15; });
+    menu.show();
+    auto* dishes = menu.findChild<menus::DishTree*>("trvBl");
+    QTreeWidgetItem* group = dishes->topLevelItem(0)->child(0);
+    dishes->setCurrentItem(group);
+    dishes->setCurrentItem(group->child(0));
+    QTest::mouseClick(menu.findChild<QToolButton*>("cmdAdd"), Qt::LeftButton);
+    k.prompts.verifyDone();
+    // 100 g at 40 a kg, with the rule's 5 % and the point's 10 %: 4,62; in March 75 g net
+    // keeps 60 %, so 125 g: 5,775.
+    auto* composed = menu.findChild<menus::MenuTree*>("trvMenu");
+    ASSERT_GT(composed->topLevelItem(0)->childCount(), 0);
+    EXPECT_EQ(composed->topLevelItem(0)->child(0)->child(0)->text(0), "Пюре [5,78] [100]");
 }

@@ -485,9 +485,18 @@ void convertAccessFile(const QString& source, const QString& target,
         if (events.table)
             events.table(sqlName, qint64(rows.size()));
     }
-    if (events.note)
-        for (const AccessLink& link : reader.linkedTables())
-            events.note(linkNote(link));
+    // The links are read from the catalogue's own rows; a catalogue row that does not read
+    // costs the listing its links, not the base its tables.
+    if (events.note) {
+        try {
+            for (const AccessLink& link : reader.linkedTables())
+                events.note(linkNote(link));
+        } catch (const Error& e) {
+            events.note(
+                QStringLiteral("связанные таблицы не названы: каталог базы не читается (%1)")
+                    .arg(e.description()));
+        }
+    }
 
     for (const Reference& r : kReferences) {
         auto key = std::find_if(sequences.begin(), sequences.end(), [&](const auto& s) {

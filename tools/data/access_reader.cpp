@@ -2,7 +2,6 @@
 
 #include "data/access_fields.h"
 #include "data/access_library.h"
-
 #include "data/access_stored_values.h"
 
 #include <QFileInfo>

@@ -6,9 +6,11 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <algorithm>
@@ -117,8 +119,14 @@ QWidget* MainWindow::openChild(const QString& name, const std::function<QWidget*
     // A closed window is deleted later; until then it counts as gone.
     QMdiSubWindow* open = children_.value(name);
     if (open && open->widget() && !open->isHidden()) {
+        // Brought forward, the window keeps the control it had: activation gives the focus by
+        // a rule of its own, and a name box that takes it with its text selected would take the
+        // next keys as a new name.
+        const QPointer<QWidget> had = open->widget()->focusWidget();
         mdi_->setActiveSubWindow(open);
         open->raise();
+        if (had && had->isVisible() && !had->hasFocus())
+            had->setFocus(Qt::OtherFocusReason);
         return open->widget();
     }
     QWidget* w = factory();
@@ -127,6 +135,14 @@ QWidget* MainWindow::openChild(const QString& name, const std::function<QWidget*
     w->setAttribute(Qt::WA_DeleteOnClose);
     QMdiSubWindow* sub = mdi_->addSubWindow(w);
     sub->setObjectName(name + QStringLiteral("Frame"));
+    // Qt closes a child window by Ctrl+W as well as by Ctrl+F4. A clerk presses Ctrl+W for the
+    // office's document, and a menu being composed would go with the window.
+    if (QMenu* frameMenu = sub->systemMenu())
+        for (QAction* a : frameMenu->actions()) {
+            QList<QKeySequence> keys = a->shortcuts();
+            if (keys.removeAll(QKeySequence(Qt::CTRL | Qt::Key_W)) > 0)
+                a->setShortcuts(keys);
+        }
     sub->setWindowIcon(windowIcon());
     children_.insert(name, sub);
     w->show();
@@ -137,6 +153,17 @@ QWidget* MainWindow::openChild(const QString& name, const std::function<QWidget*
 QWidget* MainWindow::child(const QString& name) const {
     const QMdiSubWindow* sub = children_.value(name);
     return sub ? sub->widget() : nullptr;
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    // F10 opens the menu, as it does in the office and in the windows a clerk knows; no
+    // control of the program takes the key, so it comes up here from wherever the focus is.
+    if (event->key() == Qt::Key_F10 && !(event->modifiers() & ~Qt::KeypadModifier) &&
+        !menuBar()->actions().isEmpty()) {
+        menuBar()->setActiveAction(menuBar()->actions().constFirst());
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

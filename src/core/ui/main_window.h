@@ -44,6 +44,7 @@ protected:
     // Closes every child window first, each through its own close handling; one that refuses
     // keeps the program open.
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildMenu();

@@ -82,9 +82,9 @@ QString DishTree::dishName(const QTreeWidgetItem* item) {
     return at < 0 ? t : t.left(at);
 }
 
-void DishTree::build() {
+void DishTree::build(bool opening) {
     clear();
-    const auto bases = source_.readBases();
+    const auto bases = source_.readBases(opening);
     QTreeWidgetItem* mainRoot = nullptr;
     for (const DishSource::Base& b : bases) {
         auto* root = new QTreeWidgetItem(this);

@@ -22,8 +22,8 @@ public:
     DishTree(const Guard& guard, DishSource& source, QLabel& searchLabel,
              QWidget* parent = nullptr);
 
-    // Prepare_Tree_Bl.
-    void build();
+    // Prepare_Tree_Bl; not opening: read anew after a switch of the dish base.
+    void build(bool opening = true);
 
     enum class Kind { None, Base, Group, Dish, Product };
     static Kind kindOf(const QTreeWidgetItem* item);

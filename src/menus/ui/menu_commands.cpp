@@ -35,7 +35,16 @@ const QString MenuTitle = QStringLiteral("Меню");
 MenuCommands::MenuCommands(Context& ctx, DishSource& source, const MenuControls& controls,
                            Clock clock, QObject* parent)
     : QObject(parent), ctx_(ctx), source_(source), c_(controls), clock_(std::move(clock)),
-      store_(ctx) {
+      store_(ctx), bases_(ctx, source, [this] {
+          // After the handler that switched: the window follows once the switch is done.
+          if (followWanted_)
+              return;
+          followWanted_ = true;
+          Guard(ctx_.prompts, Module).later(this, QStringLiteral("Form_Activate"), [this] {
+              followWanted_ = false;
+              followBases();
+          });
+      }) {
     c_.cboMenu->installEventFilter(this);
     c_.cboMenu->lineEdit()->installEventFilter(this);
 }
@@ -56,77 +65,6 @@ void MenuCommands::rebuild() {
     if (c_.tsMenu->currentIndex() == 1)
         c_.lProds->showRows(portionsRows(ctx_.model));
     lockPointOfSale();
-}
-
-void MenuCommands::lockPointOfSale() {
-    c_.cboReal->setEnabled(!c_.trvMenu->anyDish());
-}
-
-int MenuCommands::pointOfSale() {
-    const int i = c_.cboReal->currentIndex();
-    if (i < 0)
-        return -1;
-    return costing::Check_ID_Real(ctx_, c_.cboReal->itemData(i).toInt());
-}
-
-MenuSelection MenuCommands::selection() {
-    const QTreeWidgetItem* item = c_.trvMenu->currentItem();
-    return MenuSelection{c_.dtpDate->date(), pointOfSale(), MenuTree::keyOf(item),
-                         MenuTree::menuOf(item), MenuTree::slotOf(item)};
-}
-
-void MenuCommands::fillPointsOfSale() {
-    run("Load_Real_List", [&] {
-        const auto points = costing::Load_Real_List(ctx_);
-        {
-            const QSignalBlocker block(c_.cboReal);
-            c_.cboReal->clear();
-            for (const costing::PointOfSale& p : points)
-                c_.cboReal->addItem(p.name, p.ID);
-            if (!points.empty())
-                c_.cboReal->setCurrentIndex(0);
-        }
-        if (!points.empty())
-            loadDates();
-    });
-}
-
-void MenuCommands::loadDates() {
-    // Ten years at one point are 3,650 dates: they are read when the user turns to them, not
-    // at every change of the point, save or opening of the window.
-    datesWanted_ = true;
-    if (c_.cboMenu->hasFocus() || c_.cboMenu->lineEdit()->hasFocus())
-        fillDates();
-}
-
-void MenuCommands::fillDates() {
-    if (!datesWanted_)
-        return;
-    datesWanted_ = false;
-    run("Load_Menu_Dates", [&] {
-        const QString typed = c_.cboMenu->currentText();
-        c_.cboMenu->clear();
-        const int idReal = pointOfSale();
-        if (idReal != -1)
-            c_.cboMenu->addItems(store_.Load_Menu_Dates(idReal));
-        c_.cboMenu->setCurrentIndex(c_.cboMenu->findText(typed));
-        if (c_.cboMenu->currentIndex() < 0)
-            c_.cboMenu->setEditText(QString());
-    });
-}
-
-bool MenuCommands::eventFilter(QObject* watched, QEvent* event) {
-    switch (event->type()) {
-    case QEvent::FocusIn:
-    case QEvent::MouseButtonPress:
-    case QEvent::KeyPress:
-    case QEvent::Wheel:
-        fillDates();
-        break;
-    default:
-        break;
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 bool MenuCommands::addDish(QTreeWidgetItem* dish, int k, std::optional<int>& idReal) {
@@ -161,7 +99,7 @@ void MenuCommands::addAll(QTreeWidgetItem* node, int k, std::optional<int>& idRe
 }
 
 void MenuCommands::add() {
-    run("cmdAdd_Click", [&] {
+    command("cmdAdd_Click", true, [&] {
         const QTreeWidgetItem* target = c_.trvMenu->currentItem();
         if (!target) {
             ctx_.prompts.message(QStringLiteral("Необходимо выделить область вставки"),
@@ -191,9 +129,16 @@ void MenuCommands::add() {
         case DishTree::Kind::Base: {
             if (chosen->childCount() == 0 && DishTree::kindOf(chosen) == DishTree::Kind::Base)
                 return;
-            // A whole group is costed dish by dish and shown once, at its end.
+            // A whole group is costed dish by dish and shown once, at its end. A busy base ends
+            // the command; the dishes added before it are shown.
             Hourglass h(ctx_.prompts);
-            addAll(chosen, k, idReal);
+            try {
+                addAll(chosen, k, idReal);
+            } catch (const Error&) {
+                changed_ = changed_ || ctx_.model.menu(k).Count() != had;
+                rebuild();
+                throw;
+            }
             c_.trvBl->setCurrentItem(chosen);
             break;
         }
@@ -209,7 +154,7 @@ void MenuCommands::add() {
 }
 
 void MenuCommands::remove() {
-    run("cmdDel_Click", [&] {
+    command("cmdDel_Click", false, [&] {
         QTreeWidgetItem* item = c_.trvMenu->currentItem();
         if (!item) {
             ctx_.prompts.message(QStringLiteral("Нужно выбрать пункт меню для удаления"),
@@ -256,7 +201,7 @@ void MenuCommands::remove() {
 }
 
 void MenuCommands::move(bool down) {
-    run("Dishe_Move", [&] {
+    command("Dishe_Move", false, [&] {
         const QTreeWidgetItem* item = c_.trvMenu->currentItem();
         if (!item) {
             ctx_.prompts.message(QStringLiteral("Не выбрана рецептура!"), Prompts::Icon::None,
@@ -291,13 +236,14 @@ void MenuCommands::move(bool down) {
 }
 
 void MenuCommands::clear(bool ask) {
-    run("Clear_All_Menu", [&] {
+    command("Clear_All_Menu", false, [&] {
         if (ask &&
             !ctx_.prompts.question(QStringLiteral("Активное меню удалится,") + CR +
                                        QStringLiteral("продолжить?"),
                                    Prompts::Icon::Information, QStringLiteral("Разработка меню")))
             return;
         clearMenus(ctx_.model, ctx_.MenuTypeNames);
+        bases_.composedHere();
         changed_ = false;
         rebuild();
         c_.trvMenu->selectFirst();
@@ -305,7 +251,7 @@ void MenuCommands::clear(bool ask) {
 }
 
 void MenuCommands::saveAll() {
-    run("SaveAllMenuToBase", [&] {
+    command("SaveAllMenuToBase", true, [&] {
         int idReal = -1;
         try {
             idReal = pointOfSale();
@@ -350,7 +296,7 @@ void MenuCommands::saveAll() {
 }
 
 void MenuCommands::read() {
-    run("cmdReadMenu_Click", [&] {
+    command("cmdReadMenu_Click", false, [&] {
         fillDates();
         const QString text = c_.cboMenu->currentText();
         if (text.isEmpty() || c_.cboMenu->findText(text) < 0)
@@ -365,6 +311,7 @@ void MenuCommands::read() {
             ctx_.model.resetDishProds();
             for (int k = 1; k <= names.size(); ++k)
                 store_.ReadMenuFromBase(ctx_.model, *date, idReal, names[k - 1], k);
+            bases_.composedHere();
             changed_ = false;
             rebuild();
             c_.trvMenu->selectFirst();
@@ -375,7 +322,7 @@ void MenuCommands::read() {
 }
 
 void MenuCommands::correctProductPrice() {
-    run("Price_Prod_Correct", [&] {
+    command("Price_Prod_Correct", true, [&] {
         const QTreeWidgetItem* item = c_.trvMenu->currentItem();
         if (MenuTree::kindOf(item) != MenuTree::Kind::Product)
             return;
@@ -393,7 +340,7 @@ void MenuCommands::correctProductPrice() {
 }
 
 void MenuCommands::correctDishPrice() {
-    run("CorPrice", [&] {
+    command("CorPrice", true, [&] {
         const QTreeWidgetItem* item = c_.trvMenu->currentItem();
         if (MenuTree::kindOf(item) != MenuTree::Kind::Dish)
             return;
@@ -408,7 +355,7 @@ void MenuCommands::correctDishPrice() {
 }
 
 void MenuCommands::correctYield() {
-    run("ReCalcOut", [&] {
+    command("ReCalcOut", true, [&] {
         const QTreeWidgetItem* item = c_.trvMenu->currentItem();
         if (MenuTree::kindOf(item) != MenuTree::Kind::Dish)
             return;
@@ -422,7 +369,7 @@ void MenuCommands::correctYield() {
 }
 
 void MenuCommands::enterPortions() {
-    run("lProds_DblClick", [&] {
+    command("lProds_DblClick", false, [&] {
         if (!c_.lProds->currentItem())
             return;
         const auto rows = c_.lProds->rowsToSet();

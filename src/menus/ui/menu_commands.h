@@ -1,6 +1,7 @@
 #pragma once
 
 #include "menus/dish_source.h"
+#include "menus/menu_bases.h"
 #include "menus/menu_exports.h"
 #include "menus/menu_store.h"
 
@@ -73,7 +74,15 @@ public:
     // Whether the menus were changed since they were last saved, loaded or cleared.
     bool changed() const { return changed_; }
     // The menus shown are those of the base: the period report has just loaded them.
-    void markUnchanged() { changed_ = false; }
+    void markUnchanged();
+
+    // Follows a switch of bases behind the window: the points of sale and the dish tree are
+    // read anew, and the window says once what the switch means for the menus composed. True
+    // when it has just said so: the command under way then stops, for the user to look again.
+    bool followBases();
+    // Before a command on the composed menus: false when it must stop after followBases(); the
+    // program's error when the menus were composed on a costing base switched away since.
+    bool mayUseComposed();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -84,6 +93,9 @@ private:
     bool addDish(QTreeWidgetItem* dish, int k, std::optional<int>& idReal);
     void addAll(QTreeWidgetItem* node, int k, std::optional<int>& idReal);
     bool run(const char* procedure, const std::function<void()>& work);
+    // A user's command: after following the bases, and for one that writes, prices or registers
+    // the composed menus, only while they belong to the costing base in use.
+    bool command(const char* procedure, bool composed, const std::function<void()>& work);
 
     Context& ctx_;
     DishSource& source_;
@@ -93,6 +105,8 @@ private:
     QString lastDishKey_;
     bool changed_ = false;
     bool datesWanted_ = false;
+    bool followWanted_ = false;
+    MenuBases bases_;
 };
 
 } // namespace darvela::menus

@@ -59,9 +59,8 @@ MenuWindow::MenuWindow(Context& ctx, MenuExports exports, MenuCommands::Clock cl
     setObjectName(QStringLiteral("frmMenu"));
     setWindowTitle(Section);
 
-    dtpDate_ = new DateBox(clock().date(), this);
+    dtpDate_ = new DateBox(ctx_.prompts, clock().date(), this);
     dtpDate_->setObjectName(QStringLiteral("dtpDate"));
-    dtpDate_->setCalendarPopup(true);
     dtpDate_->setToolTip(QStringLiteral("Дата на которую составляется (составлено) меню"));
     cboReal_ = new QComboBox(this);
     cboReal_->setObjectName(QStringLiteral("cboReal"));
@@ -239,6 +238,10 @@ QAction* MenuWindow::exportItem(QMenu* menu, const char* name, const QString& te
         menu == cPProds_ ? QStringLiteral("cPProds_Click") : QStringLiteral("cPMenu_Click");
     if (action)
         guard_.connect(a, &QAction::triggered, this, procedure, [this, action] {
+            // Menus costed on a costing base switched away are neither printed under the new
+            // base's points nor written off into it.
+            if (!commands_->mayUseComposed())
+                return;
             const MenuSelection s = commands_->selection();
             action(s);
         });

@@ -1,12 +1,12 @@
 #include "reference/ui/delivery_window.h"
 
 #include "core/guard.h"
+#include "core/ui/date_box.h"
 #include "core/ui/window_placement.h"
 #include "platform/error.h"
 #include "reference/delivery_note.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -30,10 +30,8 @@ DeliveryWindow::DeliveryWindow(const Guard& guard, Settings& settings, QWidget* 
     txtNumNak_->setEnabled(false);
     txtSubNumNak_ = new QLineEdit(this);
     txtSubNumNak_->setObjectName(QStringLiteral("txtSubNumNak"));
-    dtpDate_ = new QDateEdit(this);
+    dtpDate_ = new DateBox(guard.prompts(), QDate(2000, 1, 1), this);
     dtpDate_->setObjectName(QStringLiteral("dtpDate"));
-    dtpDate_->setCalendarPopup(true);
-    dtpDate_->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     cboSeller_ = new QComboBox(this);
     cboSeller_->setObjectName(QStringLiteral("cboSeller"));
 

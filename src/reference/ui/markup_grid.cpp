@@ -38,6 +38,8 @@ MarkupGrid::MarkupGrid(Context& ctx, PriceTable& prices, std::function<int()> su
             const int row = selectedRow();
             if (row < 0)
                 return;
+            // Nothing is asked about a point of a base switched away.
+            prices_.checkBase();
             const QString name = item(row, 0) ? item(row, 0)->text() : QString();
             if (ctx_.prompts.question(QStringLiteral("Удалить правило реализации для '") + name +
                                           QStringLiteral("' ?"),
@@ -55,6 +57,8 @@ MarkupGrid::MarkupGrid(Context& ctx, PriceTable& prices, std::function<int()> su
                 return nullptr;
             QComboBox* box = nullptr;
             run("sgrNac_RequestEdit", [&] {
+                // The points of a base switched in are not offered for a rule of the old one.
+                prices_.checkBase();
                 choices_ = prices_.freePoints(*code_);
                 if (choices_.empty())
                     return; // every point has its rule
@@ -88,6 +92,9 @@ void MarkupGrid::showProduct(std::optional<int> code) {
 }
 
 void MarkupGrid::refill() {
+    // The rules follow the price grid's base: one switched since it read its rows is not read.
+    if (code_ && !prices_.sameBase())
+        return;
     const int keepRow = currentRow();
     const int keepColumn = currentColumn();
     clearRows();

@@ -103,8 +103,10 @@ void PriceGrid::commit(int row, int column, const QString& value) {
                 Show_Err(ctx_.prompts, s.message, Module, QStringLiteral("Rec_Postav"), 0);
         }
     });
-    // What the grid shows is what the base holds.
-    fill(row);
+    // What the grid shows is what the base holds. After a refusal for a base switched since,
+    // the grid keeps the rows it read: reading the new base would make it the grid's own.
+    if (prices_.sameBase())
+        fill(row);
     setCurrentCell(row, column);
 }
 
