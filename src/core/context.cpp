@@ -25,7 +25,11 @@ Context::Context(SettingsStore& s, Prompts& p, QString folder)
                 if (!p.question(message, Prompts::Icon::Critical, QString()))
                     throw ProgramEnd{1};
                 return true;
-            }) {}
+            }) {
+    settings.setReporter([&p](const QString& text) {
+        p.message(text, Prompts::Icon::Warning, QStringLiteral("Дарвела"));
+    });
+}
 
 Context::ProductTableRef Context::ProdTableRef() const {
     const QString stored =

@@ -104,4 +104,19 @@ bool Settings::flag(const QString& section, const QString& key, bool fallback) c
     return fallback;
 }
 
+QString Settings::percent(int section, const QString& key, const QString& fallback) const {
+    const QString text = Get_Reg(section, key, fallback);
+    const auto v = numbers::parse(text);
+    if (!v || (*v >= LeastPercent && *v <= MostPercent))
+        return text;
+    const QString seen = sectionName(section) + u'/' + key.toLower() + u'=' + text;
+    if (report_ && reported_.insert(seen).second)
+        report_(QStringLiteral("Значение настройки ") + key + QStringLiteral(" (") + text +
+                QStringLiteral(") вне допустимых пределов: от ") + numbers::plain(LeastPercent) +
+                QStringLiteral(" до ") + numbers::plain(MostPercent) +
+                QStringLiteral(" %.\rИспользуется значение по умолчанию: ") + fallback +
+                QStringLiteral(" %."));
+    return fallback;
+}
+
 } // namespace darvela

@@ -3,6 +3,8 @@
 #include "platform/settings_store.h"
 
 #include <QString>
+#include <functional>
+#include <set>
 
 namespace darvela {
 
@@ -49,10 +51,22 @@ public:
     // "True"/"False" (any case) or "1"/"0"; anything else gives the default.
     bool flag(const QString& section, const QString& key, bool fallback) const;
 
+    // A setting that raises prices, in percent (GlobalNac, dNDS): its text as stored, or the
+    // default when it holds a number beyond sense, below -100 % or above 10 000 %: such a
+    // markup makes prices that no grid, card or base can hold. The first reading of each such
+    // value is reported, once in the run; every window then reads the default alike.
+    QString percent(int section, const QString& key, const QString& fallback) const;
+    static constexpr double LeastPercent = -100;
+    static constexpr double MostPercent = 10000;
+    // Where percent() reports a value beyond sense; without one nothing is said.
+    void setReporter(std::function<void(const QString&)> report) { report_ = std::move(report); }
+
     SettingsStore& store() { return store_; }
 
 private:
     SettingsStore& store_;
+    std::function<void(const QString&)> report_;
+    mutable std::set<QString> reported_; // key and value of each report made
 };
 
 } // namespace darvela

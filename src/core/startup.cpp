@@ -5,6 +5,7 @@
 #include "core/instance_lock.h"
 #include "core/schema_upgrade.h"
 #include "platform/error.h"
+#include "platform/paths.h"
 #include "platform/prompts.h"
 
 namespace darvela {
@@ -26,6 +27,8 @@ void startUp(Context& c, InstanceLock& lock, const QStringList& arguments) {
                  QStringLiteral("Start_UP"), QStringLiteral("Main"), 0);
         throw ProgramEnd{1};
     }
+    // The data tool must not make a base anew under this copy while it runs.
+    lock.holdFolder(paths::host(c.paths.basesFolder()));
     c.shablon = readShablonParams(c.settings);
     c.bShowSpisProd = true;
 

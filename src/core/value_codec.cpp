@@ -3,6 +3,8 @@
 #include "platform/error.h"
 #include "platform/text.h"
 
+#include <map>
+
 namespace darvela {
 
 ValueCodec::ValueCodec(int key, FailureHandler onFailure)
@@ -55,6 +57,36 @@ QString ValueCodec::decode(const QString& stored) const {
     if (onFailure_ && !onFailure_(message))
         throw Error(errc::TypeMismatch, QStringLiteral("Внутренняя ошибка: Set_Str"));
     return {};
+}
+
+bool ValueCodec::readsAsElementCode(const QString& stored) const {
+    const auto plain = tryDecode(stored);
+    if (!plain || plain->size() < 4)
+        return false;
+    const QString prefix = plain->left(3);
+    bool number = false;
+    plain->mid(3).toInt(&number);
+    return number && (prefix == QLatin1String("bld") || prefix == QLatin1String("pro") ||
+                      prefix == QLatin1String("pfx"));
+}
+
+std::optional<int> ValueCodec::keyOfElementCodes(const QStringList& stored) {
+    std::map<int, int> votes;
+    for (const QString& s : stored) {
+        // The first character is "b" (98 in code page 1251) or "p" (112).
+        const int first = s.left(4).toInt();
+        for (const int letter : {98, 112})
+            if (const int key = first - letter;
+                validKey(key) && ValueCodec(key).readsAsElementCode(s))
+                votes[key] += 1;
+    }
+    if (votes.empty())
+        return std::nullopt;
+    auto best = votes.begin();
+    for (auto it = votes.begin(); it != votes.end(); ++it)
+        if (it->second > best->second)
+            best = it;
+    return best->first;
 }
 
 } // namespace darvela

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -27,6 +28,12 @@ public:
     std::optional<QString> tryDecode(const QString& stored) const;
 
     static bool validKey(int key) { return key >= 0 && key <= 999; }
+    // True when an element code as stored (l15 of a recipe table) reads, with this key, as one:
+    // "bld", "pro" or "pfx" and a number.
+    bool readsAsElementCode(const QString& stored) const;
+    // The key that stored element codes were written with, by the most of them; nothing when
+    // none reads as one with any key.
+    static std::optional<int> keyOfElementCodes(const QStringList& stored);
     // The key used when the setting Code_Key of section Bl is absent.
     static constexpr int DefaultKey = 317;
 

@@ -3,7 +3,10 @@
 #include "core/context.h"
 #include "core/value_codec.h"
 #include "platform/database.h"
+#include "platform/error.h"
 #include "platform/text.h"
+
+#include <QDir>
 
 namespace darvela::costing {
 
@@ -50,7 +53,33 @@ std::vector<DishEntry> readDishList(const DishBase& base, const ValueCodec& code
     for (const Row& r : rows)
         list.push_back({codec.decode(r.text(QStringLiteral("l1"))),
                         codec.decode(r.text(QStringLiteral("l2")))});
+    if (list.empty())
+        checkKey(base, codec, table);
     return list;
+}
+
+void checkKey(const DishBase& base, const ValueCodec& codec, const QString& table) {
+    // A few element codes tell: every row of a recipe table has one.
+    QStringList codes;
+    for (const Row& r : base.db.query(QStringLiteral("SELECT l15 FROM %1 WHERE length(l15) >= 12 "
+                                                     "ORDER BY rowid LIMIT 20")
+                                          .arg(Database::quote(table))))
+        codes << r.text(QStringLiteral("l15"));
+    for (const QString& c : codes)
+        if (codec.readsAsElementCode(c))
+            return;
+    if (codes.isEmpty())
+        return;
+    const auto key = ValueCodec::keyOfElementCodes(codes);
+    throw Error(errc::TypeMismatch,
+                QStringLiteral("Рецептуры группы «%1» базы блюд %2 не читаются ключом %3: база "
+                               "закодирована другим ключом%4. Ключ задаёт настройка Code_Key "
+                               "раздела Bl; впишите в неё ключ, которым закодирована база, и "
+                               "запустите программу снова.")
+                    .arg(Get_BD_Name(base, table).isEmpty() ? table : Get_BD_Name(base, table),
+                         QDir::toNativeSeparators(base.db.path()))
+                    .arg(codec.key())
+                    .arg(key ? QStringLiteral(", по-видимому %1").arg(*key) : QString()));
 }
 
 } // namespace darvela::costing

@@ -42,9 +42,14 @@ struct DishEntry {
 };
 
 // The dish list of a recipe table: every row whose element code holds "bld", by encoded name
-// (so by the single-byte codes of the names).
+// (so by the single-byte codes of the names). A table whose rows do not read with the codec's
+// key is an error (checkKey), not an empty list.
 std::vector<DishEntry> readDishList(const DishBase& base, const ValueCodec& codec,
                                     const QString& table);
+
+// Refuses a recipe table whose element codes do not read with the codec's key, naming the
+// setting Code_Key of section Bl and, when it can be told, the key the base was written with.
+void checkKey(const DishBase& base, const ValueCodec& codec, const QString& table);
 
 } // namespace costing
 } // namespace darvela

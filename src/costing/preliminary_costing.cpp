@@ -92,7 +92,8 @@ std::vector<CardRow> Show_Calc(Context& ctx, const MenuModel& model) {
     S = S * (100 + m) / 100;
     total(calc(ctx, "sale1bl", "Продажная цена одного блюда"), S);
     const auto nds = numbers::parse(calc(ctx, "bNDS", "0"));
-    const auto dNDS = numbers::parse(calc(ctx, "dNDS", "18"));
+    const auto dNDS = numbers::parse(
+        ctx.settings.percent(Settings::Calc, QStringLiteral("dNDS"), QStringLiteral("18")));
     if (nds && numbers::toInt32(*nds) == 1 && dNDS && *dNDS != 0) {
         S = S * (100 + *dNDS) / 100;
         // As on the printed card: the sale price's caption would give two prices one name.

@@ -77,7 +77,7 @@ double Get_Koef_EdI(Context& ctx, int unitId) {
 
 double Get_Global_Nac(const Settings& settings) {
     return numbers::parseOr0(
-        settings.Get_Reg(Settings::Calc, QStringLiteral("GlobalNac"), QStringLiteral("0")));
+        settings.percent(Settings::Calc, QStringLiteral("GlobalNac"), QStringLiteral("0")));
 }
 
 double Get_Bludo_Price(const MenuModel& model, const Settings& settings, int dishProdsNumber,
@@ -95,7 +95,7 @@ double Get_Bludo_Price(const MenuModel& model, const Settings& settings, int dis
     const auto nds = numbers::parse(
         settings.Get_Reg(Settings::Calc, QStringLiteral("bNDS"), QStringLiteral("0")));
     const auto dNDS = numbers::parse(
-        settings.Get_Reg(Settings::Calc, QStringLiteral("dNDS"), QStringLiteral("18")));
+        settings.percent(Settings::Calc, QStringLiteral("dNDS"), QStringLiteral("18")));
     if (nds && numbers::toInt32(*nds) == 1 && dNDS && *dNDS != 0)
         s = numbers::checked((*dNDS + 100) * s / 100);
     return s;

@@ -358,7 +358,8 @@ CostingCard::Outcome CostingCard::Preview_Calc(int lngBl, const QDate& datDate, 
     double dNDS = 0;
     step([&] {
         vat = whole(QStringLiteral("bNDS"), calc("bNDS", "0")) == 1;
-        const auto d = numbers::parse(calc("dNDS", "18"));
+        const auto d = numbers::parse(context_.settings.percent(
+            Settings::Calc, QStringLiteral("dNDS"), QStringLiteral("18")));
         dNDS = d.value_or(0);
     });
     if (vat && dNDS != 0) {

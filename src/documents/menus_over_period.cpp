@@ -120,14 +120,15 @@ bool printPeriod(Context& ctx, MenuWindowDriver& menuWindow, MenuPrinter& printe
     }
 
     bool first = true;
+    // A date that cannot be read is left out, and the others are printed all the same.
+    QStringList unreadable;
+    // The rows of each printed day, which the pages keep together.
+    QList<std::pair<int, int>> days;
     for (const PeriodRun& run : runs) {
         const auto date = numbers::parseDate(run.date);
         if (!date) {
-            Show_Err(ctx.prompts, QStringLiteral("Дата сохраненного меню не читается: ") + run.date,
-                     QStringLiteral("fSvodMenu"), QStringLiteral("cForm_Click"),
-                     errc::TypeMismatch);
-            printer.discardLast();
-            return false;
+            unreadable << (run.date.isEmpty() ? QStringLiteral("(без даты)") : run.date);
+            continue;
         }
         ctx.prompts.status(QStringLiteral("Меню на ") + run.date + QStringLiteral("..."));
         menuWindow.setDate(*date);
@@ -149,21 +150,45 @@ bool printPeriod(Context& ctx, MenuWindowDriver& menuWindow, MenuPrinter& printe
         rq.bShowTitle = true;
         rq.bAddToExistMenu = !first;
         rq.bShowDateInList = true;
+        const int start = first ? ctx.shablon.ПерваяСтрока : printer.lLastExcelRow();
         const auto result = printer.Preview_Menu(model, *date, rq);
         if (result == MenuPrinter::Result::Failed) {
             if (!first)
                 printer.discardLast();
             return false;
         }
-        if (result == MenuPrinter::Result::Printed)
+        if (result == MenuPrinter::Result::Printed) {
             first = false;
+            days.append({start, printer.lLastExcelRow() - 1});
+        }
     }
+    const QString leftOut = unreadable.join(QStringLiteral(", "));
+    if (!unreadable.isEmpty())
+        Show_Err(ctx.prompts,
+                 QStringLiteral("Дата сохраненного меню не читается, меню этой даты не "
+                                "напечатаны: ") +
+                     leftOut,
+                 QStringLiteral("fSvodMenu"), QStringLiteral("cForm_Click"), errc::TypeMismatch);
     if (first) {
-        ctx.prompts.status(QStringLiteral("В выбранных меню нет блюд"));
+        ctx.prompts.status(unreadable.isEmpty()
+                               ? QStringLiteral("В выбранных меню нет блюд")
+                               : QStringLiteral("Меню не сформированы: даты не читаются: ") +
+                                     leftOut);
+        return false;
+    }
+    try {
+        printer.lastWorkbook()->activeSheet().keepRowsOnOnePage(days);
+    } catch (const Error& e) {
+        Show_Err(ctx.prompts, e, QStringLiteral("fSvodMenu"), QStringLiteral("cForm_Click"));
+        printer.discardLast();
         return false;
     }
     printer.showLast();
-    ctx.prompts.status(QStringLiteral("Меню за период сформированы"));
+    ctx.prompts.status(unreadable.isEmpty()
+                           ? QStringLiteral("Меню за период сформированы")
+                           : QStringLiteral("Меню за период сформированы, кроме дат, которые не "
+                                            "читаются: ") +
+                                 leftOut);
     return true;
 }
 

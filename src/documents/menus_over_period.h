@@ -66,10 +66,11 @@ struct ReportPoint {
 };
 
 // The click of cForm: loads the menus of each run into the menu window and appends them to
-// one workbook with the menu print, then shows it. Nothing selected, a point of sale that the
-// menu window lists differently, a No to the question of Clear_All_Menu and a failure each
-// stop the report; a failure is reported once and the half-made workbook is closed. True when
-// a workbook was shown.
+// one workbook with the menu print, each day kept on one page where it fits on one, then shows
+// it. A saved date that cannot be read is left out, and named once afterwards and in the
+// status line. Nothing selected, a point of sale that the menu window lists differently, a No
+// to the question of Clear_All_Menu and a failure each stop the report; a failure is reported
+// once and the half-made workbook is closed. True when a workbook was shown.
 bool printPeriod(Context& ctx, MenuWindowDriver& menuWindow, MenuPrinter& printer,
                  const ReportPoint& point, const std::vector<SavedMenu>& rows,
                  const std::vector<bool>& selected);

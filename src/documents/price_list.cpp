@@ -65,6 +65,25 @@ QString columnOf(Database& db, const QString& table, const QString& name) {
                 QStringLiteral("В таблице ") + table + QStringLiteral(" нет поля ") + name);
 }
 
+// On paper every page names its rows and its columns: the headings and the code and name of
+// each row print on every page, and the price columns stay together, as does each point's
+// pair. The sheet is turned where that puts more of them on a page.
+void layOutPages(sp::Sheet& sheet, int columns) {
+    sheet.printOnEveryPage(std::pair(9, 9), std::pair(1, 2));
+    QList<std::pair<int, int>> together{{3, 8}};
+    for (int c = 9; c < columns; c += 2)
+        together.append({c, c + 1});
+    const auto pagesAcross = [&](bool landscape) {
+        sheet.removeManualPageBreaks();
+        sheet.setLandscape(landscape);
+        sheet.keepColumnsOnOnePage(together);
+        return sheet.pageBreakColumns().size();
+    };
+    const auto upright = pagesAcross(false);
+    if (upright > 0 && pagesAcross(true) >= upright)
+        pagesAcross(false);
+}
+
 } // namespace
 
 PriceList readPriceList(Context& ctx, bool hideNull,
@@ -175,7 +194,14 @@ void writePriceList(sp::Sheet& sheet, const PriceList& list) {
     sheet.printWithoutHeaderAndFooter();
 
     const int lastRow = 9 + int(list.rows.size());
-    sheet.setColumnWidth(2, 30);
+    // Widths that hold their figures and headings, so that more points go on a page.
+    const double widths[] = {9, 30, 10, 4.5, 3.5, 7, 9, 10};
+    for (int c = 1; c <= 8; ++c)
+        sheet.setColumnWidth(c, widths[c - 1]);
+    for (int c = 9; c < columns; c += 2) {
+        sheet.setColumnWidth(c, 8);
+        sheet.setColumnWidth(c + 1, 10);
+    }
     const auto format = [&](int column) {
         sheet.setNumberFormat({9, column, std::max(lastRow, 10), column}, QStringLiteral("0.000"));
     };
@@ -213,6 +239,7 @@ void writePriceList(sp::Sheet& sheet, const PriceList& list) {
     for (int c : {2, 6})
         sheet.setWrap({10, c, lastRow, c}, true);
     sheet.setBlock(10, 1, block);
+    layOutPages(sheet, columns);
 }
 
 std::optional<sp::Workbook> Show_All_Prod_White_Price(Context& ctx, Excel& excel) {

@@ -96,6 +96,9 @@ bool Price_Prod_Correct(Context& ctx, MenuModel& model, int n, int i, int idReal
             return false;
         }
 
+        // Read before the transaction: a setting beyond sense is reported, and nothing waits
+        // for the user inside it.
+        const double global = costing::Get_Global_Nac(ctx.settings);
         {
             Transaction t(db);
             const Rows rule = db.query(
@@ -109,7 +112,7 @@ bool Price_Prod_Correct(Context& ctx, MenuModel& model, int n, int i, int idReal
                 double base = b;
                 if (!row.isNull(QStringLiteral("Nac")))
                     base = raised(base, row.number(QStringLiteral("Nac")));
-                base = raised(base, costing::Get_Global_Nac(ctx.settings));
+                base = raised(base, global);
                 base = raised(base, numbers::toInt32(costing::Get_Real_Nac(ctx, idReal)));
                 const double nac = numbers::checked(numbers::divide(x, base) * 100 - 100);
                 return Values{{QStringLiteral("KodProd"), kod},

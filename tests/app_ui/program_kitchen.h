@@ -61,11 +61,15 @@ struct ProgramKitchen {
     std::unique_ptr<Commands> commands;
     std::vector<std::unique_ptr<SQLite::Database>> holders;
 
-    ProgramKitchen() {
+    // createOptions go to the data tool (a key of its own, say).
+    explicit ProgramKitchen(const QStringList& createOptions = {}) {
         QString out, err;
         QTextStream o(&out), e(&err);
-        EXPECT_EQ(
-            data::runCreate({QStringLiteral(DARVELA_SOURCE_DIR "/data/sample"), folder()}, o, e), 0)
+        EXPECT_EQ(data::runCreate(
+                      createOptions +
+                          QStringList{QStringLiteral(DARVELA_SOURCE_DIR "/data/sample"), folder()},
+                      o, e),
+                  0)
             << err.toStdString();
         ctx = std::make_unique<Context>(store, clerk, folder());
         startUp(*ctx, lock, {QStringLiteral("/DIR:") + folder()});

@@ -1,14 +1,23 @@
 // The data tool's re-make, as the README tells a cook to do it: edit a copy of the sample in a
 // spreadsheet, delete the dish base of the data folder, and run create again.
+#include "core/context.h"
+#include "core/instance_lock.h"
+#include "core/startup.h"
 #include "core/value_codec.h"
 #include "data/create.h"
 #include "platform/database.h"
+#include "platform/settings_store.h"
+#include "support/scripted_prompts.h"
 #include "support/tool_runs.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -255,4 +264,48 @@ TEST(RemakeDataFolder, ABadCharacterInADishRowIsReportedOnceAndNamedAsTheCharact
             .arg(e.file(QStringLiteral("dishes/supy.csv")))))
         << e.r.err.toStdString();
     EXPECT_EQ(e.r.err.count(QStringLiteral("supy.csv")), 1) << e.r.err.toStdString();
+}
+
+// The program keeps costing the base it opened, deleted or not, until it is started again: a
+// re-make while it runs is refused, and goes through once it is closed.
+TEST(RemakeDataFolder, IsRefusedWhileTheProgramHoldsTheFolderAndGoesThroughOnceItIsClosed) {
+    Kitchen k;
+    {
+        QTemporaryDir config;
+        SettingsStore store(config.filePath(QStringLiteral("settings.json")));
+        darvela::testing::ScriptedPrompts prompts;
+        Context ctx(store, prompts, k.tmp.path());
+        InstanceLock lock(config.filePath(QStringLiteral("lock")));
+        startUp(ctx, lock, {QStringLiteral("/DIR:") + k.folder});
+
+        const ToolRun r = k.remake();
+        EXPECT_EQ(r.code, 1);
+        EXPECT_TRUE(r.err.contains(QStringLiteral("открыта в программе (процесс %1 на %2)")
+                                       .arg(QCoreApplication::applicationPid())
+                                       .arg(QSysInfo::machineHostName())))
+            << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("Закройте программу")));
+        EXPECT_FALSE(QFileInfo::exists(k.dishBase));
+    }
+    const ToolRun closed = create({k.source, k.folder});
+    ASSERT_EQ(closed.code, 0) << closed.err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(k.dishBase));
+
+    // The mark of a copy that crashed does not count, and is cleared.
+    QProcess ended;
+    ended.start(QStringLiteral("true"));
+    ASSERT_TRUE(ended.waitForStarted());
+    const qint64 endedPid = ended.processId();
+    ASSERT_TRUE(ended.waitForFinished());
+    QString held;
+    {
+        QLockFile live(k.tmp.filePath(QStringLiteral("live.lock")));
+        ASSERT_TRUE(live.tryLock(0));
+        held = readText(k.tmp.filePath(QStringLiteral("live.lock")));
+    }
+    const QString mark = k.folder + QStringLiteral("/DB/.darvela-crashed.lock");
+    writeText(mark, QString::number(endedPid) + held.mid(held.indexOf(QLatin1Char('\n'))));
+    const ToolRun after = k.remake();
+    EXPECT_EQ(after.code, 0) << after.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(mark));
 }

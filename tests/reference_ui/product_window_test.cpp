@@ -9,6 +9,9 @@
 #include "core/menu_model.h"
 #include "costing/add_dish.h"
 #include "costing/price_rule.h"
+#include "menus/ui/dish_tree.h"
+#include "menus/ui/menu_tree.h"
+#include "menus/ui/menu_window.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -27,6 +30,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolButton>
 #include <SQLiteCpp/SQLiteCpp.h>
 
 using namespace darvela;
@@ -496,4 +500,34 @@ TEST(ProductWindow, EditsAfterACostingSwitchAreRefusedEveryTimeAndWriteNothing) 
     SQLite::Database own(k.base("db101.mdb").toStdString(), SQLite::OPEN_READONLY);
     EXPECT_EQ(own.execAndGet("SELECT count(*) FROM dt102 WHERE Nac IS NULL").getInt(), 1);
     EXPECT_EQ(own.execAndGet("SELECT Nac FROM dt102 WHERE ID_Real = 1").getDouble(), 5);
+}
+
+// A global markup beyond sense in the settings file: reported once, at its first reading, and
+// both the product window and the menu window price without it.
+TEST(ProductWindow, AGlobalMarkupBeyondSenseIsReportedOnceAndNoWindowPricesWithIt) {
+    ReferenceKitchen k;
+    kitchen(k);
+    k.costingSql("INSERT INTO dt102(KodProd, ID_Real, Nac) VALUES (10, 1, 5);");
+    k.setting("GlobalNac", "1e308");
+    Context& ctx = k.start();
+    k.prompts.expectMessage("Значение настройки GlobalNac (1e308) вне допустимых пределов");
+    Opened w(ctx);
+    k.prompts.verifyDone();
+    // The rule's price over the base price 40: 40 × 1,05.
+    ASSERT_EQ(w.markups->rowCount(), 1);
+    EXPECT_EQ(w.markups->item(0, 2)->text(), "42,00");
+
+    menus::MenuWindow menu(ctx, {}, [] { return March15; });
+    menu.show();
+    auto* dishes = menu.findChild<menus::DishTree*>("trvBl");
+    QTreeWidgetItem* group = dishes->topLevelItem(0)->child(0);
+    dishes->setCurrentItem(group);
+    dishes->setCurrentItem(group->child(0));
+    QTest::mouseClick(menu.findChild<QToolButton*>("cmdAdd"), Qt::LeftButton);
+    k.prompts.verifyDone();
+    // 100 g at 40 a kg, with the rule's 5 % and the point's 10 %: 4,62; in March 75 g net
+    // keeps 60 %, so 125 g: 5,775.
+    auto* composed = menu.findChild<menus::MenuTree*>("trvMenu");
+    ASSERT_GT(composed->topLevelItem(0)->childCount(), 0);
+    EXPECT_EQ(composed->topLevelItem(0)->child(0)->child(0)->text(0), "Пюре [5,78] [100]");
 }

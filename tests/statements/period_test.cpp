@@ -7,6 +7,7 @@
 #include "menus/ui/menu_window.h"
 #include "menus/ui/menu_window_link.h"
 #include "statements/fixture.h"
+#include "support/printed_pages.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -17,6 +18,9 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <signal.h>
+
+#include <map>
+#include <set>
 
 using namespace darvela;
 using namespace darvela::testing;
@@ -308,4 +312,92 @@ TEST(MenusOverPeriod, AnOfficeKilledBetweenTwoDaysIsSaidOnceAndNothingIsShown) {
     EXPECT_EQ(desk.data.prompts.shown.size(), 1);
     EXPECT_FALSE(printer.lastWorkbook());
     office.stop();
+}
+
+// A saved date that cannot be read leaves out its menus alone: the other days are printed, the
+// date is named once, and the status line says what was left out.
+TEST(MenusOverPeriod, AnUnreadableDateIsNamedAndTheOtherDaysArePrinted) {
+    Desk desk;
+    desk.save(QDate(2024, 3, 1), 1, {QStringLiteral("Обед")}, QStringLiteral("Суп "));
+    saveRow(desk.data, "31.02.2027", "Обед", 1);
+    desk.save(QDate(2024, 3, 4), 1, {QStringLiteral("Обед")}, QStringLiteral("Каша "));
+    saveRow(desk.data, "30.02.2026", "Ужин", 1);
+    const auto rows = documents::Load_Dates(desk.data.ctx(), 1);
+    ASSERT_EQ(rows.size(), 4u);
+    desk.data.prompts.expectMessage(QStringLiteral("31.02.2027, 30.02.2026"));
+    EXPECT_TRUE(documents::printPeriod(desk.data.ctx(), desk.link, desk.printer, {0, 1, "Столовая"},
+                                       rows, {true, true, true, true}));
+    desk.data.prompts.verifyDone();
+    EXPECT_EQ(desk.data.prompts.shown.size(), 1);
+    EXPECT_TRUE(
+        desk.data.prompts.statuses.back().endsWith(QStringLiteral("31.02.2027, 30.02.2026")))
+        << desk.data.prompts.statuses.back().toStdString();
+    ASSERT_TRUE(desk.printer.lastWorkbook());
+    spreadsheet::Workbook book = *desk.printer.lastWorkbook();
+    EXPECT_TRUE(book.isVisible());
+    spreadsheet::Sheet sheet = book.activeSheet();
+    EXPECT_EQ(sheet.text(10, 2), QStringLiteral("04.03.2024"));
+    EXPECT_EQ(sheet.text(13, 2), QStringLiteral("Каша 1"));
+    EXPECT_EQ(sheet.text(14, 2), QStringLiteral("01.03.2024"));
+    EXPECT_EQ(sheet.text(17, 2), QStringLiteral("Суп 1"));
+    book.close();
+}
+
+// A month of two menus a day on the shipped template: every page carries the headings, and no
+// day is parted between two pages. Each dish is one word that names its day, menu and place.
+TEST(MenusOverPeriod, AMonthPrintsEveryDayOnOnePageUnderTheHeadings) {
+    Desk desk;
+    desk.data.useShippedTemplates();
+    const QStringList menus = {QStringLiteral("Обед"), QStringLiteral("Ужин")};
+    const auto dish = [](int day, int k, int d) {
+        return QStringLiteral("д%1м%2б%3").arg(day).arg(k).arg(d);
+    };
+    for (int day = 1; day <= 30; ++day) {
+        MenuModel m;
+        m.recreateMenus(menus);
+        m.resetDishProds();
+        // Some days hold more than others, so that the office would break inside them.
+        const int dishes = 2 + day % 4;
+        for (int k = 1; k <= 2; ++k)
+            for (int d = 1; d <= dishes; ++d)
+                addDish(m, k, dish(day, k, d), QStringLiteral("200"),
+                        QStringLiteral("Основная база"),
+                        {{d, QStringLiteral("Продукт"), QStringLiteral("продукт"), 100, 90, 12.5}},
+                        QStringLiteral("1"));
+        for (int k = 1; k <= 2; ++k)
+            ASSERT_EQ(
+                menus::MenuStore(desk.data.ctx()).SaveMenuToBase(m, QDate(2024, 4, day), 1, k),
+                menus::MenuStore::SaveResult::Saved);
+    }
+    const auto rows = documents::Load_Dates(desk.data.ctx(), 1);
+    ASSERT_EQ(rows.size(), 60u);
+    ASSERT_TRUE(documents::printPeriod(desk.data.ctx(), desk.link, desk.printer, {0, 1, "Столовая"},
+                                       rows, std::vector<bool>(rows.size(), true)));
+    desk.data.prompts.verifyDone();
+    spreadsheet::Workbook book = *desk.printer.lastWorkbook();
+    Printed paper(book, desk.data.dir.path(), QStringLiteral("месяц"));
+    book.close();
+
+    ASSERT_GT(paper.pages(), 3);
+    std::map<int, std::set<int>> headings; // page: the heading words on it
+    for (const PrintedWord& w : paper.words())
+        if (w.text == QStringLiteral("Наименование") || w.text == QStringLiteral("Выход,"))
+            headings[w.page].insert(w.text == QStringLiteral("Выход,"));
+    for (int page = 1; page <= paper.pages(); ++page)
+        EXPECT_EQ(headings[page].size(), 2u) << page;
+    for (int day = 1; day <= 30; ++day) {
+        SCOPED_TRACE(day);
+        std::set<int> pages;
+        for (const PrintedWord& w : paper.words())
+            if (w.text.startsWith(QStringLiteral("д%1м").arg(day)))
+                pages.insert(w.page);
+        // The date row prints the date: the template's own date cell holds the last one too.
+        const QString date = QDate(2024, 4, day).toString(QStringLiteral("dd.MM.yyyy"));
+        std::set<int> datePages;
+        for (const PrintedWord& w : paper.words())
+            if (w.text == date)
+                datePages.insert(w.page);
+        ASSERT_EQ(pages.size(), 1u);
+        EXPECT_TRUE(datePages.count(*pages.begin()));
+    }
 }

@@ -1,6 +1,7 @@
 #include "data/create.h"
 
 #include "core/base_paths.h"
+#include "core/instance_lock.h"
 #include "core/value_codec.h"
 #include "data/base_writer.h"
 #include "data/folder_bases.h"
@@ -100,6 +101,16 @@ int runCreate(const QStringList& args, QTextStream& out, QTextStream& err) {
     const auto in = [](const QString& folder, const QString& name) {
         return QDir(folder).filePath(name);
     };
+
+    // A program open on the folder keeps costing the base it opened, deleted or not, until it is
+    // started again: a base made now would go unseen, and the program would seem to work.
+    if (const QStringList held = InstanceLock::holders(bases); !held.isEmpty()) {
+        err << "create: папка данных " << QDir::toNativeSeparators(a->target)
+            << " открыта в программе (" << held.join(QStringLiteral(", "))
+            << "). Закройте программу и запустите create снова: пока она открыта, она считает "
+               "по базам, которые открыла при запуске. Ничего не записано.\n";
+        return 1;
+    }
 
     // Everything is read and checked before anything is written.
     Problems problems(a->source);

@@ -6,7 +6,6 @@
 #include "platform/text.h"
 
 #include <QDir>
-#include <map>
 
 namespace darvela::data {
 
@@ -80,39 +79,20 @@ std::optional<int> dishBaseKey(const QString& hostPath) {
         const QString catalogue = db.tableName(QStringLiteral("Base_ID"));
         if (catalogue.isEmpty())
             return std::nullopt;
-        std::map<int, int> votes;
         for (const Row& g :
              db.query(QStringLiteral("SELECT BD_Table FROM %1").arg(Database::quote(catalogue)))) {
             const QString table = db.tableName(g.value(0).toString());
             if (table.isEmpty() || !db.hasColumn(table, QStringLiteral("l15")))
                 continue;
+            QStringList codes;
             for (const Row& r : db.query(QStringLiteral("SELECT l15 FROM %1 WHERE length(l15) "
                                                         ">= 12 LIMIT 20")
-                                             .arg(Database::quote(table)))) {
-                const QString stored = r.value(0).toString();
-                const int first = stored.left(4).toInt();
-                // "b" of "bld" is 98 in code page 1251, "p" of "pro" and "pfx" 112.
-                for (const int letter : {98, 112}) {
-                    const int key = first - letter;
-                    if (!ValueCodec::validKey(key))
-                        continue;
-                    const auto plain = ValueCodec(key).tryDecode(stored);
-                    if (plain && (plain->startsWith(QLatin1String("bld")) ||
-                                  plain->startsWith(QLatin1String("pro")) ||
-                                  plain->startsWith(QLatin1String("pfx"))))
-                        votes[key] += 1;
-                }
-            }
-            if (!votes.empty())
-                break;
+                                             .arg(Database::quote(table))))
+                codes << r.value(0).toString();
+            if (const auto key = ValueCodec::keyOfElementCodes(codes))
+                return key;
         }
-        if (votes.empty())
-            return std::nullopt;
-        auto best = votes.begin();
-        for (auto it = votes.begin(); it != votes.end(); ++it)
-            if (it->second > best->second)
-                best = it;
-        return best->first;
+        return std::nullopt;
     } catch (const Error&) {
         return std::nullopt;
     }

@@ -139,6 +139,8 @@ void menu(Workbook& book) {
     s.setAlignment(cells("A10:A2000"), Alignment::Center);
     // Long names, menu titles and product lists wrap within the table, and their rows grow.
     s.setWrap(cells("B10:B2000"), true);
+    // A menu of many days runs over pages, each of which carries the headings.
+    s.printOnEveryPage(std::pair(8, 8), std::nullopt);
     // Prices are written as texts; the column wide enough for "1234 р. 56 к.".
     s.setAlignment(cells("I10:N2000"), Alignment::Right);
     book.fitToPageWidth(1);
@@ -165,6 +167,7 @@ void statement(Workbook& book) {
     heading(s, cells("A6:D6"));
     s.setNumberFormat(cells("C7:D3000"), QStringLiteral("0.0"));
     s.setAlignment(cells("A7:A3000"), Alignment::Center);
+    s.printOnEveryPage(std::pair(6, 6), std::nullopt);
     book.addName(QString::fromUtf8("Старт_Табл"), 1, cells("A7"));
     book.addName(QString::fromUtf8("Код_Кол"), 1, cells("A6"));
     book.addName(QString::fromUtf8("Имя_Кол"), 1, cells("B6"));

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace darvela::spreadsheet {
 
@@ -92,6 +94,23 @@ public:
     // Prints the sheet without the sheet name over it and the page number under it, which a
     // new workbook's page style puts there.
     void printWithoutHeaderAndFooter();
+    // Rows printed at the top of every page and columns at the left of every page, such as the
+    // headings of a table and the columns that name its rows; an empty range for none.
+    void printOnEveryPage(std::optional<std::pair<int, int>> rows,
+                          std::optional<std::pair<int, int>> columns);
+    // A4 paper, turned or upright.
+    void setLandscape(bool landscape);
+    bool isLandscape() const;
+    // The first column of every page after the first, and the first row: where the office
+    // breaks the pages, by itself or as asked.
+    QList<int> pageBreakColumns() const;
+    QList<int> pageBreakRows() const;
+    // Keeps each run of columns (first, last) on one page where it fits on one, by a break
+    // before it where the office would break inside it; a run wider than a page is left to the
+    // office. The runs come in order from the left, and likewise for rows from the top.
+    void keepColumnsOnOnePage(const QList<std::pair<int, int>>& runs);
+    void keepRowsOnOnePage(const QList<std::pair<int, int>>& runs);
+    void removeManualPageBreaks();
 
 private:
     friend class Workbook;

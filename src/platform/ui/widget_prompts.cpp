@@ -2,9 +2,14 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
+#include <QStyle>
 
 namespace darvela {
 
@@ -37,6 +42,25 @@ QString titleOr(const QString& title) {
     return title.isEmpty() ? QStringLiteral("Дарвела") : title;
 }
 
+// A window manager cuts a title wider than its window ("Корре… меню" under openbox), and a small
+// box is often narrower than its title. The width that shows the whole title: the title in a
+// bold face, with a tenth to spare for the manager's own font, and room for the frame's icon
+// and its three buttons.
+int titleWidth(const QWidget& box) {
+    QFont bold = box.font();
+    bold.setBold(true);
+    const int frameButtons = 4 * box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
+    return QFontMetrics(bold).horizontalAdvance(box.windowTitle()) * 11 / 10 + frameButtons + 24;
+}
+
+// A message box sets its own size when shown; a spacer across its grid holds it wide enough.
+void fitTitle(QMessageBox& box) {
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(
+            new QSpacerItem(titleWidth(box), 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+            grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 } // namespace
 
 WidgetPrompts::WidgetPrompts(std::function<QWidget*()> parent,
@@ -49,6 +73,7 @@ void WidgetPrompts::message(const QString& text, Icon icon, const QString& title
     box.setObjectName(QStringLiteral("messageBox"));
     box.setTextFormat(Qt::PlainText);
     box.addButton(QStringLiteral("ОК"), QMessageBox::AcceptRole);
+    fitTitle(box);
     box.exec();
 }
 
@@ -61,6 +86,7 @@ bool WidgetPrompts::question(const QString& text, Icon icon, const QString& titl
     QPushButton* no = box.addButton(QStringLiteral("Нет"), QMessageBox::NoRole);
     box.setDefaultButton(yes);
     box.setEscapeButton(no);
+    fitTitle(box);
     box.exec();
     return box.clickedButton() == yes;
 }
@@ -74,6 +100,11 @@ std::optional<QString> WidgetPrompts::input(const QString& prompt, const QString
     dlg.setTextValue(initial);
     dlg.setOkButtonText(QStringLiteral("ОК"));
     dlg.setCancelButtonText(QStringLiteral("Отмена"));
+    // The dialog's layout sets its size from its contents, so the prompt's label holds it wide.
+    if (auto* label = dlg.findChild<QLabel*>())
+        label->setMinimumWidth(
+            titleWidth(dlg) -
+            2 * dlg.style()->pixelMetric(QStyle::PM_LayoutLeftMargin, nullptr, &dlg));
     if (dlg.exec() != QDialog::Accepted)
         return std::nullopt;
     return dlg.textValue();

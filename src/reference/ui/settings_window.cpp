@@ -168,7 +168,7 @@ SettingsWindow::SettingsWindow(Context& ctx, QWidget* parent) : QWidget(parent),
     cNDS->setToolTip(QStringLiteral("Добавлять величину НДС после калькуляции стоимости"));
     dNDS_ = numberBox(QStringLiteral("dNDS"), this);
     const QString rate =
-        ctx_.settings.Get_Reg(Settings::Calc, QStringLiteral("dNDS"), QStringLiteral("18"));
+        ctx_.settings.percent(Settings::Calc, QStringLiteral("dNDS"), QStringLiteral("18"));
     dNDS_->setText(formatNumber(rate).value_or(rate));
     guard.connect(dNDS_, &QLineEdit::textChanged, this, "dNDS_Change", [this](const QString& text) {
         if (!bLoading_)
