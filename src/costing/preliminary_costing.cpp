@@ -113,7 +113,10 @@ QString dishNodeText(const DishEntry& dish) {
     return dish.name + NodeSeparator + dish.yield + QLatin1Char(']');
 }
 
-PreliminaryCosting::PreliminaryCosting(Context& ctx) : ctx_(ctx) {
+PreliminaryCosting::PreliminaryCosting(Context& ctx)
+    : ctx_(ctx), shown_(ctx.connections, 1,
+                        QStringLiteral("База калькуляций была переключена: окно показывает точки "
+                                       "реализации прежней базы.")) {
     model_.recreateMenus({QString()});
 }
 
@@ -136,6 +139,7 @@ std::vector<DishEntry> PreliminaryCosting::dishes(int position) {
 }
 
 std::vector<PointOfSale> PreliminaryCosting::points() {
+    shown_.remember();
     return Load_Real_List(ctx_);
 }
 
@@ -146,6 +150,7 @@ int PreliminaryCosting::pointId(const std::optional<int>& entryId) {
 bool PreliminaryCosting::cost(const QString& groupName, const QString& nodeText,
                               const QString& yield, const std::optional<int>& pointEntry,
                               const QDateTime& now) {
+    shown_.check();
     // A new costing starts from an empty model, also when the lookups below find nothing.
     model_.resetDishProds();
     model_.recreateMenus({QString()});

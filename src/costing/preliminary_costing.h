@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/menu_model.h"
+#include "core/shown_base.h"
 #include "costing/dish_base.h"
 #include "costing/points_of_sale.h"
 
@@ -54,14 +55,16 @@ public:
     std::vector<DishEntry> dishes(int position);
 
     // The points of sale for the list; the ID of an entry, checked against the table (-1 with
-    // a message when it is gone).
+    // a message when it is gone). The costing base they come from is the window's own.
     std::vector<PointOfSale> points();
     int pointId(const std::optional<int>& entryId);
 
     // Costs the dish of a node under the group of that display name, for the point of a list
     // entry (nothing for no entry) and a requested yield ("" for the recipe's own), into menu 1
     // of the window's model, registering its card. False when the group is not in the
-    // catalogue: the card is then left alone.
+    // catalogue: the card is then left alone. A costing base switched since the points were
+    // listed is refused (errc::BaseSwitched): no point of it was chosen, and no card of it is
+    // registered.
     bool cost(const QString& groupName, const QString& nodeText, const QString& yield,
               const std::optional<int>& pointEntry,
               const QDateTime& now = QDateTime::currentDateTime());
@@ -75,6 +78,7 @@ private:
     std::unique_ptr<Database> base_;
     QString catalogue_;
     MenuModel model_;
+    ShownBase shown_;
 };
 
 } // namespace costing

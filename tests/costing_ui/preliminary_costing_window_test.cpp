@@ -1,14 +1,19 @@
 #include "core/menu_model.h"
 #include "costing/kitchen.h"
 #include "costing/ui/preliminary_costing_window.h"
+#include "reference/additional_bases.h"
 #include "support/qt_print.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <SQLiteCpp/SQLiteCpp.h>
 
 using namespace darvela;
 using namespace darvela::costing;
@@ -365,4 +370,57 @@ TEST(PreliminaryCostingWindow, TheColumnOrderComesBackAfterSeveralDrags) {
         EXPECT_EQ(shownOrder(again.grid), c.order);
         k.prompts.verifyDone();
     }
+}
+
+// The costing base switched after the window listed its points: a costing is refused, since
+// no point of the new base was chosen, and no card is registered in it.
+TEST(PreliminaryCostingWindow, ACostingBaseSwitchedSinceThePointsWereListedIsRefused) {
+    Kitchen k;
+    sampleKitchen(k);
+    QDir().mkpath(k.bases() + "/dop_calc");
+    const QString filial = k.bases() + "/dop_calc/filial.mdb";
+    ASSERT_TRUE(QFile::copy(k.base("db101.mdb"), filial));
+    Context& ctx = k.start();
+    Window win(ctx);
+    ASSERT_EQ(reference::install(ctx, reference::BaseKind::Costing, "filial.mdb"),
+              "dop_calc\\filial.mdb");
+
+    k.prompts.expectMessage("База калькуляций была переключена: окно показывает точки реализации");
+    win.base(0)->setExpanded(true);
+    win.tree->setCurrentItem(win.base(0)->child(0));
+    win.tree->setFocus();
+    QTest::keyClick(win.tree, Qt::Key_Return);
+    k.prompts.verifyDone();
+    EXPECT_EQ(win.grid->rowCount(), 0);
+    SQLite::Database branch(filial.toStdString(), SQLite::OPEN_READONLY);
+    EXPECT_EQ(branch.execAndGet("SELECT count(*) FROM \"Реестр_Калькуляций\"").getInt(), 0);
+}
+
+// The product base held by another process: one Enter is one message, and no card is shown
+// with the seasonal losses missing.
+TEST(PreliminaryCostingWindow, ABusyProductBaseIsOneMessageForOneEnter) {
+    Kitchen k;
+    sampleKitchen(k);
+    Context& ctx = k.start();
+    Window win(ctx);
+    QProcess holder;
+    holder.start("python3", {"-c",
+                             "import sqlite3, sys\n"
+                             "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+                             "c.execute('BEGIN EXCLUSIVE')\n"
+                             "print('held', flush=True)\n"
+                             "sys.stdin.read()\n",
+                             k.base("db011.mdb")});
+    ASSERT_TRUE(holder.waitForReadyRead(10000));
+
+    k.prompts.expectMessage("База занята другой программой");
+    win.base(0)->setExpanded(true);
+    win.tree->setCurrentItem(win.base(0)->child(0));
+    win.tree->setFocus();
+    QTest::keyClick(win.tree, Qt::Key_Return);
+    k.prompts.verifyDone();
+    EXPECT_EQ(k.prompts.shown.size(), 1);
+    EXPECT_EQ(win.grid->rowCount(), 0);
+    holder.closeWriteChannel();
+    EXPECT_TRUE(holder.waitForFinished(10000));
 }
