@@ -195,7 +195,7 @@ void writePriceList(sp::Sheet& sheet, const PriceList& list) {
 
     const int lastRow = 9 + int(list.rows.size());
     // Widths that hold their figures and headings, so that more points go on a page.
-    const double widths[] = {9, 30, 10, 4.5, 3.5, 7, 9, 10};
+    const double widths[] = {9, 30, 10, 4.5, 3.5, 9, 9, 10};
     for (int c = 1; c <= 8; ++c)
         sheet.setColumnWidth(c, widths[c - 1]);
     for (int c = 9; c < columns; c += 2) {

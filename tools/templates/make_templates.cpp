@@ -141,7 +141,7 @@ void menu(Workbook& book) {
     s.setWrap(cells("B10:B2000"), true);
     // A menu of many days runs over pages, each of which carries the headings.
     s.printOnEveryPage(std::pair(8, 8), std::nullopt);
-    // Prices are written as texts; the column wide enough for "1234 р. 56 к.".
+    // Figures stand to the right; the price column is wide enough for "1234 р. 56 к.".
     s.setAlignment(cells("I10:N2000"), Alignment::Right);
     book.fitToPageWidth(1);
 }
