@@ -1,8 +1,10 @@
 #include "core/helpers.h"
 
+#include "core/error_reporter.h"
 #include "core/settings.h"
 #include "platform/numbers.h"
 #include "platform/paths.h"
+#include "platform/prompts.h"
 
 #include <QFile>
 #include <cmath>
@@ -82,13 +84,27 @@ QString Format_Rub_Kop(const Settings& settings, double amount, bool shortWords)
            QLatin1Char(' ') + QString::number(kopecks) + QLatin1Char(' ') + kop;
 }
 
-bool Key_Num_Ok(QChar c, bool slash) {
-    if (c.unicode() < 27)
-        return true;
-    static const QString digits = QStringLiteral("0123456789,");
-    if (digits.contains(c))
-        return true;
-    return slash && (c == QLatin1Char('/') || c == QLatin1Char('\\'));
+void refuseTypedNumber(Prompts& prompts, const QString& typed) {
+    prompts.message(QStringLiteral("«") + typed + QStringLiteral("» — не число.") + CR +
+                        QStringLiteral("Дробную часть отделите запятой или точкой."),
+                    Prompts::Icon::Warning, QString());
+}
+
+std::optional<double> readTypedNumber(Prompts& prompts, const QString& typed) {
+    const auto v = numbers::parse(typed);
+    if (!v)
+        refuseTypedNumber(prompts, typed);
+    return v;
+}
+
+std::optional<double> readTypedYield(Prompts& prompts, const QString& typed) {
+    for (const QString& part :
+         QString(typed).replace(QLatin1Char('\\'), QLatin1Char('/')).split(u'/'))
+        if (!part.trimmed().isEmpty() && !numbers::parse(part)) {
+            refuseTypedNumber(prompts, typed);
+            return std::nullopt;
+        }
+    return Summ_Out(typed);
 }
 
 bool Folder_Writable(QString& folder) {

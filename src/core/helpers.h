@@ -3,9 +3,11 @@
 #include <QChar>
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 namespace darvela {
 
+class Prompts;
 class Settings;
 
 // Summ_Out: the value of a yield text written in parts, such as 150/50: the sum of its
@@ -20,9 +22,14 @@ QString Week_Day_Name(int day, bool capital);
 // Format_Rub_Kop: "12 р. 50 к."; kopecks that round to 100 carry into the roubles.
 QString Format_Rub_Kop(const Settings& settings, double amount, bool shortWords);
 
-// Key_Num_Ok: whether a typed character may enter a number box (digits, the comma, control
-// characters; with slash also "/" and "\").
-bool Key_Num_Ok(QChar c, bool slash);
+// A number as the clerk typed it into a box or an input box, the decimal comma or a point
+// between its digits (numbers::parse). A text that is no number is refused with a message that
+// names it, and gives nothing: it is never cut to a number, nor stored as text.
+std::optional<double> readTypedNumber(Prompts& prompts, const QString& typed);
+// That message alone.
+void refuseTypedNumber(Prompts& prompts, const QString& typed);
+// A yield typed in parts (150/50), each part a number or empty: its Summ_Out, or the message.
+std::optional<double> readTypedYield(Prompts& prompts, const QString& typed);
 
 // Folder_Writable: whether a file can be made and removed in the folder. The folder text gets
 // a final "\" when it lacks one, as the caller then sees it.

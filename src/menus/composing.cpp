@@ -79,10 +79,6 @@ std::vector<PortionsRow> portionsRows(const MenuModel& model) {
     return rows;
 }
 
-double portionsOf(const QString& answer) {
-    return numbers::parse(answer).value_or(1.0);
-}
-
 bool setPortions(MenuModel& model, int k, int j, double portions) {
     if (k < 1 || k > model.menuCount())
         return false;

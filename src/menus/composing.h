@@ -42,9 +42,6 @@ struct PortionsRow {
 // Prods_Show: the menus that hold dishes, each followed by its dish lines.
 std::vector<PortionsRow> portionsRows(const MenuModel& model);
 
-// The number of portions an answer of the portions box gives: the number typed, 1 for any
-// other answer. Cancel is the caller's matter: it changes nothing.
-double portionsOf(const QString& answer);
 // Sets the portions of dish line j of menu k, as the text of the number; false when the list
 // no longer holds that line (it was removed while the list was shown).
 bool setPortions(MenuModel& model, int k, int j, double portions);

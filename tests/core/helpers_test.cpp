@@ -51,13 +51,6 @@ TEST(Helpers, NamesFractionsAndKeys) {
     EXPECT_EQ(Drob_Str(2, 4), QStringLiteral("1/2"));
     EXPECT_EQ(Drob_Str(5, 0), QStringLiteral("-1"));
 
-    EXPECT_TRUE(Key_Num_Ok(QChar(8), false));
-    EXPECT_TRUE(Key_Num_Ok(QLatin1Char(','), false));
-    EXPECT_FALSE(Key_Num_Ok(QLatin1Char('.'), false));
-    EXPECT_FALSE(Key_Num_Ok(QChar(27), false));
-    EXPECT_FALSE(Key_Num_Ok(QLatin1Char('/'), false));
-    EXPECT_TRUE(Key_Num_Ok(QLatin1Char('\\'), true));
-
     EXPECT_EQ(keys::format4(7), QStringLiteral("0007"));
     EXPECT_THROW(keys::format4(12345), Error);
     EXPECT_EQ(keys::lastNum(QStringLiteral("blu00120005")), 5);

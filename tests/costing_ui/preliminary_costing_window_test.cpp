@@ -119,7 +119,7 @@ TEST(PreliminaryCostingWindow, CostsTheSampleDishByDoubleClick) {
     EXPECT_EQ(win.points->toolTip(), "Для кого составляется меню");
 
     win.yield->setFocus();
-    QTest::keyClicks(win.yield, "3x0.0"); // only digits, the comma and "/" or "\" are taken
+    QTest::keyClicks(win.yield, "3x00"); // a letter is not taken
     EXPECT_EQ(win.yield->text(), "300");
     win.base(0)->setExpanded(true);
     win.doubleClick(win.base(0)->child(0));
@@ -255,6 +255,32 @@ TEST(PreliminaryCostingWindow, EveryKeyThatOpensABaseLoadsItsDishes) {
 
 // The yield box takes digits, the comma and the two separators; Delete edits the text as in any
 // box, and Escape goes on to the window, as in the menu window's yield box.
+TEST(PreliminaryCostingWindow, APointInTheYieldIsTheDecimalCommaAndANonNumberCostsNothing) {
+    Kitchen k;
+    sampleKitchen(k);
+    Context& ctx = k.start();
+    Window win(ctx);
+    win.yield->setFocus();
+    QTest::keyClicks(win.yield, "150.5");
+    EXPECT_EQ(win.yield->text(), "150,5");
+    win.base(0)->setExpanded(true);
+    win.doubleClick(win.base(0)->child(0));
+    // Without VAT the yield is the sixth row.
+    ASSERT_EQ(win.grid->rowCount(), 6);
+    // 60 g of beetroot for 300 g of borscht: 30.1 g for 150.5, 3010 for 100 portions.
+    EXPECT_EQ(win.cell(0, "Норма"), "3010,000");
+    EXPECT_EQ(win.cell(5, "Сумма"), "150,5");
+
+    // A comma alone is no yield: told, and the card on show stays.
+    win.yield->selectAll();
+    QTest::keyClicks(win.yield, ".");
+    k.prompts.expectMessage("«,» — не число.");
+    win.doubleClick(win.base(0)->child(0));
+    k.prompts.verifyDone();
+    EXPECT_EQ(win.cell(5, "Сумма"), "150,5");
+    EXPECT_EQ(ctx.connections.db(1).query("SELECT * FROM \"Реестр_Калькуляций\"").size(), 1u);
+}
+
 TEST(PreliminaryCostingWindow, TheYieldBoxLetsDeleteAndEscapeThrough) {
     Kitchen k;
     k.costingSql("INSERT INTO dt103(ID, l1) VALUES (1, 'Столовая');");

@@ -121,12 +121,6 @@ TEST(Composing, PortionsRowsAndAnswers) {
         keys << r.key + QLatin1Char(' ') + r.text;
     EXPECT_EQ(keys, QStringList({"mn2 Второе", "bl2_1 А", "bl2_2 Б"}));
 
-    const struct {
-        const char* answer;
-        double portions;
-    } answers[] = {{"2", 2}, {"2,5", 2.5}, {"0", 0}, {"-1", -1}, {"abc", 1}, {"", 1}};
-    for (const auto& a : answers)
-        EXPECT_EQ(portionsOf(QString::fromUtf8(a.answer)), a.portions) << a.answer;
     EXPECT_TRUE(setPortions(m, 2, 2, 2.5));
     EXPECT_EQ(m.menu(2).Item(2).Num_Norm, QStringLiteral("2,5"));
     EXPECT_FALSE(setPortions(m, 2, 3, 1)); // a row that names no line any more

@@ -66,11 +66,27 @@ TEST(PointsOfSaleWindow, EveryChangeReachesThePointByItsId) {
     leave(box, list);
     EXPECT_EQ(k.costingValue("SELECT l2 FROM dt103 WHERE ID = 7").toString(), "12,5");
     EXPECT_EQ(k.costingValue("SELECT l2 FROM dt103 WHERE ID = 4").toString(), "5");
-    // Letters are not stored, and stay in the box until another point is chosen.
+    // Letters are not stored, are told, and stay in the box until another point is chosen.
     box->setText("пять");
+    k.prompts.expectMessage("«пять» — не число.");
     leave(box, list);
+    k.prompts.verifyDone();
     EXPECT_EQ(k.costingValue("SELECT l2 FROM dt103 WHERE ID = 7").toString(), "12,5");
     EXPECT_EQ(box->text(), "пять");
+    // Typed, a point is the decimal comma and letters do not get in; a lone comma is told.
+    box->setFocus(Qt::MouseFocusReason);
+    box->selectAll();
+    QTest::keyClicks(box, "-7.5abc");
+    EXPECT_EQ(box->text(), "-7,5");
+    list->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(k.costingValue("SELECT l2 FROM dt103 WHERE ID = 7").toString(), "-7,5");
+    box->setFocus(Qt::MouseFocusReason);
+    box->selectAll();
+    QTest::keyClicks(box, ".");
+    k.prompts.expectMessage("«,» — не число.");
+    list->setFocus(Qt::MouseFocusReason);
+    k.prompts.verifyDone();
+    EXPECT_EQ(k.costingValue("SELECT l2 FROM dt103 WHERE ID = 7").toString(), "-7,5");
 
     // Insert adds with the preset name at the end, selected, with no markup.
     k.prompts.expectInput("Введите наименование:", QStringLiteral("точка реализации"));

@@ -99,3 +99,45 @@ TEST(ProductGridKeys, TheKeyThatOpensAPriceEditorIsNotTypedIntoIt) {
         k.costingValue("SELECT Price FROM dt102 WHERE KodProd = 10 AND ID_Sel = 1").toDouble(),
         41.5);
 }
+
+TEST(ProductGridKeys, APointTypedInACellIsTheDecimalCommaAndANonNumberIsToldNotStored) {
+    ReferenceKitchen k;
+    Context& ctx = kitchen(k);
+    Opened w(ctx);
+    auto* markups = w.window.findChild<QTableWidget*>("sgrNac");
+    auto* processing = w.window.findChild<QTableWidget*>("sgrMeh");
+    // Opens the cell's editor by a key, which is not typed, then types the value and Enter.
+    const auto enter = [](QTableWidget* grid, int row, int column, const char* typed) {
+        grid->setFocus();
+        grid->setCurrentCell(row, column);
+        QTest::keyClick(grid, Qt::Key_0);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+    };
+
+    enter(w.prices, 0, 2, "41.25");
+    EXPECT_DOUBLE_EQ(
+        k.costingValue("SELECT Price FROM dt102 WHERE KodProd = 10 AND ID_Sel = 1").toDouble(),
+        41.25);
+    enter(w.prices, 0, 3, "7.5");
+    EXPECT_DOUBLE_EQ(
+        k.costingValue("SELECT Nac FROM dt102 WHERE KodProd = 10 AND ID_Sel = 1").toDouble(), 7.5);
+    enter(markups, 0, 1, "-2.5");
+    EXPECT_DOUBLE_EQ(
+        k.costingValue("SELECT Nac FROM dt102 WHERE KodProd = 10 AND ID_Real = 1").toDouble(),
+        -2.5);
+    enter(processing, 0, 1, "62.5");
+    EXPECT_DOUBLE_EQ(k.productValue("SELECT Out FROM dt010 WHERE \"Код\" = 10").toDouble(), 62.5);
+
+    // A comma alone is no number: told, and the price stays.
+    k.prompts.expectMessage("Укажите числовое значение!");
+    enter(w.prices, 0, 2, ".");
+    k.prompts.verifyDone();
+    EXPECT_DOUBLE_EQ(
+        k.costingValue("SELECT Price FROM dt102 WHERE KodProd = 10 AND ID_Sel = 1").toDouble(),
+        41.25);
+}

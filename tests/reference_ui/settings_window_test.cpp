@@ -182,17 +182,20 @@ TEST(SettingsWindow, NumberBoxesStoreNumbersOnly) {
         QTest::keyClicks(box, QString::fromUtf8(text));
     };
 
-    // A point and a minus sign never get in; leaving writes two decimals, which are stored.
+    // A minus sign never gets in, and a point is the decimal comma; leaving writes two
+    // decimals, which are stored.
     retype(markup, "-12.5");
-    EXPECT_EQ(markup->text(), "125");
-    retype(markup, "12,5");
+    EXPECT_EQ(markup->text(), "12,5");
+    EXPECT_EQ(calc(ctx, "GlobalNac"), "12,5");
     names->setFocus(Qt::MouseFocusReason);
     EXPECT_EQ(markup->text(), "12,50");
     EXPECT_EQ(calc(ctx, "GlobalNac"), "12,50");
-    // A lone comma is no number: not stored, and the box shows the stored markup again.
+    // A lone comma is no number: not stored, told, and the box shows the stored markup again.
     retype(markup, ",");
     EXPECT_EQ(calc(ctx, "GlobalNac"), "12,50");
+    k.prompts.expectMessage("«,» — не число.");
     names->setFocus(Qt::MouseFocusReason);
+    k.prompts.verifyDone();
     EXPECT_EQ(markup->text(), "12,50");
 
     // The up-down steps by whole numbers: 12,5 rounds half to even to 12, plus one.

@@ -6,6 +6,7 @@
 #include "core/helpers.h"
 #include "core/keys.h"
 #include "core/ui/grid_layout.h"
+#include "core/ui/number_box.h"
 #include "platform/error.h"
 #include "platform/numbers.h"
 
@@ -72,6 +73,7 @@ PreliminaryCostingWindow::PreliminaryCostingWindow(Context& ctx, Clock clock, QW
     tOut_ = new QLineEdit(this);
     tOut_->setObjectName(QStringLiteral("tOut"));
     tOut_->setMaximumWidth(121); // 1815 twips
+    takeNumbers(tOut_, NumberValidator::Kind::Yield);
     lOut_->setBuddy(tOut_);
 
     sCalc_ = new QTableWidget(this);
@@ -105,7 +107,6 @@ PreliminaryCostingWindow::PreliminaryCostingWindow(Context& ctx, Clock clock, QW
     setTabOrder(tvBases_, tOut_);
     setTabOrder(tOut_, sCalc_);
 
-    tOut_->installEventFilter(this);
     tvBases_->installEventFilter(this);
     const Guard guard(ctx_.prompts, Module);
     guard.connect(tvBases_, &QTreeWidget::itemClicked, this, "tvBases_NodeClick",
@@ -137,15 +138,8 @@ PreliminaryCostingWindow::~PreliminaryCostingWindow() = default;
 bool PreliminaryCostingWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (watched == tOut_) {
-            // Digits, the comma and the two yield separators only; keys such as Delete and
-            // Escape, whose texts are control characters, go on as in any box.
-            const QString text = key->text();
-            if (!text.isEmpty() && text.at(0).isPrint() && !Key_Num_Ok(text.at(0), true))
-                return true;
-        } else if (watched == tvBases_ &&
-                   (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
-                    key->key() == Qt::Key_Space)) {
+        if (watched == tvBases_ && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
+                                    key->key() == Qt::Key_Space)) {
             // Enter costs a dish; on a base, Enter and Space open or close it.
             QTreeWidgetItem* at = tvBases_->currentItem();
             if (at && keys::isLst(keyOf(at)))
@@ -219,6 +213,9 @@ void PreliminaryCostingWindow::formGrid() {
 void PreliminaryCostingWindow::costSelected() {
     QTreeWidgetItem* item = tvBases_->currentItem();
     if (!keys::isBld(keyOf(item)) || !item->parent())
+        return;
+    // A yield that is no number costs nothing: it would leave the recipe's own yield.
+    if (!tOut_->text().trimmed().isEmpty() && !readTypedYield(ctx_.prompts, tOut_->text()))
         return;
     guarded(ctx_.prompts, Module, QStringLiteral("tvBases_DblClick"), [&] {
         const std::optional<int> entry = cboReal_->currentIndex() >= 0

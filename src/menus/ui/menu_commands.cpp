@@ -3,6 +3,7 @@
 #include "core/context.h"
 #include "core/error_reporter.h"
 #include "core/guard.h"
+#include "core/helpers.h"
 #include "core/keys.h"
 #include "costing/add_dish.h"
 #include "costing/points_of_sale.h"
@@ -116,6 +117,10 @@ void MenuCommands::add() {
             return;
         const int k = MenuTree::menuOf(target);
         if (k < 1 || k > ctx_.model.menuCount())
+            return;
+        // A yield that is no number costs nothing: it would leave the recipe's own yield.
+        if (!c_.txtOut->text().trimmed().isEmpty() &&
+            !readTypedYield(ctx_.prompts, c_.txtOut->text()))
             return;
         const int had = ctx_.model.menu(k).Count();
         std::optional<int> idReal;
@@ -376,16 +381,18 @@ void MenuCommands::enterPortions() {
         const auto answer =
             ctx_.prompts.input(QStringLiteral("Введите количество порций:"),
                                QStringLiteral("Расчет продуктов"), QStringLiteral("1"));
-        // Cancel leaves the portions as they were.
-        if (answer) {
-            const double value = portionsOf(*answer);
+        // Cancel and an empty answer leave the portions as they were; one that is no number
+        // is refused with a message and leaves them too.
+        const auto value = answer && !answer->trimmed().isEmpty()
+                               ? readTypedNumber(ctx_.prompts, *answer)
+                               : std::nullopt;
+        if (value)
             for (QTreeWidgetItem* r : rows)
                 if (setPortions(ctx_.model, PortionsList::menuOf(r), PortionsList::dishOf(r),
-                                value)) {
-                    r->setText(1, numbers::plain(value));
+                                *value)) {
+                    r->setText(1, numbers::plain(*value));
                     changed_ = true;
                 }
-        }
         c_.lProds->setFocus();
     });
 }

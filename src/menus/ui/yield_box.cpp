@@ -1,6 +1,6 @@
 #include "menus/ui/yield_box.h"
 
-#include "core/helpers.h"
+#include "core/ui/number_box.h"
 
 #include <QKeyEvent>
 #include <QTimer>
@@ -9,6 +9,7 @@ namespace darvela::menus {
 
 YieldBox::YieldBox(QWidget* parent) : QLineEdit(parent) {
     setObjectName(QStringLiteral("txtOut"));
+    takeNumbers(this, NumberValidator::Kind::Yield);
 }
 
 void YieldBox::keyPressEvent(QKeyEvent* event) {
@@ -17,9 +18,6 @@ void YieldBox::keyPressEvent(QKeyEvent* event) {
             emit enterPressed();
         return;
     }
-    const QString t = event->text();
-    if (!t.isEmpty() && t.at(0).isPrint() && !Key_Num_Ok(t.at(0), true))
-        return;
     QLineEdit::keyPressEvent(event);
 }
 

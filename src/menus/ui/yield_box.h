@@ -4,8 +4,8 @@
 
 namespace darvela::menus {
 
-// txtOut: the yield to which an added recipe is recalculated. It takes digits, the decimal
-// comma and the separators of a composite yield; Enter asks for the add.
+// txtOut: the yield to which an added recipe is recalculated. It takes a number as every number
+// box does, and the separators of a composite yield; Enter asks for the add.
 class YieldBox : public QLineEdit {
     Q_OBJECT
 public:

@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 #include <QTimer>
 
 namespace darvela::reference {
@@ -69,13 +68,12 @@ bool CellEditing::eventFilter(QObject* editor, QEvent* event) {
     return QStyledItemDelegate::eventFilter(editor, event);
 }
 
-QWidget* CellEditing::numberEditor(QWidget* parent, const QString& name, const QString& admitted) {
+QWidget* CellEditing::numberEditor(QWidget* parent, const QString& name,
+                                   NumberValidator::Kind kind) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
     e->setFrame(false);
-    const QString pattern =
-        QStringLiteral("[") + QRegularExpression::escape(admitted) + QStringLiteral("]*");
-    e->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), e));
+    takeNumbers(e, kind);
     return e;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/guard.h"
+#include "core/ui/number_box.h"
 
 #include <QStyledItemDelegate>
 #include <functional>
@@ -27,8 +28,8 @@ public:
     void setModelData(QWidget* editor, QAbstractItemModel* model,
                       const QModelIndex& index) const override;
 
-    // A line edit that admits only the given characters (and control keys), typed or pasted.
-    static QWidget* numberEditor(QWidget* parent, const QString& name, const QString& admitted);
+    // A line edit that takes a number as every number box does.
+    static QWidget* numberEditor(QWidget* parent, const QString& name, NumberValidator::Kind kind);
 
 protected:
     bool eventFilter(QObject* editor, QEvent* event) override;

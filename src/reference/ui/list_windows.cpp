@@ -2,6 +2,8 @@
 
 #include "core/context.h"
 #include "core/guard.h"
+#include "core/helpers.h"
+#include "core/ui/number_box.h"
 #include "platform/prompts.h"
 #include "reference/menu_variants.h"
 #include "reference/points_of_sale_table.h"
@@ -59,6 +61,7 @@ PointsOfSaleWindow::PointsOfSaleWindow(Context& ctx, QWidget* parent)
     lNac->setObjectName(QStringLiteral("lNac"));
     tNac_ = new QLineEdit(this);
     tNac_->setObjectName(QStringLiteral("tNac"));
+    takeNumbers(tNac_, NumberValidator::Kind::Signed);
     tNac_->installEventFilter(this);
     lNac->setBuddy(tNac_);
 
@@ -121,9 +124,13 @@ void PointsOfSaleWindow::showMarkup() {
 
 void PointsOfSaleWindow::storeMarkup() {
     const int id = selectedId();
-    if (id == 0)
+    const QString typed = tNac_->text();
+    if (id == 0 || typed.trimmed().isEmpty())
         return;
-    run("tNac_Validate", [&] { table_.storeMarkup(id, tNac_->text()); });
+    // A markup that is no number stays in the box, unstored, and is told.
+    if (!readTypedNumber(ctx_.prompts, typed))
+        return;
+    run("tNac_Validate", [&] { table_.storeMarkup(id, typed); });
 }
 
 void PointsOfSaleWindow::renamePoint() {

@@ -52,7 +52,7 @@ MarkupGrid::MarkupGrid(Context& ctx, PriceTable& prices, std::function<int()> su
         [this](QWidget* parent, int row, int column) -> QWidget* {
             if (column != 0)
                 return CellEditing::numberEditor(parent, QStringLiteral("txtEdit"),
-                                                 QStringLiteral("-0123456789,"));
+                                                 NumberValidator::Kind::Signed);
             if (!code_)
                 return nullptr;
             QComboBox* box = nullptr;

@@ -16,7 +16,7 @@ PriceGrid::PriceGrid(Context& ctx, PriceTable& prices, QWidget* parent)
         [this](QWidget* parent, int row, int column) -> QWidget* {
             if (column == 2 || column == 3)
                 return CellEditing::numberEditor(parent, QStringLiteral("txtEditPrice"),
-                                                 QStringLiteral("0123456789,"));
+                                                 NumberValidator::Kind::Plain);
             if (column != 7)
                 return nullptr; // supplier, quantity, date and the keys are not edited here
             auto* box = new QComboBox(parent);

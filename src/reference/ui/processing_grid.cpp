@@ -39,7 +39,7 @@ ProcessingGrid::ProcessingGrid(Context& ctx, ProductBase& products, QWidget* par
                 return nullptr;
             if (column == 1)
                 return CellEditing::numberEditor(parent, QStringLiteral("txtEdit2"),
-                                                 QStringLiteral("0123456789,"));
+                                                 NumberValidator::Kind::Plain);
             auto* e = new QLineEdit(parent);
             e->setObjectName(QStringLiteral("txtEdit2"));
             e->setFrame(false);

@@ -3,6 +3,8 @@
 #include "core/context.h"
 #include "core/error_reporter.h"
 #include "core/guard.h"
+#include "core/helpers.h"
+#include "core/ui/number_box.h"
 #include "costing/price_rule.h"
 #include "platform/error.h"
 #include "platform/numbers.h"
@@ -20,7 +22,6 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
-#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -41,8 +42,7 @@ QLineEdit* numberBox(const QString& name, QWidget* parent) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
     e->setAlignment(Qt::AlignRight);
-    e->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9,]*")), e));
+    takeNumbers(e, NumberValidator::Kind::Plain);
     e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("00000,00")) + 16);
     return e;
 }
@@ -410,6 +410,8 @@ void SettingsWindow::leaveNumber(QLineEdit* box) {
     }
     if (box == GlobalNac_ && !numbers::parse(box->text())) {
         // Such a text was not stored: the box shows again the markup the price rule adds.
+        if (!box->text().trimmed().isEmpty())
+            refuseTypedNumber(ctx_.prompts, box->text());
         box->setText(
             numbers::format(costing::Get_Global_Nac(ctx_.settings), QStringLiteral("0.00")));
         return;
