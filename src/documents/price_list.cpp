@@ -209,6 +209,9 @@ void writePriceList(sp::Sheet& sheet, const PriceList& list) {
         format(c);
     for (int c = 9; c <= columns; ++c)
         format(c);
+    // The pages across are laid out before the rows come: they follow the widths alone, and
+    // the office lays out a few rows faster than thousands.
+    layOutPages(sheet, columns);
     if (list.rows.empty())
         return;
 
@@ -239,7 +242,6 @@ void writePriceList(sp::Sheet& sheet, const PriceList& list) {
     for (int c : {2, 6})
         sheet.setWrap({10, c, lastRow, c}, true);
     sheet.setBlock(10, 1, block);
-    layOutPages(sheet, columns);
 }
 
 std::optional<sp::Workbook> Show_All_Prod_White_Price(Context& ctx, Excel& excel) {

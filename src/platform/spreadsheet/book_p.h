@@ -57,8 +57,7 @@ void carryPageStyle(const Reference<css::sheet::XSpreadsheetDocument>& sourceDoc
 // result is a text has been entered again into the standard format, which shows a text as it
 // is. justEntered: the formulas of the range have just been entered, so those of the standard
 // format are right already.
-void keepTextResults(const Reference<css::sheet::XSpreadsheetDocument>& document,
-                     const Reference<css::sheet::XCellRangesQuery>& where, bool justEntered);
+void keepTextResults(const Reference<css::sheet::XCellRangesQuery>& where, bool justEntered);
 // Every sheet's formulas, as a workbook made from a template has them.
 void keepTextResults(const Reference<css::sheet::XSpreadsheetDocument>& document);
 

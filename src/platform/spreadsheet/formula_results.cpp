@@ -5,13 +5,10 @@
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
-#include <com/sun/star/lang/Locale.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/sheet/FormulaResult.hpp>
 #include <com/sun/star/sheet/XSheetCellRanges.hpp>
 #include <com/sun/star/table/XCell.hpp>
-#include <com/sun/star/util/XNumberFormatTypes.hpp>
-#include <com/sun/star/util/XNumberFormats.hpp>
-#include <com/sun/star/util/XNumberFormatsSupplier.hpp>
 
 namespace darvela::spreadsheet {
 
@@ -22,35 +19,26 @@ namespace {
 
 constexpr sal_Int32 StandardFormat = 0; // the number format "General"
 
-// Whether a format key is the standard format of its language, as a new cell has it.
-bool isStandard(const Reference<css::util::XNumberFormatsSupplier>& supplier, sal_Int32 key) {
-    if (key == StandardFormat)
-        return true;
-    css::lang::Locale locale;
-    supplier->getNumberFormats()->getByKey(key)->getPropertyValue("Locale") >>= locale;
-    return Reference<css::util::XNumberFormatTypes>(supplier->getNumberFormats(), UNO_QUERY_THROW)
-               ->getStandardIndex(locale) == key;
-}
-
 } // namespace
 
-void keepTextResults(const Reference<css::sheet::XSpreadsheetDocument>& document,
-                     const Reference<css::sheet::XCellRangesQuery>& where, bool justEntered) {
+void keepTextResults(const Reference<css::sheet::XCellRangesQuery>& where, bool justEntered) {
+    // Most writes hold no text formula: one question tells.
     const auto texts = where->queryFormulaCells(css::sheet::FormulaResult::STRING);
-    const auto cells = texts->getCells()->createEnumeration();
-    if (!cells->hasMoreElements())
+    if (Reference<css::container::XIndexAccess>(texts, UNO_QUERY_THROW)->getCount() == 0)
         return;
-    const Reference<css::util::XNumberFormatsSupplier> supplier(document, UNO_QUERY_THROW);
+    const auto cells = texts->getCells()->createEnumeration();
     while (cells->hasMoreElements()) {
         Reference<css::table::XCell> cell(cells->nextElement(), UNO_QUERY_THROW);
         Reference<css::beans::XPropertySet> properties(cell, UNO_QUERY_THROW);
         sal_Int32 format = StandardFormat;
         properties->getPropertyValue("NumberFormat") >>= format;
-        const bool standard = isStandard(supplier, format);
-        if (justEntered && standard)
+        // The standard format of another language (a template's Russian "General") is taken
+        // for one of its own too: a text shows alike in either, and asking costs more calls
+        // than entering the formula again.
+        if (justEntered && format == StandardFormat)
             continue;
         try {
-            if (!standard)
+            if (format != StandardFormat)
                 properties->setPropertyValue("NumberFormat", Any(StandardFormat));
             cell->setFormula(cell->getFormula());
         } catch (const css::uno::RuntimeException&) {
@@ -64,7 +52,6 @@ void keepTextResults(const Reference<css::sheet::XSpreadsheetDocument>& document
     const Reference<css::container::XIndexAccess> sheets(document->getSheets(), UNO_QUERY_THROW);
     for (sal_Int32 i = 0; i < sheets->getCount(); ++i)
         keepTextResults(
-            document,
             Reference<css::sheet::XCellRangesQuery>(sheets->getByIndex(i), UNO_QUERY_THROW), false);
 }
 

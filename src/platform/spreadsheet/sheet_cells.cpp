@@ -102,8 +102,7 @@ void Sheet::set(int row, int column, const Cell& cell) {
         case Cell::Kind::Formula:
         case Cell::Kind::FormulaR1C1:
             c->setFormula(toUno(formula));
-            keepTextResults(h->book->document,
-                            Reference<css::sheet::XCellRangesQuery>(c, UNO_QUERY_THROW), true);
+            keepTextResults(Reference<css::sheet::XCellRangesQuery>(c, UNO_QUERY_THROW), true);
             break;
         }
     });
@@ -207,7 +206,6 @@ void Sheet::setBlock(int row, int column, const CellBlock& block) {
         }
         if (!runs.isEmpty())
             keepTextResults(
-                h->book->document,
                 Reference<css::sheet::XCellRangesQuery>(rangeOf(*h, whole), UNO_QUERY_THROW), true);
     });
 }

@@ -139,8 +139,7 @@ Sheet Workbook::copySheet(const Workbook& from, int fromIndex, int beforeIndex) 
         carryPageStyle(from.h->document, from.sheet(fromIndex).h->sheet, h->document,
                        copy.h->sheet);
         // The copy's formulas come in as a template's do.
-        keepTextResults(h->document,
-                        Reference<css::sheet::XCellRangesQuery>(copy.h->sheet, UNO_QUERY_THROW),
+        keepTextResults(Reference<css::sheet::XCellRangesQuery>(copy.h->sheet, UNO_QUERY_THROW),
                         false);
     });
     // The copy comes in marked together with the sheet that was active: moving to another
