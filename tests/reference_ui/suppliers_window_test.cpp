@@ -188,3 +188,24 @@ TEST(SuppliersWindow, AReadOnlyBaseIsReportedAndTheGridShowsWhatIsStored) {
     QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), file});
     EXPECT_EQ(k.costingValue("SELECT group_concat(l1) FROM dt101").toString(), "База,Овощебаза");
 }
+
+TEST(SuppliersWindow, TheRowShownCurrentWhenTheGridTakesTheFocusIsChosen) {
+    ReferenceKitchen k;
+    suppliers(k);
+    Context& ctx = k.start();
+    SuppliersWindow w(ctx);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QTableWidget* grid = w.grid();
+    grid->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(grid->selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(grid->selectionModel()->selectedRows().front().row(), grid->currentRow());
+    EXPECT_EQ(grid->currentRow(), 0);
+    // So the context-menu key at once offers to delete it.
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                          grid->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(grid, &key);
+    EXPECT_TRUE(w.popup()->isVisible());
+    EXPECT_TRUE(item(w, 2)->isEnabled());
+    w.popup()->close();
+}
