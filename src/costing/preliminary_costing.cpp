@@ -117,6 +117,7 @@ PreliminaryCosting::PreliminaryCosting(Context& ctx)
     : ctx_(ctx), shown_(ctx.connections, 1,
                         QStringLiteral("База калькуляций была переключена: окно показывает точки "
                                        "реализации прежней базы.")) {
+    shown_.remember();
     model_.recreateMenus({QString()});
 }
 

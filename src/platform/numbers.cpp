@@ -127,10 +127,13 @@ std::optional<NumberFormat> NumberFormat::read(const QString& text) {
 
     enum { Before, Whole, Fraction, After } part = Before;
     int trailingCommas = 0; // commas after the last place of the whole part
-    // Literal text goes into the spreadsheet's format between quotes, where no letter or sign of
-    // it can be taken for a code.
-    const auto quoted = [](const QString& literal) {
-        return literal.isEmpty() ? QString() : u'"' + literal + u'"';
+    // Literal text goes into the spreadsheet's format between quotes, one pair for each run of
+    // it, where no letter or sign of it can be taken for a code.
+    QString literals;
+    const auto flush = [&] {
+        if (!literals.isEmpty())
+            f.spreadsheet_ += u'"' + literals + u'"';
+        literals.clear();
     };
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
@@ -150,6 +153,7 @@ std::optional<NumberFormat> NumberFormat::read(const QString& text) {
                     (part == Whole || (i + 1 < text.size() && isPlace(text.at(i + 1)))))) {
             if (part == After)
                 return std::nullopt; // a second run of places
+            flush();
             f.spreadsheet_ += c;
             if (c == u'.') {
                 f.point_ = true;
@@ -168,6 +172,7 @@ std::optional<NumberFormat> NumberFormat::read(const QString& text) {
             }
             continue;
         } else if (c == u',' && part == Whole) {
+            flush();
             f.spreadsheet_ += c;
             ++trailingCommas;
             continue;
@@ -185,8 +190,14 @@ std::optional<NumberFormat> NumberFormat::read(const QString& text) {
             part = After;
         }
         (part == Before ? f.prefix_ : f.suffix_) += literal;
-        f.spreadsheet_ += c == u'%' ? QStringLiteral("%") : quoted(literal);
+        if (c == u'%') {
+            flush();
+            f.spreadsheet_ += c;
+        } else {
+            literals += literal;
+        }
     }
+    flush();
     if (part == Before)
         return std::nullopt; // no digit place
     f.scale_ -= 3 * trailingCommas;

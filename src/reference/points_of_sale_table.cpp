@@ -7,6 +7,17 @@
 
 namespace darvela::reference {
 
+namespace {
+
+// A point that another program deleted since the window listed it: nothing is stored for it.
+void found(int changed) {
+    if (changed == 0)
+        throw Error(errc::NoCurrentRecord, QStringLiteral("Точка реализации не найдена в базе: "
+                                                          "изменение не сохранено."));
+}
+
+} // namespace
+
 PointsOfSaleTable::PointsOfSaleTable(Context& ctx)
     : ctx_(ctx), shown_(ctx.connections, 1,
                         QStringLiteral("База калькуляций была переключена: окно показывает точки "
@@ -47,17 +58,18 @@ bool PointsOfSaleTable::storeMarkup(int id, const QString& typed) {
     const int n = base.exec(
         QStringLiteral("UPDATE %1 SET l2 = ? WHERE ID = ?").arg(Database::quote(ctx_.paths.tbReal)),
         {typed, id});
+    found(n);
     t.commit();
-    return n > 0;
+    return true;
 }
 
 void PointsOfSaleTable::rename(int id, const QString& name) {
     shown_.check();
     Database& base = db();
     Transaction t(base);
-    base.exec(
+    found(base.exec(
         QStringLiteral("UPDATE %1 SET l1 = ? WHERE ID = ?").arg(Database::quote(ctx_.paths.tbReal)),
-        {name, id});
+        {name, id}));
     t.commit();
 }
 

@@ -32,7 +32,8 @@ public:
     void checkBase() const { shown_.check(); }
     // The markup as the box shows it: the stored text when it is a number, else "0".
     QString markupText(int id);
-    // Stores the text as typed when it is a number; false when it is not (nothing stored).
+    // Stores the text as typed when it is a number; false when it is not (nothing stored). A
+    // point deleted meanwhile by another program is the program's error, as in rename().
     bool storeMarkup(int id, const QString& typed);
     void rename(int id, const QString& name);
     void remove(int id);

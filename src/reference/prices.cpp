@@ -60,10 +60,12 @@ std::vector<PriceRow> PriceTable::Show_Price(int code) {
             .arg(q(ctx_.paths.tbProdCalc), q(ctx_.paths.Table_Client), q(ctx_.paths.tbEDI));
     Rows rows = base.query(sql, {code});
     if (rows.empty()) {
-        // A product without any price row gets its first one, for supplier 1.
+        // A product without any price row gets its first one, for supplier 1; looked for again
+        // inside the transaction, since another copy of the program may have given it one.
         Transaction t(base);
-        base.insert(ctx_.paths.tbProdCalc,
-                    {{QStringLiteral("KodProd"), code}, {QStringLiteral("ID_Sel"), 1}});
+        if (base.query(sql, {code}).empty())
+            base.insert(ctx_.paths.tbProdCalc,
+                        {{QStringLiteral("KodProd"), code}, {QStringLiteral("ID_Sel"), 1}});
         t.commit();
         rows = base.query(sql, {code});
     }

@@ -2,6 +2,7 @@
 
 #include "core/context.h"
 #include "platform/database.h"
+#include "platform/error.h"
 
 namespace darvela::reference {
 
@@ -50,9 +51,12 @@ void SuppliersTable::set(int id, const char* column, const QString& value) {
     shown_.check();
     Database& base = db();
     Transaction t(base);
-    base.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE ID = ?")
-                  .arg(Database::quote(ctx_.paths.Table_Client), QString::fromLatin1(column)),
-              {value, id});
+    // A supplier that another program deleted since the window listed it: nothing is stored.
+    if (base.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE ID = ?")
+                      .arg(Database::quote(ctx_.paths.Table_Client), QString::fromLatin1(column)),
+                  {value, id}) == 0)
+        throw Error(errc::NoCurrentRecord,
+                    QStringLiteral("Поставщик не найден в базе: изменение не сохранено."));
     t.commit();
 }
 

@@ -35,41 +35,47 @@ TEST(Numbers, FormatsLikeASpreadsheet) {
 
 // A format text of the settings prints as a spreadsheet of the time printed it, with the
 // decimal comma and the no-break space between thousands.
+// Each format as the menu prints with it, the value that its cell then holds, and the same
+// format as the spreadsheet's number format, which shows that value as printed.
 TEST(Numbers, FormatTextsOfTheSettings) {
     struct Case {
         const char* format;
         double value;
         const char* expected;
+        double rounded;
+        const char* spreadsheet;
     };
     const Case cases[] = {
-        {"Standard", 9.7793, "9,78"},
-        {"standard", 1234.567, "1\u00a0234,57"},
-        {"General Number", 9.7793, "9,7793"},
-        {"", 9.7793, "9,7793"},
-        {"Fixed", 1234.567, "1234,57"},
-        {"Currency", 1234.5, "1\u00a0234,50 р."},
-        {"Percent", 0.5, "50,00%"},
-        {"0%", 9.7793, "978%"},
-        {"0.00 р.", 9.7793, "9,78 р."},
-        {"0.00 р.", -9.7793, "-9,78 р."},
-        {"0.00", -0.001, "0,00"},
-        {"0.0", 2.675, "2,7"},
-        {"#.##", 0.5, ",5"},
-        {"#.##", 10, "10,"},
-        {"#.##", 12.345, "12,35"},
-        {"0.0#", 9.5, "9,5"},
-        {"0.0#", 9.567, "9,57"},
-        {"000", 7, "007"},
-        {"#,##0.00", 1234567.891, "1\u00a0234\u00a0567,89"},
-        {"0,", 1234567, "1235"},
-        {"\"цена \"0.00", 9.78, "цена 9,78"},
-        {"0.00\\р", 9.78, "9,78р"},
+        {"Standard", 9.7793, "9,78", 9.78, "#,##0.00"},
+        {"standard", 1234.567, "1\u00a0234,57", 1234.57, "#,##0.00"},
+        {"General Number", 9.7793, "9,7793", 9.7793, "General"},
+        {"", 9.7793, "9,7793", 9.7793, "General"},
+        {"Fixed", 1234.567, "1234,57", 1234.57, "0.00"},
+        {"Currency", 1234.5, "1\u00a0234,50 р.", 1234.5, "#,##0.00\" р.\""},
+        {"Percent", 0.5, "50,00%", 0.5, "0.00%"},
+        {"0%", 9.7793, "978%", 9.78, "0%"},
+        {"0.00 р.", 9.7793, "9,78 р.", 9.78, "0.00\" р.\""},
+        {"0.00 р.", -9.7793, "-9,78 р.", -9.78, "0.00\" р.\""},
+        {"0.00", -0.001, "0,00", 0, "0.00"},
+        {"0.0", 2.675, "2,7", 2.7, "0.0"},
+        {"#.##", 0.5, ",5", 0.5, "#.##"},
+        {"#.##", 10, "10,", 10, "#.##"},
+        {"#.##", 12.345, "12,35", 12.35, "#.##"},
+        {"0.0#", 9.5, "9,5", 9.5, "0.0#"},
+        {"0.0#", 9.567, "9,57", 9.57, "0.0#"},
+        {"000", 7, "007", 7, "000"},
+        {"#,##0.00", 1234567.891, "1\u00a0234\u00a0567,89", 1234567.89, "#,##0.00"},
+        {"0,", 1234567, "1235", 1235000, "0,"},
+        {"\"цена \"0.00", 9.78, "цена 9,78", 9.78, "\"цена \"0.00"},
+        {"0.00\\р", 9.78, "9,78р", 9.78, "0.00\"р\""},
     };
     for (const Case& c : cases) {
         const QString text = QString::fromUtf8(c.format);
         const auto f = numbers::NumberFormat::read(text);
         ASSERT_TRUE(f) << c.format;
         EXPECT_EQ(f->apply(c.value), QString::fromUtf8(c.expected)) << c.format << " " << c.value;
+        EXPECT_EQ(f->round(c.value), c.rounded) << c.format << " " << c.value;
+        EXPECT_EQ(f->spreadsheetFormat(), QString::fromUtf8(c.spreadsheet)) << c.format;
     }
     // Letters would be dates or exponents, ";" a second section: none of them is read.
     for (const char* bad :

@@ -32,6 +32,9 @@
 #include <QTest>
 #include <QToolButton>
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using namespace darvela;
 using namespace darvela::reference;
@@ -530,4 +533,29 @@ TEST(ProductWindow, AGlobalMarkupBeyondSenseIsReportedOnceAndNoWindowPricesWithI
     auto* composed = menu.findChild<menus::MenuTree*>("trvMenu");
     ASSERT_GT(composed->topLevelItem(0)->childCount(), 0);
     EXPECT_EQ(composed->topLevelItem(0)->child(0)->child(0)->text(0), "Пюре [5,78] [100]");
+}
+
+// Two copies show a product without price rows at once: it gets one first row, not one from
+// each copy.
+TEST(ProductWindow, AProductShownByTwoCopiesAtOnceGetsOneFirstPriceRow) {
+    ReferenceKitchen k;
+    kitchen(k);
+    Context& ctx = k.start();
+    Opened w(ctx);
+    std::atomic<bool> writing = false;
+    std::thread other([&] {
+        SQLite::Database db(k.base("db101.mdb").toStdString(), SQLite::OPEN_READWRITE, 5000);
+        db.exec("BEGIN IMMEDIATE");
+        db.exec("INSERT INTO dt102(KodProd, ID_Sel) VALUES (11, 1)");
+        writing = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        db.exec("COMMIT");
+    });
+    while (!writing)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    w.window.findChild<TypeAheadList*>("lProds")->setCurrentRow(1); // Лук, without a price
+    other.join();
+    k.prompts.verifyDone();
+    EXPECT_EQ(w.prices->rowCount(), 1);
+    EXPECT_EQ(k.costingValue("SELECT count(*) FROM dt102 WHERE KodProd = 11").toInt(), 1);
 }

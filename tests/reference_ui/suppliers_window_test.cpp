@@ -1,14 +1,17 @@
 #include "reference/reference_kitchen.h"
+#include "reference/ui/list_windows.h"
 #include "reference/ui/suppliers_window.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QProcess>
 #include <QTableWidget>
 #include <QTest>
+#include <SQLiteCpp/SQLiteCpp.h>
 
 using namespace darvela;
 using namespace darvela::reference;
@@ -208,4 +211,38 @@ TEST(SuppliersWindow, TheRowShownCurrentWhenTheGridTakesTheFocusIsChosen) {
     EXPECT_TRUE(w.popup()->isVisible());
     EXPECT_TRUE(item(w, 2)->isEnabled());
     w.popup()->close();
+}
+
+// A row that another copy of the program deleted after the window listed it: a change typed
+// for it says that nothing was stored, in the suppliers and in the points-of-sale window.
+TEST(SuppliersWindow, AChangeToARowAnotherCopyDeletedSaysNothingWasStored) {
+    ReferenceKitchen k;
+    suppliers(k);
+    k.costingSql("INSERT INTO dt103(ID, l1, l2) VALUES (1, 'Столовая', '10');");
+    Context& ctx = k.start();
+    SuppliersWindow w(ctx);
+    w.show();
+    PointsOfSaleWindow points(ctx);
+    points.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&points));
+    {
+        SQLite::Database other(k.base("db101.mdb").toStdString(), SQLite::OPEN_READWRITE);
+        other.exec("DELETE FROM dt101 WHERE l1 = 'База'; DELETE FROM dt103;");
+    }
+
+    k.prompts.expectMessage("Поставщик не найден в базе: изменение не сохранено.");
+    w.grid()->item(0, 0)->setText(QStringLiteral("Рынок"));
+    k.prompts.verifyDone();
+    EXPECT_EQ(cell(w.grid(), 0, 0), "База");
+
+    auto* list = points.findChild<QListWidget*>("lReal");
+    list->setCurrentRow(0);
+    k.prompts.expectInput("Введите новое название:", QStringLiteral("Буфет"));
+    k.prompts.expectMessage("Точка реализации не найдена в базе: изменение не сохранено.");
+    const QRect row = list->visualItemRect(list->item(0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row.center());
+    k.prompts.verifyDone();
+    EXPECT_EQ(list->item(0)->text(), "Столовая");
+    EXPECT_EQ(k.costingValue("SELECT count(*) FROM dt103").toInt(), 0);
 }

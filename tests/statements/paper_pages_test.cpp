@@ -52,6 +52,8 @@ TEST(PaperPages, APriceListNamesItsRowsOnEveryPageAndKeepsAPointsColumnsTogether
         spreadsheet::Workbook book = testOffice().newWorkbook();
         spreadsheet::Sheet sheet = book.activeSheet();
         documents::writePriceList(sheet, list);
+        // Turned, a page holds the price columns and a point, or four points, beside the names.
+        EXPECT_TRUE(sheet.isLandscape());
         Printed paper(book, data.dir.path(), s("прайс"));
         book.close();
 

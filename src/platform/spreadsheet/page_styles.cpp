@@ -167,14 +167,14 @@ bool Sheet::isLandscape() const {
 
 namespace {
 
-// The breaks as the office lays out the pages now: it lays them out anew for every question.
-// Its interface is marked as old, but nothing else gives the breaks that it sets by itself.
-QList<int> breaksOf(const SheetHandle& s, bool columns) {
+// The column breaks as the office lays out the pages now: it lays them out anew for every
+// question. Its interface is marked as old, but nothing else gives the breaks that it sets by
+// itself.
+QList<int> columnBreaks(const SheetHandle& s) {
     Reference<css::sheet::XSheetPageBreak> pages(s.sheet, UNO_QUERY_THROW);
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    const Sequence<css::sheet::TablePageBreakData> breaks =
-        columns ? pages->getColumnPageBreaks() : pages->getRowPageBreaks();
+    const Sequence<css::sheet::TablePageBreakData> breaks = pages->getColumnPageBreaks();
 #pragma GCC diagnostic pop
     QList<int> out;
     for (const auto& b : breaks)
@@ -224,25 +224,21 @@ private:
 } // namespace
 
 QList<int> Sheet::pageBreakColumns() const {
-    return guarded(*h->book->connection, [&] { return breaksOf(*h, true); });
-}
-
-QList<int> Sheet::pageBreakRows() const {
-    return guarded(*h->book->connection, [&] { return breaksOf(*h, false); });
+    return guarded(*h->book->connection, [&] { return columnBreaks(*h); });
 }
 
 void Sheet::keepColumnsOnOnePage(const QList<std::pair<int, int>>& runs) {
     guarded(*h->book->connection, [&] {
-        QList<int> at = breaksOf(*h, true);
+        QList<int> at = columnBreaks(*h);
         for (const auto& run : runs) {
             if (!breaksInside(at, run) || at.contains(run.first))
                 continue;
             setBreak(*h, true, run.first, true);
-            at = breaksOf(*h, true);
+            at = columnBreaks(*h);
             if (breaksInside(at, run)) {
                 // Wider than a page: the office's own breaks serve it as well as any.
                 setBreak(*h, true, run.first, false);
-                at = breaksOf(*h, true);
+                at = columnBreaks(*h);
             }
         }
     });

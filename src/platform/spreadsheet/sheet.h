@@ -101,13 +101,13 @@ public:
     // A4 paper, turned or upright.
     void setLandscape(bool landscape);
     bool isLandscape() const;
-    // The first column of every page after the first, and the first row: where the office
-    // breaks the pages, by itself or as asked.
+    // The first column of each page after the first: where the office breaks the pages, by
+    // itself or as asked, of a sheet printed at its page style's scale (not fitted to pages).
     QList<int> pageBreakColumns() const;
-    QList<int> pageBreakRows() const;
     // Keeps each run of columns (first, last) on one page where it fits on one, by a break
     // before it where the office would break inside it; a run wider than a page is left to the
-    // office. The runs come in order from the left, and likewise for rows from the top.
+    // office. The runs come in order from the left; likewise rows from the top, for a sheet at
+    // any scale.
     void keepColumnsOnOnePage(const QList<std::pair<int, int>>& runs);
     void keepRowsOnOnePage(const QList<std::pair<int, int>>& runs);
     void removeManualPageBreaks();
