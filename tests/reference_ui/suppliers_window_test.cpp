@@ -192,6 +192,27 @@ TEST(SuppliersWindow, AReadOnlyBaseIsReportedAndTheGridShowsWhatIsStored) {
     EXPECT_EQ(k.costingValue("SELECT group_concat(l1) FROM dt101").toString(), "База,Овощебаза");
 }
 
+TEST(SuppliersWindow, TheRowShownCurrentWhenTheGridTakesTheFocusIsChosen) {
+    ReferenceKitchen k;
+    suppliers(k);
+    Context& ctx = k.start();
+    SuppliersWindow w(ctx);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QTableWidget* grid = w.grid();
+    grid->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(grid->selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(grid->selectionModel()->selectedRows().front().row(), grid->currentRow());
+    EXPECT_EQ(grid->currentRow(), 0);
+    // So the context-menu key at once offers to delete it.
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                          grid->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(grid, &key);
+    EXPECT_TRUE(w.popup()->isVisible());
+    EXPECT_TRUE(item(w, 2)->isEnabled());
+    w.popup()->close();
+}
+
 // A row that another copy of the program deleted after the window listed it: a change typed
 // for it says that nothing was stored, in the suppliers and in the points-of-sale window.
 TEST(SuppliersWindow, AChangeToARowAnotherCopyDeletedSaysNothingWasStored) {

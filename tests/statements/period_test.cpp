@@ -192,6 +192,22 @@ struct Desk {
 
 } // namespace
 
+TEST(MenusOverPeriod, TheDateShownCurrentWhenTheListTakesTheFocusIsChosen) {
+    Desk desk;
+    desk.save(QDate(2024, 3, 1), 1, {QStringLiteral("Обед")}, QStringLiteral("Суп "));
+    desk.save(QDate(2024, 3, 4), 1, {QStringLiteral("Обед")}, QStringLiteral("Каша "));
+    desk.openReport();
+    QTreeWidget* l = desk.list();
+    ASSERT_EQ(l->topLevelItemCount(), 2);
+    desk.main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&desk.main));
+    l->setFocus(Qt::TabFocusReason);
+    // What looks chosen is chosen, so that Enter forms the report of that date.
+    EXPECT_EQ(l->currentItem(), l->topLevelItem(0));
+    EXPECT_TRUE(l->topLevelItem(0)->isSelected());
+    EXPECT_FALSE(l->topLevelItem(1)->isSelected());
+}
+
 TEST(MenusOverPeriod, PrintsTheSelectedDaysIntoOneWorkbookThroughTheMenuWindow) {
     Desk desk;
     desk.save(QDate(2024, 3, 1), 2, {QStringLiteral("Обед"), QStringLiteral("Ужин")},

@@ -2,6 +2,7 @@
 
 #include "core/context.h"
 #include "core/guard.h"
+#include "core/ui/current_row.h"
 #include "core/ui/window_placement.h"
 #include "costing/points_of_sale.h"
 
@@ -42,6 +43,7 @@ MenusOverPeriodWindow::MenusOverPeriodWindow(Context& ctx, MenuWindowDriver& men
     lvDates_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lvDates_->setAllColumnsShowFocus(true);
     lvDates_->header()->setStretchLastSection(true);
+    new CurrentRowSelected(lvDates_);
 
     cForm_ = new QPushButton(QStringLiteral("Сформировать"), this);
     cForm_->setObjectName(QStringLiteral("cForm"));

@@ -31,10 +31,15 @@ void Workbook::show() {
         } else if (top.is() && top->getIsMinimized()) {
             top->setIsMinimized(false);
         }
-        modelOf(*h)->getCurrentController()->getFrame()->activate();
+        auto frame = modelOf(*h)->getCurrentController()->getFrame();
+        frame->activate();
         if (top.is())
             top->toFront();
         window->setFocus();
+        // The office's own request to take the keyboard can be refused: the user's last keys
+        // went to this program. The workbook was asked for, so it takes the keyboard.
+        if (Reference<css::frame::XTitle> title(frame, UNO_QUERY); title.is())
+            activateOnDesktop(fromUno(title->getTitle()));
     });
 }
 

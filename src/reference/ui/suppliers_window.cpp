@@ -2,6 +2,7 @@
 
 #include "core/context.h"
 #include "core/guard.h"
+#include "core/ui/current_row.h"
 #include "platform/prompts.h"
 #include "reference/suppliers_table.h"
 
@@ -70,6 +71,7 @@ SuppliersWindow::SuppliersWindow(Context& ctx, QWidget* parent)
         grid_->horizontalHeader()->moveSection(1, 0);
     grid_->installEventFilter(this);
     grid_->viewport()->installEventFilter(this);
+    new CurrentRowSelected(grid_);
 
     popup_ = new QMenu(this);
     popup_->setObjectName(QStringLiteral("cPPostav"));
