@@ -130,15 +130,21 @@ protected:
     }
 
     // Brings the program's window back to the front, as a click on it would, and waits until
-    // it has the keyboard: an office just started may still take it once more.
+    // it has kept the keyboard for a while: an office just started may take it once more.
     void backToProgram() {
-        QDeadlineTimer deadline(20000);
-        do {
-            Desktop::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"),
-                              QString::number(main_)});
+        QDeadlineTimer deadline(30000);
+        int kept = 0;
+        while (kept < 4 && !deadline.hasExpired()) {
+            if (focused().startsWith(u("Дарвела"))) {
+                ++kept;
+            } else {
+                kept = 0;
+                Desktop::xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"),
+                                  QString::number(main_)});
+            }
             QThread::msleep(500);
-        } while (!focused().startsWith(u("Дарвела")) && !deadline.hasExpired());
-        ASSERT_TRUE(focused().startsWith(u("Дарвела"))) << focused().toStdString();
+        }
+        ASSERT_EQ(kept, 4) << "the keyboard stays with " << focused().toStdString();
     }
 
     // Waits for a workbook beyond those shown before, then for it to have the keyboard.
