@@ -34,6 +34,15 @@ Decimal toDecimal(double v) {
     return d;
 }
 
+// The value times 10^powers, through its decimal text, so that 9.7793 per cent is 977.93 and
+// not 977.9299...
+double shifted(double value, int powers) {
+    const Decimal d = toDecimal(value);
+    const QString s = QStringLiteral("0.") + QString::fromStdString(d.digits) + u'e' +
+                      QString::number(d.exponent + 1 + powers);
+    return (d.negative ? -1 : 1) * s.toDouble();
+}
+
 // Integer part and `decimals` fraction digits, rounded half away from zero.
 std::string roundedDigits(double value, int decimals, bool& negative, int& intLen) {
     const Decimal d = toDecimal(value);
@@ -208,14 +217,7 @@ QString NumberFormat::apply(double value) const {
     checked(value);
     if (general_)
         return plain(value);
-    double v = value;
-    if (scale_ != 0) {
-        // Through the decimal text, so that 9.7793 per cent is 977.93 and not 977.9299...
-        const Decimal d = toDecimal(value);
-        QString s = QStringLiteral("0.") + QString::fromStdString(d.digits) + u'e' +
-                    QString::number(d.exponent + 1 + scale_);
-        v = (d.negative ? -1 : 1) * s.toDouble();
-    }
+    const double v = scale_ != 0 ? shifted(value, scale_) : value;
     bool negative = false;
     int intLen = 0;
     const std::string kept = roundedDigits(v, decimals_, negative, intLen);
@@ -248,16 +250,7 @@ double NumberFormat::round(double value) const {
         return value;
     // The digits that apply() shows, as a number of the value's own scale: 9,7793 per cent
     // shown as 977,93% is 9.7793.
-    const Decimal d = toDecimal(value);
-    const QString scaled = QStringLiteral("0.") + QString::fromStdString(d.digits) + u'e' +
-                           QString::number(d.exponent + 1 + scale_);
-    bool negative = false;
-    int intLen = 0;
-    const std::string kept =
-        roundedDigits((d.negative ? -1 : 1) * scaled.toDouble(), decimals_, negative, intLen);
-    const QString shown = QStringLiteral("0.") + QString::fromStdString(kept) + u'e' +
-                          QString::number(intLen - scale_);
-    return (negative ? -1 : 1) * shown.toDouble();
+    return shifted(roundHalfAway(shifted(value, scale_), decimals_), -scale_);
 }
 
 QString NumberFormat::spreadsheetFormat() const {
