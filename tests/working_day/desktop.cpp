@@ -1,10 +1,13 @@
 #include "working_day/desktop.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
 #include <cstdlib>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
 namespace darvela::testing {
@@ -126,6 +129,56 @@ bool Desktop::screenshot(const QString& path) {
         return false;
     }
     return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+bool Desktop::windowManagerRuns() {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    bool runs = false;
+    if (!xcb_connection_has_error(c)) {
+        const xcb_atom_t check = atom(c, "_NET_SUPPORTING_WM_CHECK");
+        if (check != XCB_ATOM_NONE) {
+            const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+            xcb_get_property_reply_t* p = xcb_get_property_reply(
+                c, xcb_get_property(c, 0, root, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
+            runs = p && xcb_get_property_value_length(p) > 0;
+            free(p);
+        }
+    }
+    xcb_disconnect(c);
+    return runs;
+}
+
+void Desktop::answer(const QString& titlePattern, QDeadlineTimer deadline) {
+    const unsigned long box = waitWindow(titlePattern, deadline);
+    ASSERT_NE(box, 0u) << "no window " << titlePattern.toStdString();
+    focus(box);
+    key(QStringLiteral("Return"));
+    ASSERT_TRUE(waitGone(box, QDeadlineTimer(20000)));
+}
+
+void createSampleBases(const QString& data) {
+    QProcess create;
+    create.start(
+        QStringLiteral(DARVELA_BUILD_DIR "/darvela-data"),
+        {QStringLiteral("create"), QStringLiteral(DARVELA_SOURCE_DIR "/data/sample"), data});
+    ASSERT_TRUE(create.waitForFinished(60000));
+    ASSERT_EQ(create.exitCode(), 0) << create.readAllStandardError().toStdString();
+}
+
+void startProgram(QProcess& program, const QString& folder, const QString& data) {
+    const QDir root(folder);
+    for (const char* sub : {"home", "config", "runtime"})
+        ASSERT_TRUE(root.mkpath(QString::fromLatin1(sub)));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.insert(QStringLiteral("HOME"), root.filePath(QStringLiteral("home")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), root.filePath(QStringLiteral("config")));
+    const QString runtime = root.filePath(QStringLiteral("runtime"));
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(DARVELA_BUILD_DIR "/darvela"), {QStringLiteral("/DIR:") + data});
+    ASSERT_TRUE(program.waitForStarted(10000));
 }
 
 } // namespace darvela::testing

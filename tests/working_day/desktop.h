@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDeadlineTimer>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 
@@ -31,6 +32,18 @@ public:
     static bool requestClose(unsigned long window);
     // A picture of the whole screen into that file.
     static bool screenshot(const QString& path);
+    // Whether a window manager has taken the display.
+    static bool windowManagerRuns();
+    // A message box with that title (the title as the window names itself to X, without the
+    // program's name): answered by Enter once it has the keyboard.
+    static void answer(const QString& titlePattern, QDeadlineTimer deadline);
 };
+
+// The sample bases made anew by the built data tool in that folder.
+void createSampleBases(const QString& data);
+// Starts the built program on those bases. It draws on the display, with a home, settings and
+// a runtime folder of its own in `folder`: the single-copy lock lives in the runtime folder, and
+// another copy elsewhere must not ask this one.
+void startProgram(QProcess& program, const QString& folder, const QString& data);
 
 } // namespace darvela::testing

@@ -6,16 +6,11 @@
 #include "working_day/desktop.h"
 
 #include <QDeadlineTimer>
-#include <QDir>
-#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
-#include <cstdlib>
-#include <cstring>
 #include <gtest/gtest.h>
-#include <xcb/xcb.h>
 
 using darvela::testing::Desktop;
 
@@ -27,27 +22,6 @@ QString u(const char* text) {
 
 QString build(const QString& name) {
     return QStringLiteral(DARVELA_BUILD_DIR "/") + name;
-}
-
-// Whether the window manager has taken the display.
-bool windowManagerRuns() {
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    bool runs = false;
-    if (!xcb_connection_has_error(c)) {
-        const char name[] = "_NET_SUPPORTING_WM_CHECK";
-        xcb_intern_atom_reply_t* atom =
-            xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof name - 1, name), nullptr);
-        if (atom && atom->atom != XCB_ATOM_NONE) {
-            const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-            xcb_get_property_reply_t* p = xcb_get_property_reply(
-                c, xcb_get_property(c, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
-            runs = p && xcb_get_property_value_length(p) > 0;
-            free(p);
-        }
-        free(atom);
-    }
-    xcb_disconnect(c);
-    return runs;
 }
 
 // The name of the window that has the keyboard.
@@ -86,31 +60,13 @@ protected:
         qputenv("DISPLAY", ":" + number.trimmed());
         openbox_.start(QStringLiteral("openbox"), {});
         ASSERT_TRUE(openbox_.waitForStarted(10000));
-        while (!windowManagerRuns() && !deadline.hasExpired())
+        while (!Desktop::windowManagerRuns() && !deadline.hasExpired())
             QThread::msleep(100);
-        ASSERT_TRUE(windowManagerRuns()) << "openbox did not start";
+        ASSERT_TRUE(Desktop::windowManagerRuns()) << "openbox did not start";
 
         data_ = dir_.filePath(QStringLiteral("TRZ_Bases"));
-        QProcess create;
-        create.start(
-            build(QStringLiteral("darvela-data")),
-            {QStringLiteral("create"), QStringLiteral(DARVELA_SOURCE_DIR "/data/sample"), data_});
-        ASSERT_TRUE(create.waitForFinished(60000));
-        ASSERT_EQ(create.exitCode(), 0) << create.readAllStandardError().toStdString();
-
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        for (const char* sub : {"home", "config", "runtime"}) {
-            ASSERT_TRUE(QDir().mkpath(dir_.filePath(QString::fromLatin1(sub))));
-        }
-        env.insert(QStringLiteral("HOME"), dir_.filePath(QStringLiteral("home")));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_.filePath(QStringLiteral("config")));
-        const QString runtime = dir_.filePath(QStringLiteral("runtime"));
-        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-        program_.setProcessEnvironment(env);
-        program_.start(build(QStringLiteral("darvela")), {QStringLiteral("/DIR:") + data_});
-        ASSERT_TRUE(program_.waitForStarted(10000));
+        ASSERT_NO_FATAL_FAILURE(darvela::testing::createSampleBases(data_));
+        ASSERT_NO_FATAL_FAILURE(darvela::testing::startProgram(program_, dir_.path(), data_));
     }
 
     void TearDown() override {
@@ -161,11 +117,7 @@ protected:
     }
 
     void answer(const QString& titlePattern) {
-        const unsigned long box = Desktop::waitWindow(titlePattern, QDeadlineTimer(60000));
-        ASSERT_NE(box, 0u) << "no window " << titlePattern.toStdString();
-        Desktop::focus(box);
-        Desktop::key(QStringLiteral("Return"));
-        ASSERT_TRUE(Desktop::waitGone(box, QDeadlineTimer(20000)));
+        Desktop::answer(titlePattern, QDeadlineTimer(60000));
     }
 
     QTemporaryDir dir_;

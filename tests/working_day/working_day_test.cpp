@@ -8,7 +8,6 @@
 
 #include <QDate>
 #include <QDir>
-#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -94,15 +93,7 @@ protected:
         data_ = dir_.filePath(QStringLiteral("TRZ_Bases"));
         cards_ = dir_.filePath(QStringLiteral("cards"));
         ASSERT_TRUE(QDir().mkpath(cards_));
-        for (const char* sub : {"home", "config", "runtime"})
-            ASSERT_TRUE(QDir().mkpath(dir_.filePath(QString::fromLatin1(sub))));
-
-        QProcess create;
-        create.start(
-            build(QStringLiteral("darvela-data")),
-            {QStringLiteral("create"), QStringLiteral(DARVELA_SOURCE_DIR "/data/sample"), data_});
-        ASSERT_TRUE(create.waitForFinished(60000));
-        ASSERT_EQ(create.exitCode(), 0) << create.readAllStandardError().toStdString();
+        ASSERT_NO_FATAL_FAILURE(darvela::testing::createSampleBases(data_));
     }
 
     void TearDown() override {
@@ -123,29 +114,10 @@ protected:
         return QStringLiteral(DARVELA_BUILD_DIR "/") + name;
     }
 
-    void start() {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        // The program draws on the display; settings and profile of its own.
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        env.insert(QStringLiteral("HOME"), dir_.filePath(QStringLiteral("home")));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_.filePath(QStringLiteral("config")));
-        // The single-copy lock lives there: another copy elsewhere must not ask this one.
-        const QString runtime = dir_.filePath(QStringLiteral("runtime"));
-        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-        program_.setProcessEnvironment(env);
-        program_.start(build(QStringLiteral("darvela")), {QStringLiteral("/DIR:") + data_});
-        ASSERT_TRUE(program_.waitForStarted(10000));
-    }
+    void start() { darvela::testing::startProgram(program_, dir_.path(), data_); }
 
-    // A message box with that title (the title as the window names itself to X, without the
-    // program's name): answered by Enter once it has the keyboard.
     void answer(const QString& titlePattern) {
-        const unsigned long box = Desktop::waitWindow(titlePattern, QDeadlineTimer(120000));
-        ASSERT_NE(box, 0u) << "no window " << titlePattern.toStdString();
-        Desktop::focus(box);
-        Desktop::key(QStringLiteral("Return"));
-        ASSERT_TRUE(Desktop::waitGone(box, QDeadlineTimer(20000)));
+        Desktop::answer(titlePattern, QDeadlineTimer(120000));
     }
 
     QString base(const char* name) const {
