@@ -12,9 +12,7 @@ namespace darvela::data {
 
 // A file that two bases read (the main source's, for an additional base) is told of once.
 void Problems::add(const QString& file, int line, const QString& what) {
-    const QString problem = QStringLiteral("%1:%2: %3").arg(file).arg(line).arg(what);
-    if (!list_.contains(problem))
-        list_ << problem;
+    add(QStringLiteral("%1:%2").arg(file, QString::number(line)), what);
 }
 
 void Problems::add(const QString& file, const QString& what) {
