@@ -1,5 +1,6 @@
 #include "core/value_codec.h"
 
+#include "core/keys.h"
 #include "platform/error.h"
 #include "platform/text.h"
 
@@ -63,11 +64,9 @@ bool ValueCodec::readsAsElementCode(const QString& stored) const {
     const auto plain = tryDecode(stored);
     if (!plain || plain->size() < 4)
         return false;
-    const QString prefix = plain->left(3);
     bool number = false;
     plain->mid(3).toInt(&number);
-    return number && (prefix == QLatin1String("bld") || prefix == QLatin1String("pro") ||
-                      prefix == QLatin1String("pfx"));
+    return number && (keys::isBld(*plain) || keys::isProd(*plain) || keys::isPfx(*plain));
 }
 
 std::optional<int> ValueCodec::keyOfElementCodes(const QStringList& stored) {

@@ -71,13 +71,13 @@ void checkKey(const DishBase& base, const ValueCodec& codec, const QString& tabl
     if (codes.isEmpty())
         return;
     const auto key = ValueCodec::keyOfElementCodes(codes);
+    const QString group = Get_BD_Name(base, table);
     throw Error(errc::TypeMismatch,
                 QStringLiteral("Рецептуры группы «%1» базы блюд %2 не читаются ключом %3: база "
                                "закодирована другим ключом%4. Ключ задаёт настройка Code_Key "
                                "раздела Bl; впишите в неё ключ, которым закодирована база, и "
                                "запустите программу снова.")
-                    .arg(Get_BD_Name(base, table).isEmpty() ? table : Get_BD_Name(base, table),
-                         QDir::toNativeSeparators(base.db.path()))
+                    .arg(group.isEmpty() ? table : group, QDir::toNativeSeparators(base.db.path()))
                     .arg(codec.key())
                     .arg(key ? QStringLiteral(", по-видимому %1").arg(*key) : QString()));
 }

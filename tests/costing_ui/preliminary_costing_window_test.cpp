@@ -2,6 +2,7 @@
 #include "costing/kitchen.h"
 #include "costing/ui/preliminary_costing_window.h"
 #include "reference/additional_bases.h"
+#include "support/held_base.h"
 #include "support/qt_print.h"
 
 #include <QComboBox>
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QProcess>
 #include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -17,6 +17,7 @@
 
 using namespace darvela;
 using namespace darvela::costing;
+using darvela::testing::HeldBase;
 using darvela::testing::Kitchen;
 
 namespace {
@@ -403,15 +404,8 @@ TEST(PreliminaryCostingWindow, ABusyProductBaseIsOneMessageForOneEnter) {
     sampleKitchen(k);
     Context& ctx = k.start();
     Window win(ctx);
-    QProcess holder;
-    holder.start("python3", {"-c",
-                             "import sqlite3, sys\n"
-                             "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
-                             "c.execute('BEGIN EXCLUSIVE')\n"
-                             "print('held', flush=True)\n"
-                             "sys.stdin.read()\n",
-                             k.base("db011.mdb")});
-    ASSERT_TRUE(holder.waitForReadyRead(10000));
+    HeldBase holder(k.base("db011.mdb"));
+    ASSERT_TRUE(holder.held());
 
     k.prompts.expectMessage("База занята другой программой");
     win.base(0)->setExpanded(true);
@@ -421,6 +415,5 @@ TEST(PreliminaryCostingWindow, ABusyProductBaseIsOneMessageForOneEnter) {
     k.prompts.verifyDone();
     EXPECT_EQ(k.prompts.shown.size(), 1);
     EXPECT_EQ(win.grid->rowCount(), 0);
-    holder.closeWriteChannel();
-    EXPECT_TRUE(holder.waitForFinished(10000));
+    EXPECT_TRUE(holder.release());
 }

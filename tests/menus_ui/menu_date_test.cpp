@@ -17,18 +17,39 @@ namespace {
 
 const QDateTime Now(QDate(2026, 12, 21), QTime(10, 0));
 
-} // namespace
+QDate d(const char* text) {
+    return QDate::fromString(QString::fromLatin1(text), QStringLiteral("dd.MM.yyyy"));
+}
 
-TEST(MenuDate, ADateTypedWithDotsOrWithoutIsTakenWholeWhicheverWayTheFocusCame) {
+// Types as the clerk does, the comma with Shift as a Russian keyboard gives it.
+void typeDate(const std::string& typed) {
+    for (const char ch : typed)
+        QTest::keyClick(QApplication::focusWidget(), ch,
+                        ch == ',' ? Qt::ShiftModifier : Qt::NoModifier);
+}
+
+// The menu window shown and active, with its date box and the point box before it.
+struct DateWindow {
     MenuKitchen kitchen;
     Context& ctx = kitchen.startWithIndexes();
     MenuWindow w{ctx, {}, [] { return Now; }};
-    w.resize(1000, 600);
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    w.activateWindow();
-    auto* date = w.findChild<QDateEdit*>(QStringLiteral("dtpDate"));
-    auto* cboReal = w.findChild<QComboBox*>(QStringLiteral("cboReal"));
+    QDateEdit* date = w.findChild<QDateEdit*>(QStringLiteral("dtpDate"));
+    QComboBox* cboReal = w.findChild<QComboBox*>(QStringLiteral("cboReal"));
+
+    DateWindow() {
+        w.resize(1000, 600);
+        w.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+        w.activateWindow();
+    }
+};
+
+} // namespace
+
+TEST(MenuDate, ADateTypedWithDotsOrWithoutIsTakenWholeWhicheverWayTheFocusCame) {
+    DateWindow t;
+    QDateEdit* date = t.date;
+    QComboBox* cboReal = t.cboReal;
 
     const struct {
         const char* typed;
@@ -50,41 +71,18 @@ TEST(MenuDate, ADateTypedWithDotsOrWithoutIsTakenWholeWhicheverWayTheFocusCame) 
                 date->setFocus(Qt::TabFocusReason);
             }
             ASSERT_TRUE(date->hasFocus());
-            // A Russian keyboard gives the comma with Shift.
-            for (const char ch : std::string(c.typed))
-                QTest::keyClick(QApplication::focusWidget(), ch,
-                                ch == ',' ? Qt::ShiftModifier : Qt::NoModifier);
+            typeDate(c.typed);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             EXPECT_EQ(date->date(), c.date);
         }
     }
 }
 
-namespace {
-
-QDate d(const char* text) {
-    return QDate::fromString(QString::fromLatin1(text), QStringLiteral("dd.MM.yyyy"));
-}
-
-// Types as the clerk does, the comma with Shift as a Russian keyboard gives it.
-void typeDate(const std::string& typed) {
-    for (const char ch : typed)
-        QTest::keyClick(QApplication::focusWidget(), ch,
-                        ch == ',' ? Qt::ShiftModifier : Qt::NoModifier);
-}
-
-} // namespace
-
 TEST(MenuDate, AWholeDateIsTakenWholeFromAnyDateShownAndOneThatDoesNotExistIsRefused) {
-    MenuKitchen kitchen;
-    Context& ctx = kitchen.startWithIndexes();
-    MenuWindow w{ctx, {}, [] { return Now; }};
-    w.resize(1000, 600);
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    w.activateWindow();
-    auto* date = w.findChild<QDateEdit*>(QStringLiteral("dtpDate"));
-    auto* cboReal = w.findChild<QComboBox*>(QStringLiteral("cboReal"));
+    DateWindow t;
+    auto& kitchen = t.kitchen;
+    QDateEdit* date = t.date;
+    QComboBox* cboReal = t.cboReal;
     // By Tab, as the clerk comes to the box.
     const auto enter = [&](const char* shown) {
         cboReal->setFocus();
@@ -147,14 +145,10 @@ TEST(MenuDate, AWholeDateIsTakenWholeFromAnyDateShownAndOneThatDoesNotExistIsRef
 }
 
 TEST(MenuDate, APartTypedAloneKeepsTheOtherPartsShownAndIsCheckedWithThem) {
-    MenuKitchen kitchen;
-    Context& ctx = kitchen.startWithIndexes();
-    MenuWindow w{ctx, {}, [] { return Now; }};
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    w.activateWindow();
-    auto* date = w.findChild<QDateEdit*>(QStringLiteral("dtpDate"));
-    auto* cboReal = w.findChild<QComboBox*>(QStringLiteral("cboReal"));
+    DateWindow t;
+    auto& kitchen = t.kitchen;
+    QDateEdit* date = t.date;
+    QComboBox* cboReal = t.cboReal;
 
     const struct {
         const char* shown;
@@ -216,13 +210,8 @@ TEST(MenuDate, APartTypedAloneKeepsTheOtherPartsShownAndIsCheckedWithThem) {
 }
 
 TEST(MenuDate, F4AndAltDownOpenTheCalendarWhoseKeysPickTheDate) {
-    MenuKitchen kitchen;
-    Context& ctx = kitchen.startWithIndexes();
-    MenuWindow w{ctx, {}, [] { return Now; }};
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    w.activateWindow();
-    auto* date = w.findChild<QDateEdit*>(QStringLiteral("dtpDate"));
+    DateWindow t;
+    QDateEdit* date = t.date;
 
     const struct {
         Qt::Key key;

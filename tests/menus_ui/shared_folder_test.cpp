@@ -4,10 +4,10 @@
 #include "menus/ui/dish_tree.h"
 #include "menus/ui/menu_tree.h"
 #include "menus/ui/menu_window.h"
+#include "support/held_base.h"
 
 #include <QAction>
 #include <QMenu>
-#include <QProcess>
 #include <QTest>
 #include <QToolButton>
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -17,6 +17,7 @@
 
 using namespace darvela;
 using namespace darvela::menus;
+using darvela::testing::HeldBase;
 using darvela::testing::MenuKitchen;
 
 namespace {
@@ -103,18 +104,8 @@ TEST(SharedFolder, ABusyProductBaseIsOneMessageAndAddsNothingHalfRead) {
     Context& ctx = k.startWithIndexes();
     Opened t(ctx);
 
-    QProcess holder;
-    holder.start(QStringLiteral("python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import sqlite3, sys\n"
-                                 "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
-                                 "c.execute('BEGIN EXCLUSIVE')\n"
-                                 "print('held', flush=True)\n"
-                                 "sys.stdin.read()\n"
-                                 "c.execute('ROLLBACK')\n"),
-                  k.base("db011.mdb")});
-    ASSERT_TRUE(holder.waitForReadyRead(10000));
-    ASSERT_EQ(holder.readAll().trimmed(), "held");
+    HeldBase holder(k.base("db011.mdb"));
+    ASSERT_TRUE(holder.held());
 
     k.prompts.expectMessage(QStringLiteral("База занята другой программой"));
     t.add(0, 0, 0); // Борщ, of two products
@@ -128,8 +119,7 @@ TEST(SharedFolder, ABusyProductBaseIsOneMessageAndAddsNothingHalfRead) {
     SQLite::Database costing(k.base("db101.mdb").toStdString(), SQLite::OPEN_READONLY);
     EXPECT_EQ(costing.execAndGet("SELECT count(*) FROM \"Реестр_Калькуляций\"").getInt(), 0);
 
-    holder.closeWriteChannel();
-    ASSERT_TRUE(holder.waitForFinished(10000));
+    ASSERT_TRUE(holder.release());
     t.add(0, 0, 0);
     k.prompts.verifyDone();
     EXPECT_EQ(t.menuRoots().value(0), QStringLiteral("Основное меню:1"));

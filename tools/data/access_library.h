@@ -3,16 +3,12 @@
 // The parts of libmdb that the Access reader shares among its files. Only the reader's own
 // sources include this: libmdb's types stay out of every other header.
 
-#include "platform/error.h"
+#include "data/access_table.h"
 
 #include <QString>
 #include <mdbtools.h>
 
 namespace darvela::data {
-
-inline Error accessFailure(const QString& text) {
-    return Error(errc::CannotConnect, text);
-}
 
 // libmdb hands out text it allocated with glib.
 QString takeLibraryText(char* s);

@@ -1,7 +1,6 @@
 #include "data/access_stored_values.h"
 
 #include "data/access_table.h"
-#include "platform/error.h"
 
 #include <QtEndian>
 #include <array>
@@ -19,10 +18,6 @@ namespace {
 
 bool is(int type, AccessType t) {
     return type == int(t);
-}
-
-Error failure(const QString& text) {
-    return Error(errc::CannotConnect, text);
 }
 
 // A decimal of up to 28 digits (words, the highest first) and its scale as the nearest double,
@@ -80,7 +75,7 @@ QString accessDateText(double value) {
         days += 1;
     }
     if (std::fabs(days) > 3e6)
-        throw failure(QStringLiteral("дата вне допустимого диапазона"));
+        throw accessFailure(QStringLiteral("дата вне допустимого диапазона"));
     const QDate date = QDate(1899, 12, 30).addDays(qint64(days));
     const QTime time = QTime(0, 0).addSecs(int(seconds));
     return date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') +
@@ -139,9 +134,9 @@ QString jet4Text(const QByteArray& stored) {
 CodePageText::CodePageText(int codePage) : codePage_(codePage == 0 ? 1251 : codePage) {
     iconv_ = iconv_open("UTF-16LE", QByteArray("CP" + QByteArray::number(codePage_)).constData());
     if (iconv_ == iconv_t(-1))
-        throw failure(QStringLiteral("кодовая страница %1, названная в заголовке файла, не "
-                                     "поддерживается")
-                          .arg(codePage_));
+        throw accessFailure(QStringLiteral("кодовая страница %1, названная в заголовке файла, не "
+                                           "поддерживается")
+                                .arg(codePage_));
 }
 
 CodePageText::~CodePageText() {

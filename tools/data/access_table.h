@@ -1,11 +1,18 @@
 #pragma once
 
+#include "platform/error.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <vector>
 
 namespace darvela::data {
+
+// A file that cannot be read as Access, or a value in it that cannot.
+inline Error accessFailure(const QString& text) {
+    return Error(errc::CannotConnect, text);
+}
 
 // The column types of an Access file, by the codes the file itself uses.
 enum class AccessType {

@@ -217,8 +217,8 @@ int runCreate(const QStringList& args, QTextStream& out, QTextStream& err) {
             err << "Предупреждение: " << where << ": " << what << "\n";
         };
         for (const auto& [file, c] : costingOutputs)
-            for (const Note& n : c->notes)
-                if (!QFileInfo::exists(file))
+            if (!QFileInfo::exists(file))
+                for (const Note& n : c->notes)
                     warn(QStringLiteral("%1:%2").arg(n.file).arg(n.line), n.what);
         // An optional file left out takes something from the kitchen, which the cook should
         // hear of for each base that is made now.

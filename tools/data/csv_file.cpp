@@ -12,9 +12,7 @@ namespace darvela::data {
 
 // A file that two bases read (the main source's, for an additional base) is told of once.
 void Problems::add(const QString& file, int line, const QString& what) {
-    const QString problem = QStringLiteral("%1:%2: %3").arg(file).arg(line).arg(what);
-    if (!list_.contains(problem))
-        list_ << problem;
+    add(QStringLiteral("%1:%2").arg(file, QString::number(line)), what);
 }
 
 void Problems::add(const QString& file, const QString& what) {
@@ -31,21 +29,21 @@ QString Problems::shown(const QString& file) const {
 }
 
 void Problems::unchecked(const QString& unread, const QString& what, const QString& file) {
-    const QString key = shown(unread) + QLatin1Char('|') + what;
-    auto it = std::find_if(unchecked_.begin(), unchecked_.end(),
-                           [&](const auto& e) { return e.first == key; });
+    const QString source = shown(unread);
+    auto it = std::find_if(unchecked_.begin(), unchecked_.end(), [&](const Unchecked& u) {
+        return u.unread == source && u.what == what;
+    });
     if (it == unchecked_.end())
-        it = unchecked_.insert(unchecked_.end(), {key, {}});
-    if (!it->second.contains(shown(file)))
-        it->second << shown(file);
+        it = unchecked_.insert(unchecked_.end(), {source, what, {}});
+    if (!it->files.contains(shown(file)))
+        it->files << shown(file);
 }
 
 QStringList Problems::uncheckedNotes() const {
     QStringList notes;
-    for (const auto& [key, files] : unchecked_)
+    for (const Unchecked& u : unchecked_)
         notes << QStringLiteral("Не проверено, пока не прочитан %1: %2 в %3.")
-                     .arg(key.section(QLatin1Char('|'), 0, 0), key.section(QLatin1Char('|'), 1),
-                          files.join(QStringLiteral(", ")));
+                     .arg(u.unread, u.what, u.files.join(QStringLiteral(", ")));
     return notes;
 }
 

@@ -28,9 +28,16 @@ public:
 private:
     QString shown(const QString& file) const;
 
+    // The files whose checks of what were left out since unread was not read.
+    struct Unchecked {
+        QString unread;
+        QString what;
+        QStringList files;
+    };
+
     QString root_;
     QStringList list_;
-    std::vector<std::pair<QString, QStringList>> unchecked_; // "unread|what" → files
+    std::vector<Unchecked> unchecked_;
 };
 
 // What makes a name differ from one that looks the same: a Latin letter among Cyrillic ones or

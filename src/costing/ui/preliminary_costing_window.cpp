@@ -215,7 +215,7 @@ void PreliminaryCostingWindow::costSelected() {
     if (!keys::isBld(keyOf(item)) || !item->parent())
         return;
     // A yield that is no number costs nothing: it would leave the recipe's own yield.
-    if (!tOut_->text().trimmed().isEmpty() && !readTypedYield(ctx_.prompts, tOut_->text()))
+    if (!readTypedYield(ctx_.prompts, tOut_->text()))
         return;
     guarded(ctx_.prompts, Module, QStringLiteral("tvBases_DblClick"), [&] {
         const std::optional<int> entry = cboReal_->currentIndex() >= 0

@@ -119,8 +119,7 @@ void MenuCommands::add() {
         if (k < 1 || k > ctx_.model.menuCount())
             return;
         // A yield that is no number costs nothing: it would leave the recipe's own yield.
-        if (!c_.txtOut->text().trimmed().isEmpty() &&
-            !readTypedYield(ctx_.prompts, c_.txtOut->text()))
+        if (!readTypedYield(ctx_.prompts, c_.txtOut->text()))
             return;
         const int had = ctx_.model.menu(k).Count();
         std::optional<int> idReal;
