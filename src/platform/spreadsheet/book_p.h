@@ -61,6 +61,8 @@ void keepTextResults(const Reference<css::sheet::XCellRangesQuery>& where, bool 
 // Every sheet's formulas, as a workbook made from a template has them.
 void keepTextResults(const Reference<css::sheet::XSpreadsheetDocument>& document);
 
+// Whether a window manager runs on the display; true without a display to ask.
+bool windowManagerRuns();
 // Asks the window manager, as a user's click on a task bar would, to give the keyboard to the
 // window of that title; nothing without a display or a window manager.
 void activateOnDesktop(const QString& title);

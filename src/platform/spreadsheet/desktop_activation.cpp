@@ -1,4 +1,4 @@
-// Asking the window manager to give a shown workbook the keyboard.
+// The window manager: whether one runs, and asking it to give a shown workbook the keyboard.
 
 #include "platform/spreadsheet/book_p.h"
 
@@ -20,20 +20,32 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name) {
     return a;
 }
 
+// Whether a window manager has taken the display.
+bool managed(xcb_connection_t* c, xcb_window_t root) {
+    xcb_get_property_reply_t* check = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, root, atom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1),
+        nullptr);
+    const bool runs = check && xcb_get_property_value_length(check) > 0;
+    free(check);
+    return runs;
+}
+
+struct ClientAtoms {
+    xcb_atom_t list, name, utf8;
+};
+
 // The managed window of that title, or 0.
-xcb_window_t managedWindow(xcb_connection_t* c, xcb_window_t root, const QByteArray& title) {
-    const xcb_atom_t list = atom(c, "_NET_CLIENT_LIST");
-    const xcb_atom_t name = atom(c, "_NET_WM_NAME");
-    const xcb_atom_t utf8 = atom(c, "UTF8_STRING");
+xcb_window_t managedWindow(xcb_connection_t* c, xcb_window_t root, const ClientAtoms& atoms,
+                           const QByteArray& title) {
     xcb_get_property_reply_t* clients = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, root, list, XCB_ATOM_WINDOW, 0, 4096), nullptr);
+        c, xcb_get_property(c, 0, root, atoms.list, XCB_ATOM_WINDOW, 0, 4096), nullptr);
     xcb_window_t found = 0;
     if (clients) {
         const auto* windows = static_cast<const xcb_window_t*>(xcb_get_property_value(clients));
         const int count = xcb_get_property_value_length(clients) / int(sizeof(xcb_window_t));
         for (int i = count - 1; i >= 0 && !found; --i) {
             xcb_get_property_reply_t* text = xcb_get_property_reply(
-                c, xcb_get_property(c, 0, windows[i], name, utf8, 0, 1024), nullptr);
+                c, xcb_get_property(c, 0, windows[i], atoms.name, atoms.utf8, 0, 1024), nullptr);
             if (text && QByteArray(static_cast<const char*>(xcb_get_property_value(text)),
                                    xcb_get_property_value_length(text)) == title)
                 found = windows[i];
@@ -53,10 +65,17 @@ void activateOnDesktop(const QString& title) {
         return;
     }
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    if (!managed(c, root)) {
+        xcb_disconnect(c); // no window manager would ever take the window
+        return;
+    }
+    const ClientAtoms atoms{atom(c, "_NET_CLIENT_LIST"), atom(c, "_NET_WM_NAME"),
+                            atom(c, "UTF8_STRING")};
+    const QByteArray name = title.toUtf8();
     // The window manager takes the window in a moment after the office shows it.
     const QDeadlineTimer deadline(2000);
     xcb_window_t window = 0;
-    while (!(window = managedWindow(c, root, title.toUtf8())) && !deadline.hasExpired())
+    while (!(window = managedWindow(c, root, atoms, name)) && !deadline.hasExpired())
         QThread::msleep(50);
     if (window) {
         // As a pager or a task bar asks it for the user: a window manager that keeps the focus
@@ -74,6 +93,16 @@ void activateOnDesktop(const QString& title) {
         free(xcb_request_check(c, sent));
     }
     xcb_disconnect(c);
+}
+
+// Whether a window manager runs on the display; true without a display to ask, where the office
+// keeps its own choice.
+bool windowManagerRuns() {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    const bool runs = xcb_connection_has_error(c) ||
+                      managed(c, xcb_setup_roots_iterator(xcb_get_setup(c)).data->root);
+    xcb_disconnect(c);
+    return runs;
 }
 
 } // namespace darvela::spreadsheet

@@ -36,8 +36,6 @@
 #include <com/sun/star/util/XCloseable.hpp>
 #include <cppuhelper/bootstrap.hxx>
 
-#include <xcb/xcb.h>
-
 #include <csignal>
 #include <cstdlib>
 #include <future>
@@ -127,31 +125,6 @@ bool documentShown(const Reference<css::frame::XModel>& model) {
         return false;
     Reference<css::awt::XWindow2> window(frame->getContainerWindow(), css::uno::UNO_QUERY);
     return window.is() && window->isVisible();
-}
-
-// Whether a window manager runs on the display. Without one the office's GTK windows keep the
-// 24 by 26 pixels of their first hints whatever size they are given; its own X11 windows take
-// the size they are given.
-bool windowManagerRuns() {
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(c)) {
-        xcb_disconnect(c);
-        return true; // no display to ask: the office keeps its own choice
-    }
-    const char name[] = "_NET_SUPPORTING_WM_CHECK";
-    xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof name - 1, name), nullptr);
-    bool runs = false;
-    if (atom && atom->atom != XCB_ATOM_NONE) {
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-        xcb_get_property_reply_t* property = xcb_get_property_reply(
-            c, xcb_get_property(c, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
-        runs = property && xcb_get_property_value_length(property) > 0;
-        free(property);
-    }
-    free(atom);
-    xcb_disconnect(c);
-    return runs;
 }
 
 // Waits while the screen repaints and timers run; the user's input waits too, so that no
@@ -271,6 +244,9 @@ struct Office::Impl {
         if (options.headless.value_or(noDisplay))
             args << QStringLiteral("--headless");
         QProcess process;
+        // Without a window manager the office's GTK windows keep the 24 by 26 pixels of their
+        // first hints whatever size they are given; its own X11 windows take the size they are
+        // given.
         if (!args.contains(QStringLiteral("--headless")) && !windowManagerRuns() &&
             qEnvironmentVariableIsEmpty("SAL_USE_VCLPLUGIN")) {
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
