@@ -51,6 +51,13 @@ pageStyleOf(const Reference<css::sheet::XSpreadsheetDocument>& document,
                                                UNO_QUERY_THROW);
 }
 
+// A4, upright or turned.
+void setA4(const Reference<css::beans::XPropertySet>& style, bool landscape) {
+    style->setPropertyValue("IsLandscape", Any(landscape));
+    style->setPropertyValue("Width", Any(sal_Int32(landscape ? 29700 : 21000)));
+    style->setPropertyValue("Height", Any(sal_Int32(landscape ? 21000 : 29700)));
+}
+
 } // namespace
 
 void carryPageStyle(const Reference<css::sheet::XSpreadsheetDocument>& sourceDocument,
@@ -111,9 +118,7 @@ void Workbook::fitToPageWidth(int sheetIndex) {
     const Sheet s = sheet(sheetIndex);
     guarded(*h->connection, [&] {
         const auto style = pageStyleOf(h->document, s.h->sheet);
-        style->setPropertyValue("IsLandscape", Any(false));
-        style->setPropertyValue("Width", Any(sal_Int32(21000)));
-        style->setPropertyValue("Height", Any(sal_Int32(29700)));
+        setA4(style, false);
         style->setPropertyValue("ScaleToPagesX", Any(sal_Int16(1)));
         style->setPropertyValue("ScaleToPagesY", Any(sal_Int16(0)));
         // What is printed is the document alone, without the sheet name and page number.
@@ -149,12 +154,8 @@ void Sheet::printOnEveryPage(std::optional<std::pair<int, int>> rows,
 }
 
 void Sheet::setLandscape(bool landscape) {
-    guarded(*h->book->connection, [&] {
-        const auto style = pageStyleOf(h->book->document, h->sheet);
-        style->setPropertyValue("IsLandscape", Any(landscape));
-        style->setPropertyValue("Width", Any(sal_Int32(landscape ? 29700 : 21000)));
-        style->setPropertyValue("Height", Any(sal_Int32(landscape ? 21000 : 29700)));
-    });
+    guarded(*h->book->connection,
+            [&] { setA4(pageStyleOf(h->book->document, h->sheet), landscape); });
 }
 
 bool Sheet::isLandscape() const {
