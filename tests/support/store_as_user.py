@@ -3,7 +3,6 @@
 # that document, as .xls with the filter "MS Excel 97", without any step of the program that
 # made it.   store_as_user.py OFFICE_PID DOCUMENT_TITLE PATH
 import sys
-import time
 
 import uno
 from com.sun.star.beans import PropertyValue
