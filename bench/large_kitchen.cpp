@@ -1,6 +1,6 @@
 #include "large_kitchen.h"
 
-#include "data/create.h"
+#include "data/sources/create.h"
 #include "platform/database.h"
 #include "platform/error.h"
 

@@ -8,7 +8,7 @@
 #include "core/instance_lock.h"
 #include "core/startup.h"
 #include "core/ui/main_window.h"
-#include "data/create.h"
+#include "data/sources/create.h"
 #include "menus/ui/dish_tree.h"
 #include "menus/ui/menu_tree.h"
 #include "menus/ui/menu_window.h"

@@ -5,7 +5,7 @@
 #include "core/startup.h"
 #include "costing/add_dish.h"
 #include "costing/kitchen.h"
-#include "data/create.h"
+#include "data/sources/create.h"
 #include "platform/settings_store.h"
 #include "support/scripted_prompts.h"
 

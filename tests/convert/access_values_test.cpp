@@ -1,6 +1,6 @@
-#include "data/access_conversion.h"
-#include "data/access_stored_values.h"
-#include "data/isolated_run.h"
+#include "data/access/access_conversion.h"
+#include "data/access/access_stored_values.h"
+#include "data/access/isolated_run.h"
 
 #include <QString>
 #include <csignal>

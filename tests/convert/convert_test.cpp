@@ -4,7 +4,7 @@
 #include "core/settings.h"
 #include "core/startup.h"
 #include "costing/preliminary_costing.h"
-#include "data/convert.h"
+#include "data/access/convert.h"
 #include "menus/menu_store.h"
 #include "platform/database.h"
 #include "platform/numbers.h"

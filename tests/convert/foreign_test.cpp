@@ -3,7 +3,7 @@
 // tests read them from the shared folder beside it and skip where it is absent.
 #include "convert/foreign_files.h"
 #include "convert/jet3_base.h"
-#include "data/convert.h"
+#include "data/access/convert.h"
 #include "platform/database.h"
 #include "support/tool_runs.h"
 

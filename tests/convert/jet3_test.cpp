@@ -1,6 +1,6 @@
 // Access 97 (Jet 3): a base written byte by byte, since none is at hand.
 #include "convert/jet3_base.h"
-#include "data/convert.h"
+#include "data/access/convert.h"
 #include "platform/database.h"
 #include "support/tool_runs.h"
 

@@ -4,7 +4,7 @@
 #include "core/instance_lock.h"
 #include "core/startup.h"
 #include "core/value_codec.h"
-#include "data/create.h"
+#include "data/sources/create.h"
 #include "platform/database.h"
 #include "platform/settings_store.h"
 #include "support/scripted_prompts.h"

@@ -1,7 +1,7 @@
 #include "statements/fixture.h"
 
 #include "core/startup.h"
-#include "data/schema.h"
+#include "data/sources/schema.h"
 #include "platform/database.h"
 #include "platform/spreadsheet/office.h"
 #include "support/test_office.h"

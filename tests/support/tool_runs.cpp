@@ -1,7 +1,7 @@
 #include "support/tool_runs.h"
 
-#include "data/convert.h"
-#include "data/create.h"
+#include "data/access/convert.h"
+#include "data/sources/create.h"
 #include "platform/database.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "data/create.h"
-#include "data/isolated_run.h"
+#include "data/access/isolated_run.h"
+#include "data/sources/create.h"
 #include "documents/write_off.h"
 #include "menus/menu_store.h"
 #include "platform/error.h"

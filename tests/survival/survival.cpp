@@ -3,7 +3,7 @@
 #include "core/startup.h"
 #include "costing/add_dish.h"
 #include "costing/dish_base.h"
-#include "data/create.h"
+#include "data/sources/create.h"
 #include "platform/error.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 // darvela-data: makes a data folder from text sources, or converts an old one.
-#include "data/convert.h"
-#include "data/create.h"
+#include "data/access/convert.h"
+#include "data/sources/create.h"
 
 #include <QCoreApplication>
 #include <QStringList>

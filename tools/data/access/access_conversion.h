@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/access_reader.h"
+#include "data/access/access_reader.h"
 
 #include <QString>
 #include <functional>

@@ -1,7 +1,7 @@
-#include "data/base_writer.h"
+#include "data/sources/base_writer.h"
 
 #include "core/value_codec.h"
-#include "data/schema.h"
+#include "data/sources/schema.h"
 #include "platform/database.h"
 #include "platform/error.h"
 

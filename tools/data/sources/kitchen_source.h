@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/composition_list.h"
-#include "data/csv_file.h"
+#include "data/sources/composition_list.h"
+#include "data/sources/csv_file.h"
 
 #include <QString>
 #include <array>

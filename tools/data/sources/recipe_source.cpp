@@ -1,6 +1,6 @@
 // The dish bases of the source: groups, recipes and the retention of cooking methods.
-#include "data/kitchen_source.h"
-#include "data/source_reader.h"
+#include "data/sources/kitchen_source.h"
+#include "data/sources/source_reader.h"
 #include "platform/error.h"
 
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "data/csv_file.h"
+#include "data/sources/csv_file.h"
 
 #include "platform/text.h"
 

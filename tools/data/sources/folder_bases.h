@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/csv_file.h"
-#include "data/kitchen_source.h"
+#include "data/sources/csv_file.h"
+#include "data/sources/kitchen_source.h"
 
 #include <QString>
 #include <optional>

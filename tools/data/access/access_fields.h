@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/access_library.h"
-#include "data/access_table.h"
+#include "data/access/access_library.h"
+#include "data/access/access_table.h"
 
 #include <QByteArray>
 #include <QVariant>

@@ -1,4 +1,4 @@
-#include "data/source_reader.h"
+#include "data/sources/source_reader.h"
 
 #include <set>
 

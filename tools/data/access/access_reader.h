@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/access_table.h"
+#include "data/access/access_table.h"
 
 #include <QString>
 #include <QStringList>

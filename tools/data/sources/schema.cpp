@@ -1,4 +1,4 @@
-#include "data/schema.h"
+#include "data/sources/schema.h"
 
 #include "core/schema_upgrade.h"
 #include "data/indexes.h"

@@ -1,4 +1,4 @@
-#include "data/folder_bases.h"
+#include "data/sources/folder_bases.h"
 
 #include "core/value_codec.h"
 #include "platform/database.h"

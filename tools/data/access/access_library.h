@@ -3,7 +3,7 @@
 // The parts of libmdb that the Access reader shares among its files. Only the reader's own
 // sources include this: libmdb's types stay out of every other header.
 
-#include "data/access_table.h"
+#include "data/access/access_table.h"
 
 #include <QString>
 #include <mdbtools.h>

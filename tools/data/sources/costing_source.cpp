@@ -1,6 +1,6 @@
 // The costing base of the source: suppliers, points of sale, units, prices and markup rules.
-#include "data/kitchen_source.h"
-#include "data/source_reader.h"
+#include "data/sources/kitchen_source.h"
+#include "data/sources/source_reader.h"
 
 namespace darvela::data {
 

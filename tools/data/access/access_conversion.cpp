@@ -1,4 +1,4 @@
-#include "data/access_conversion.h"
+#include "data/access/access_conversion.h"
 
 #include "data/indexes.h"
 #include "platform/database.h"

@@ -1,7 +1,7 @@
 // The product base of the source: products, processing variants, seasonal percentages and
 // nutrients.
-#include "data/kitchen_source.h"
-#include "data/source_reader.h"
+#include "data/sources/kitchen_source.h"
+#include "data/sources/source_reader.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
-#include "data/access_fields.h"
+#include "data/access/access_fields.h"
 
-#include "data/access_stored_values.h"
-#include "data/access_table.h"
+#include "data/access/access_stored_values.h"
+#include "data/access/access_table.h"
 
 #include <QtEndian>
 #include <cmath>

@@ -1,11 +1,11 @@
-#include "data/create.h"
+#include "data/sources/create.h"
 
 #include "core/base_paths.h"
 #include "core/instance_lock.h"
 #include "core/value_codec.h"
-#include "data/base_writer.h"
-#include "data/folder_bases.h"
-#include "data/kitchen_source.h"
+#include "data/sources/base_writer.h"
+#include "data/sources/folder_bases.h"
+#include "data/sources/kitchen_source.h"
 #include "platform/error.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
-#include "data/access_reader.h"
+#include "data/access/access_reader.h"
 
-#include "data/access_fields.h"
-#include "data/access_library.h"
-#include "data/access_stored_values.h"
+#include "data/access/access_fields.h"
+#include "data/access/access_library.h"
+#include "data/access/access_stored_values.h"
 
 #include <QFileInfo>
 #include <map>

@@ -1,7 +1,7 @@
-#include "data/convert.h"
+#include "data/access/convert.h"
 
-#include "data/access_conversion.h"
-#include "data/isolated_run.h"
+#include "data/access/access_conversion.h"
+#include "data/access/isolated_run.h"
 #include "platform/database.h"
 #include "platform/error.h"
 

@@ -1,4 +1,4 @@
-#include "data/composition_list.h"
+#include "data/sources/composition_list.h"
 
 #include "core/records.h"
 #include "platform/numbers.h"

@@ -1,6 +1,6 @@
-#include "data/access_stored_values.h"
+#include "data/access/access_stored_values.h"
 
-#include "data/access_table.h"
+#include "data/access/access_table.h"
 
 #include <QtEndian>
 #include <array>

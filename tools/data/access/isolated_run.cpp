@@ -1,4 +1,4 @@
-#include "data/isolated_run.h"
+#include "data/access/isolated_run.h"
 
 #include <QElapsedTimer>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "data/kitchen_source.h"
+#include "data/sources/kitchen_source.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "data/access_library.h"
+#include "data/access/access_library.h"
 
-#include "data/access_stored_values.h"
+#include "data/access/access_stored_values.h"
 
 #include <cstdio>
 #include <fcntl.h>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "data/composition_list.h"
-#include "data/csv_file.h"
-#include "data/kitchen_source.h"
+#include "data/sources/composition_list.h"
+#include "data/sources/csv_file.h"
+#include "data/sources/kitchen_source.h"
 #include "platform/numbers.h"
 #include "platform/text.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/kitchen_source.h"
+#include "data/sources/kitchen_source.h"
 
 #include <QString>
 
