@@ -14,6 +14,7 @@
 #include "menus/ui/yield_box.h"
 #include "platform/error.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -335,6 +336,13 @@ void MenuWindow::showEvent(QShowEvent* event) {
     frame->resize(std::max(w, least.width()), std::max(h, least.height()));
     loadMenuWindowPlacement(ctx_.settings, frame);
     bFormLoading_ = false;
+}
+
+void MenuWindow::closeEvent(QCloseEvent* event) {
+    if (commands_->confirmDiscard())
+        event->accept();
+    else
+        event->ignore();
 }
 
 void MenuWindow::resizeEvent(QResizeEvent* event) {
