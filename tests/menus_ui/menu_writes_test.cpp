@@ -219,3 +219,71 @@ TEST(MenuWrites, DishesAddedWithTheRegisterFullLoadBackWhole) {
     t.prompts().verifyDone();
     EXPECT_EQ(t.tree(), composed.mid(0, composed.size() - 2));
 }
+
+// Another copy adds a point and deletes one: the list follows when the user turns to it, and the
+// point chosen stays chosen while the list has it.
+TEST(MenuWrites, ThePointListFollowsAnotherCopyWhenTheUserTurnsToIt) {
+    Window t;
+    t.cboReal->setFocus();
+    QTest::keyClick(t.cboReal, Qt::Key_Down);
+    ASSERT_EQ(t.cboReal->currentText(), QStringLiteral("Кафе"));
+    const auto turnTo = [&] {
+        QTest::mouseClick(t.cboReal, Qt::LeftButton);
+        t.cboReal->hidePopup();
+        QStringList items;
+        for (int i = 0; i < t.cboReal->count(); ++i)
+            items << t.cboReal->itemText(i);
+        return items;
+    };
+    otherCopy(t.kitchen, "INSERT INTO dt103(ID, l1, l2) VALUES (3, 'Буфет', '12');"
+                         "DELETE FROM dt103 WHERE ID = 1");
+    EXPECT_EQ(turnTo(), QStringList({"Кафе", "Буфет"}));
+    EXPECT_EQ(t.cboReal->currentText(), QStringLiteral("Кафе"));
+    otherCopy(t.kitchen, "DELETE FROM dt103 WHERE ID = 2");
+    EXPECT_EQ(turnTo(), QStringList({"Буфет"}));
+    EXPECT_EQ(t.cboReal->currentText(), QStringLiteral("Буфет"));
+    // Омлет at Буфет's 12 %: 8 × 1,12 × 0,025 × 80 = 17,92.
+    add(t, 1, 0);
+    t.prompts().verifyDone();
+    EXPECT_NE(t.menuNode(QStringLiteral("Омлет [17,92]")), nullptr);
+}
+
+// Closing the menu window, or the program, with menus not saved asks first; No keeps them.
+TEST(MenuWrites, ClosingTheWindowOrTheProgramAsksBeforeUnsavedMenusGo) {
+    MenuKitchen kitchen;
+    Context& ctx = kitchen.startWithIndexes();
+    MainWindow main;
+    main.onCommand(Guard(ctx.prompts, QStringLiteral("mdiMain")), QStringLiteral("menu"), [&] {
+        main.openChild(QStringLiteral("frmMenu"),
+                       [&] { return new MenuWindow(ctx, {}, [] { return Now; }); });
+    });
+    main.resize(1366, 768);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    MenuWindowLink{ctx, main}.ensureOpen();
+    auto* w = main.findChild<MenuWindow*>(QStringLiteral("frmMenu"));
+    ASSERT_NE(w, nullptr);
+    auto* trvBl = w->findChild<DishTree*>(QStringLiteral("trvBl"));
+    trvBl->setCurrentItem(trvBl->topLevelItem(0)->child(1));
+    trvBl->setCurrentItem(trvBl->topLevelItem(0)->child(1)->child(0));
+    QTest::mouseClick(w->findChild<QToolButton*>(QStringLiteral("cmdAdd")), Qt::LeftButton);
+    kitchen.prompts.verifyDone();
+
+    const QString question = QStringLiteral("Активное меню удалится,\rпродолжить?");
+    kitchen.prompts.expectQuestion(question, false);
+    EXPECT_FALSE(main.close());
+    kitchen.prompts.verifyDone();
+    auto* frame = main.findChild<QMdiSubWindow*>(QStringLiteral("frmMenuFrame"));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_TRUE(frame->isVisible());
+
+    kitchen.prompts.expectQuestion(question, false);
+    EXPECT_FALSE(frame->close());
+    kitchen.prompts.verifyDone();
+    EXPECT_EQ(ctx.model.menu(1).Count(), 1);
+
+    kitchen.prompts.expectQuestion(question, true);
+    EXPECT_TRUE(main.close());
+    kitchen.prompts.verifyDone();
+}
