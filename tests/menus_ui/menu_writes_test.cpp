@@ -1,7 +1,9 @@
 // What the menu window writes: the checks that decide a write are made again inside it, while
 // another copy of the program changes the same bases; numbers typed into the corrections; menus
 // that come back as they were saved.
+#include "documents/write_off.h"
 #include "menus_ui/menu_window_fixture.h"
+#include "support/held_base.h"
 
 using namespace darvela;
 using namespace darvela::menus;
@@ -286,4 +288,47 @@ TEST(MenuWrites, ClosingTheWindowOrTheProgramAsksBeforeUnsavedMenusGo) {
     kitchen.prompts.expectQuestion(question, true);
     EXPECT_TRUE(main.close());
     kitchen.prompts.verifyDone();
+}
+
+// A write-off stores no point: one whose point another copy deleted is written off with one
+// message, and one refused by a busy base says that nothing was written off.
+TEST(MenuWrites, AWriteOffSaysOneThingWhatItWrote) {
+    MenuKitchen k;
+    k.costingSql(QStringLiteral(
+        "CREATE TABLE \"Накладные_Заголовки\"(\"Код\" INTEGER PRIMARY KEY AUTOINCREMENT, "
+        "\"Поставщик\" INTEGER, \"Дата\" DATETIME, \"Дата_Операции\" DATETIME, \"Пользователь\" "
+        "INTEGER, \"Документ\" INTEGER, \"Примечание\" TEXT);"
+        "CREATE TABLE \"Расход_Товара\"(\"Код\" INTEGER PRIMARY KEY AUTOINCREMENT, \"Код_Прод\" "
+        "INTEGER, \"Название_рецептуры\" TEXT, \"Выход\" INTEGER, \"Количество_Пор\" REAL, "
+        "\"Код_Накл\" INTEGER, \"Код_Склада\" INTEGER, \"Брутто\" REAL, \"Нетто\" REAL, \"Дата\" "
+        "DATETIME, \"Дата_Операции\" DATETIME);"));
+    Context& ctx = k.startWithIndexes();
+    MenuExports exports;
+    exports.writeOff = [&](const MenuSelection& s) {
+        documents::writeOffCommand(ctx, ctx.model, s.date);
+    };
+    MenuWindow w{ctx, exports, [] { return Now; }};
+    w.show();
+    auto* trvBl = w.findChild<DishTree*>(QStringLiteral("trvBl"));
+    trvBl->setCurrentItem(trvBl->topLevelItem(0)->child(0));
+    trvBl->setCurrentItem(trvBl->topLevelItem(0)->child(0)->child(0));
+    QTest::mouseClick(w.findChild<QToolButton*>(QStringLiteral("cmdAdd")), Qt::LeftButton);
+    auto* writeOff = w.findChild<QAction*>(QStringLiteral("AddInCalc"));
+    ASSERT_NE(writeOff, nullptr);
+
+    otherCopy(k, "DELETE FROM dt103 WHERE ID = 1");
+    k.prompts.expectInput(QStringLiteral("примечание"), QString())
+        .expectMessage(QStringLiteral("Ведомость подготовлена для списания"));
+    writeOff->trigger();
+    k.prompts.verifyDone();
+    EXPECT_EQ(count(k, "SELECT count(*) FROM \"Накладные_Заголовки\""), 1);
+
+    HeldBase holder(k.base("db101.mdb"));
+    ASSERT_TRUE(holder.held());
+    k.prompts.expectInput(QStringLiteral("примечание"), QString())
+        .expectMessage(QStringLiteral("Ведомость не списана, в учет ничего не записано."));
+    writeOff->trigger();
+    k.prompts.verifyDone();
+    ASSERT_TRUE(holder.release());
+    EXPECT_EQ(count(k, "SELECT count(*) FROM \"Накладные_Заголовки\""), 1);
 }
