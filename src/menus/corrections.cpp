@@ -270,15 +270,12 @@ bool ReCalcOut(Context& ctx, MenuModel& model, int k, int slot) {
                                               numbers::plain(old));
         if (!answer || answer->trimmed().isEmpty())
             return false;
-        // Typed as the yield box takes it: parts of plain numbers, so never below 0.
+        // Typed as the yield box takes it: parts of plain numbers, so never below 0. Any other
+        // answer is a wrong yield, as one of no value is.
         const auto typed = typedYield(*answer);
-        if (!typed) {
-            refuseTypedNumber(ctx.prompts, answer->trimmed());
-            return false;
-        }
-        const double now = *typed;
-        if (now == 0)
+        if (!typed || *typed == 0)
             return refuse();
+        const double now = *typed;
         const QString text = numbers::plain(now);
         line.out = text;
         for (clsProds& p : model.dishProds(slot)) {

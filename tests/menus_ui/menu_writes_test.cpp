@@ -150,7 +150,7 @@ TEST(MenuWrites, TheCorrectionsRefuseWhatNoNumberBoxWouldTake) {
     for (const char* answer : {"-5", "1e3", "-100/50"}) {
         t.prompts()
             .expectInput(QStringLiteral("Введите новый выход"), QString::fromUtf8(answer))
-            .expectMessage(QString());
+            .expectMessage(QStringLiteral("Ошибочный выход рецептуры!"));
         t.trvMenu->setCurrentItem(t.menuNode(QStringLiteral("Борщ")));
         QTest::keyClick(t.trvMenu, Qt::Key_Space);
         t.prompts().verifyDone();
@@ -160,7 +160,7 @@ TEST(MenuWrites, TheCorrectionsRefuseWhatNoNumberBoxWouldTake) {
         t.prompts()
             .expectInput(QStringLiteral("Введите стоимость готового изделия:"),
                          QString::fromUtf8(answer))
-            .expectMessage(QString());
+            .expectMessage(QStringLiteral("цен"));
         enterOn(t, QStringLiteral("Борщ"));
         t.prompts().verifyDone();
         EXPECT_NE(t.menuNode(QStringLiteral("Борщ [4,80] [250]")), nullptr) << answer;

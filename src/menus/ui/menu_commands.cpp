@@ -323,6 +323,8 @@ void MenuCommands::read() {
             for (int k = 1; k <= names.size(); ++k)
                 store_.ReadMenuFromBase(ctx_.model, *date, idReal, names[k - 1], k);
             bases_.composedHere();
+            // The menus loaded are those of the point they were read for.
+            bases_.composedAt({idReal, c_.cboReal->currentText()});
             changed_ = false;
             rebuild();
             c_.trvMenu->selectFirst();

@@ -74,6 +74,8 @@ bool MenuCommands::mayUseComposed() {
 void MenuCommands::markUnchanged() {
     changed_ = false;
     bases_.composedHere();
+    // Loaded for the point the report chose: the next rebuild takes it as the menus' point.
+    bases_.forgetPoint();
 }
 
 void MenuCommands::lockPointOfSale() {
