@@ -160,7 +160,7 @@ TEST(MenuWrites, TheCorrectionsRefuseWhatNoNumberBoxWouldTake) {
         t.prompts()
             .expectInput(QStringLiteral("Введите стоимость готового изделия:"),
                          QString::fromUtf8(answer))
-            .expectMessage(QStringLiteral("цен"));
+            .expectMessage(QStringLiteral("ена"));
         enterOn(t, QStringLiteral("Борщ"));
         t.prompts().verifyDone();
         EXPECT_NE(t.menuNode(QStringLiteral("Борщ [4,80] [250]")), nullptr) << answer;
