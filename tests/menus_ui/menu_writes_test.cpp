@@ -156,14 +156,19 @@ TEST(MenuWrites, TheCorrectionsRefuseWhatNoNumberBoxWouldTake) {
         t.prompts().verifyDone();
         EXPECT_NE(t.menuNode(QStringLiteral("Борщ [4,80] [250]")), nullptr) << answer;
     }
-    for (const char* answer : {"-5", "2e1"}) {
+    const struct {
+        const char* answer;
+        const char* message;
+    } salePrices[] = {{"-5", "Не допускается отрицательное значение цены"},
+                      {"2e1", "Цена может быть указана только числом!"}};
+    for (const auto& c : salePrices) {
         t.prompts()
             .expectInput(QStringLiteral("Введите стоимость готового изделия:"),
-                         QString::fromUtf8(answer))
-            .expectMessage(QStringLiteral("ена"));
+                         QString::fromUtf8(c.answer))
+            .expectMessage(QString::fromUtf8(c.message));
         enterOn(t, QStringLiteral("Борщ"));
         t.prompts().verifyDone();
-        EXPECT_NE(t.menuNode(QStringLiteral("Борщ [4,80] [250]")), nullptr) << answer;
+        EXPECT_NE(t.menuNode(QStringLiteral("Борщ [4,80] [250]")), nullptr) << c.answer;
     }
 
     // A number as a box takes it: a point for the comma. 2,4 × 36 / 30 = 2,88.
