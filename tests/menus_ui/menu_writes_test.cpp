@@ -246,6 +246,10 @@ TEST(MenuWrites, ThePointListFollowsAnotherCopyWhenTheUserTurnsToIt) {
                          "DELETE FROM dt103 WHERE ID = 1");
     EXPECT_EQ(turnTo(), QStringList({"Кафе", "Буфет"}));
     EXPECT_EQ(t.cboReal->currentText(), QStringLiteral("Кафе"));
+    // Renamed, it is still the point chosen.
+    otherCopy(t.kitchen, "UPDATE dt103 SET l1 = 'Кафе у входа' WHERE ID = 2");
+    EXPECT_EQ(turnTo(), QStringList({"Кафе у входа", "Буфет"}));
+    EXPECT_EQ(t.cboReal->currentText(), QStringLiteral("Кафе у входа"));
     otherCopy(t.kitchen, "DELETE FROM dt103 WHERE ID = 2");
     EXPECT_EQ(turnTo(), QStringList({"Буфет"}));
     EXPECT_EQ(t.cboReal->currentText(), QStringLiteral("Буфет"));

@@ -122,6 +122,9 @@ void MenuCommands::fillPointsOfSale(bool tellEmpty) {
     run("Load_Real_List", [&] {
         const int hadId = c_.cboReal->currentIndex() < 0 ? -1 : c_.cboReal->currentData().toInt();
         const QString hadName = c_.cboReal->currentText();
+        // On the same base an ID is the same point, renamed or not; another base may give the
+        // ID to another point, so there the name must agree too.
+        const bool sameBase = !bases_.pointsSwitched();
         bases_.pointsHere();
         const auto points = costing::Load_Real_List(ctx_, tellEmpty);
         const QSignalBlocker block(c_.cboReal);
@@ -130,7 +133,8 @@ void MenuCommands::fillPointsOfSale(bool tellEmpty) {
             c_.cboReal->addItem(p.name, p.ID);
         const auto byId = [&](int id, const QString& name) {
             for (int i = 0; i < c_.cboReal->count(); ++i)
-                if (c_.cboReal->itemData(i).toInt() == id && c_.cboReal->itemText(i) == name)
+                if (c_.cboReal->itemData(i).toInt() == id &&
+                    (sameBase || c_.cboReal->itemText(i) == name))
                     return i;
             return -1;
         };
