@@ -154,12 +154,20 @@ bool Price_Prod_Correct(Context& ctx, MenuModel& model, int n, int i, int idReal
             if (!costing::pointExists(db, p.tbReal, idReal))
                 changedMeanwhile(QStringLiteral("Точка реализации удалена другой копией "
                                                 "программы."));
-            if (db.query(QStringLiteral("SELECT rowid FROM %1 WHERE rowid = ? AND KodProd = ?")
-                             .arg(q(p.tbProdCalc)),
-                         {priceRow, kod})
-                    .empty())
+            const Rows rowNow = db.query(
+                QStringLiteral("SELECT Price, Nac, EdI FROM %1 WHERE rowid = ? AND KodProd = ?")
+                    .arg(q(p.tbProdCalc)),
+                {priceRow, kod});
+            if (rowNow.empty())
                 changedMeanwhile(QStringLiteral("Строка цены продукта удалена другой копией "
                                                 "программы."));
+            // The price offered and the markup worked out rest on the row as it was read.
+            for (const char* c : {"Price", "Nac", "EdI"}) {
+                const QString column = QString::fromLatin1(c);
+                if (rowNow.front().value(column) != row.value(column))
+                    changedMeanwhile(QStringLiteral("Цена продукта изменена другой копией "
+                                                    "программы."));
+            }
             const Rows rule = db.query(
                 QStringLiteral("SELECT rowid AS r FROM %1 WHERE ID_Real = ? AND KodProd = ? "
                                "ORDER BY rowid LIMIT 1")

@@ -105,6 +105,7 @@ TEST(MenuWrites, APriceCorrectionChecksThePointAndThePriceRowInsideItsWrite) {
         {"point", "DELETE FROM dt103 WHERE ID = 1"},
         // Картофель costs 30 at Столовая, its row's own price: the row itself would change.
         {"price row", "DELETE FROM dt102 WHERE KodProd = 2"},
+        {"price", "UPDATE dt102 SET Price = 33 WHERE KodProd = 2"},
     };
     for (const auto& c : cases) {
         Window t;
