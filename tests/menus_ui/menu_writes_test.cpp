@@ -300,8 +300,8 @@ TEST(MenuWrites, ClosingTheWindowOrTheProgramAsksBeforeUnsavedMenusGo) {
     kitchen.prompts.verifyDone();
 }
 
-// A write-off stores no point: one whose point another copy deleted is written off with one
-// message, and one refused by a busy base says that nothing was written off.
+// A write-off whose point another copy deleted says so and writes nothing off; one refused by a
+// busy base says that nothing was written off.
 TEST(MenuWrites, AWriteOffSaysOneThingWhatItWrote) {
     MenuKitchen k;
     k.costingSql(QStringLiteral(
@@ -326,19 +326,19 @@ TEST(MenuWrites, AWriteOffSaysOneThingWhatItWrote) {
     auto* writeOff = w.findChild<QAction*>(QStringLiteral("AddInCalc"));
     ASSERT_NE(writeOff, nullptr);
 
-    otherCopy(k, "DELETE FROM dt103 WHERE ID = 1");
-    k.prompts.expectInput(QStringLiteral("примечание"), QString())
-        .expectMessage(QStringLiteral("Ведомость подготовлена для списания"));
-    writeOff->trigger();
-    k.prompts.verifyDone();
-    EXPECT_EQ(count(k, "SELECT count(*) FROM \"Накладные_Заголовки\""), 1);
+    {
+        HeldBase holder(k.base("db101.mdb"));
+        ASSERT_TRUE(holder.held());
+        k.prompts.expectMessage(QStringLiteral("Ведомость не списана, в учет ничего не записано."));
+        writeOff->trigger();
+        k.prompts.verifyDone();
+        EXPECT_TRUE(k.prompts.shown.last().contains(QStringLiteral("База занята")));
+        ASSERT_TRUE(holder.release());
+    }
 
-    HeldBase holder(k.base("db101.mdb"));
-    ASSERT_TRUE(holder.held());
-    k.prompts.expectInput(QStringLiteral("примечание"), QString())
-        .expectMessage(QStringLiteral("Ведомость не списана, в учет ничего не записано."));
+    otherCopy(k, "DELETE FROM dt103 WHERE ID = 1");
+    k.prompts.expectMessage(QStringLiteral("Ошибка, точка реализации отсутствует в списке"));
     writeOff->trigger();
     k.prompts.verifyDone();
-    ASSERT_TRUE(holder.release());
-    EXPECT_EQ(count(k, "SELECT count(*) FROM \"Накладные_Заголовки\""), 1);
+    EXPECT_EQ(count(k, "SELECT count(*) FROM \"Накладные_Заголовки\""), 0);
 }

@@ -108,14 +108,8 @@ int MenuCommands::pointOfSale() {
 
 MenuSelection MenuCommands::selection() {
     const QTreeWidgetItem* item = c_.trvMenu->currentItem();
-    // No export stores the point, so none is refused for a point gone or a base busy: the
-    // point is named as chosen, and not looked up.
-    const auto& composed = bases_.composedPoint();
-    const int idReal = composed && ctx_.model.anyDish() ? composed->id
-                       : c_.cboReal->currentIndex() < 0 ? -1
-                                                        : c_.cboReal->currentData().toInt();
-    return MenuSelection{c_.dtpDate->date(), idReal, MenuTree::keyOf(item), MenuTree::menuOf(item),
-                         MenuTree::slotOf(item)};
+    return MenuSelection{c_.dtpDate->date(), pointOfSale(), MenuTree::keyOf(item),
+                         MenuTree::menuOf(item), MenuTree::slotOf(item)};
 }
 
 void MenuCommands::fillPointsOfSale(bool tellEmpty) {
