@@ -358,8 +358,7 @@ CostingCard::Outcome CostingCard::Preview_Calc(int lngBl, const QDate& datDate, 
     double dNDS = 0;
     step([&] {
         vat = whole(QStringLiteral("bNDS"), calc("bNDS", "0")) == 1;
-        const auto d = numbers::parse(context_.settings.percent(
-            Settings::Calc, QStringLiteral("dNDS"), QStringLiteral("18")));
+        const auto d = numbers::parse(context_.settings.priced(priceSettings::dNDS));
         dNDS = d.value_or(0);
     });
     if (vat && dNDS != 0) {
