@@ -211,9 +211,9 @@ TEST(CostingCard, ASettingBeyondSenseIsToldOnceAndTheCardUsesItsDefault) {
         k.prompts.expectMessage(u(c.told));
         for (int card = 0; card < 2; ++card) {
             QString noFolder;
-            const auto out = CostingCard(k.context, k.excel)
-                                 .Preview_Calc(list, QDate(2024, 3, 5), 0, QString(), false,
-                                               noFolder);
+            const auto out =
+                CostingCard(k.context, k.excel)
+                    .Preview_Calc(list, QDate(2024, 3, 5), 0, QString(), false, noFolder);
             k.prompts.verifyDone(); // told at the first card only
             ASSERT_TRUE(out.book);
             EXPECT_EQ(out.errors, 0);
