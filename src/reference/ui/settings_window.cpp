@@ -43,7 +43,7 @@ QLineEdit* numberBox(const QString& name, QWidget* parent) {
     e->setObjectName(name);
     e->setAlignment(Qt::AlignRight);
     takeNumbers(e, NumberValidator::Kind::Plain);
-    e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("00000,00")) + 16);
+    e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("00000,00")) + 16);
     return e;
 }
 
@@ -196,10 +196,10 @@ SettingsWindow::SettingsWindow(Context& ctx, QWidget* parent) : QWidget(parent),
     markupRow->addWidget(GlobalNac_);
     markupRow->addWidget(upDown);
     markupRow->addWidget(new QLabel(QStringLiteral("%"), this));
-    markupRow->addWidget(markup_->range());
     markupRow->addStretch();
     auto* side = new QVBoxLayout;
     side->addLayout(markupRow);
+    side->addWidget(markup_->range(), 0, Qt::AlignRight); // under the box, where there is room
     side->addSpacing(8);
     side->addWidget(chkReCalc);
     side->addWidget(cEDI_);
