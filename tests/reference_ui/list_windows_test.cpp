@@ -289,8 +289,8 @@ TEST(PointsOfSaleWindow, ABaseReadOnlyAtStartUpIsToldAndWritableOnceTheFileIs) {
 }
 
 // A double click on a point while another process holds the base: the point cannot be read,
-// which is said once, and no rename box opens for it. Once the base is free the double click
-// renames as ever.
+// which is said once, and no rename box opens for it; Delete asks nothing either. Once the base
+// is free the double click renames as ever.
 TEST(PointsOfSaleWindow, ADoubleClickOnABusyBaseOpensNoRenameBox) {
     ReferenceKitchen k;
     k.costingSql("INSERT INTO dt103(ID, l1, l2) VALUES (1, 'Столовая', '10'), (2, 'Буфет', '');");
@@ -313,7 +313,11 @@ TEST(PointsOfSaleWindow, ADoubleClickOnABusyBaseOpensNoRenameBox) {
             doubleClick(row);
             k.prompts.verifyDone();
         }
-        EXPECT_EQ(k.prompts.shown.size(), 2);
+        // Nor is deleting it asked about.
+        k.prompts.expectMessage("База занята другой программой");
+        QTest::keyClick(list, Qt::Key_Delete);
+        k.prompts.verifyDone();
+        EXPECT_EQ(k.prompts.shown.size(), 3);
         EXPECT_TRUE(holder.release());
     }
     k.prompts.expectInput("Введите новое название:", QStringLiteral("Буфет у входа"));

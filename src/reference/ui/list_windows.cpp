@@ -166,12 +166,14 @@ void PointsOfSaleWindow::deletePoint() {
     QListWidgetItem* item = lReal_->currentItem();
     if (!item || !item->isSelected())
         return;
-    if (!run("lReal_KeyDown", [&] { table_.checkBase(); }))
+    const int id = item->data(Qt::UserRole).toInt();
+    // Nothing is asked about a point that cannot be read, is gone, or is of a base switched
+    // away.
+    if (!run("lReal_KeyDown", [&] { table_.checkPoint(id); }))
         return;
     if (!ctx_.prompts.question(QStringLiteral("Удалить - '") + item->text() + QStringLiteral("' ?"),
                                Prompts::Icon::Question, QStringLiteral("Дарвела")))
         return;
-    const int id = item->data(Qt::UserRole).toInt();
     if (!run("lReal_KeyDown", [&] { table_.remove(id); }))
         return;
     const QSignalBlocker block(lReal_);
