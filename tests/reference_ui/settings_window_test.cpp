@@ -303,18 +303,26 @@ TEST(SettingsWindow, ARefusedNumberLeavesTheStoredValueAndEscapeBringsItBack) {
         QTest::mouseClick(box, Qt::LeftButton);
         QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(box, QString::fromUtf8(c.typed));
-        if (c.message)
+        auto fileHolds = [&] {
+            const SettingsStore file(k.config.filePath(QStringLiteral("settings.json")));
+            return file.contains(QStringLiteral("Calc"), QString::fromLatin1(c.box))
+                       ? std::optional<QString>(
+                             file.get(QStringLiteral("Calc"), QString::fromLatin1(c.box)))
+                       : std::nullopt;
+        };
+        const std::optional<QString> stored =
+            c.stored ? std::optional<QString>(QString::fromUtf8(c.stored)) : std::nullopt;
+        // While the box shows a refused text, the file holds what it held before.
+        if (c.message) {
+            EXPECT_EQ(fileHolds(), stored);
             k.prompts.expectMessage(QString::fromUtf8(c.message));
+        }
         QTest::keyClick(box, Qt::Key(c.key));
         QCoreApplication::processEvents();
         k.prompts.verifyDone();
         EXPECT_EQ(box->text(), QString::fromUtf8(c.shown));
 
-        const SettingsStore file(k.config.filePath(QStringLiteral("settings.json")));
-        EXPECT_EQ(file.contains(QStringLiteral("Calc"), QString::fromLatin1(c.box)),
-                  c.stored != nullptr);
-        EXPECT_EQ(file.get(QStringLiteral("Calc"), QString::fromLatin1(c.box)),
-                  QString::fromUtf8(c.stored ? c.stored : ""));
+        EXPECT_EQ(fileHolds(), stored);
     }
 }
 

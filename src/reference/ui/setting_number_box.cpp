@@ -60,8 +60,12 @@ void SettingNumberBox::changed(const QString& text) {
     colours.setColor(QPalette::WindowText,
                      refused ? QColor(Qt::red) : box_->palette().color(QPalette::WindowText));
     range_->setPalette(colours);
-    if (storing_ && acceptable(text))
+    if (!storing_)
+        return;
+    if (acceptable(text))
         ctx_.settings.Save_Reg(Settings::Calc, QString::fromLatin1(setting_.key), text);
+    else
+        bringBack(false); // what was stored on the way to this text goes again
 }
 
 void SettingNumberBox::bringBack(bool show) {
