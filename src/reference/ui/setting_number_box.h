@@ -20,9 +20,9 @@ namespace reference {
 // A number box of the settings window (the global markup, the VAT rate). Every change that
 // is a number within the setting's range is stored at once, as every control of the window
 // stores itself; any other text is not, and the label beside the box, which tells the range,
-// says so as it is typed. A refused text never stays in the settings file: leaving the box
-// with it, or the window losing it, gives the file back what it held when the box took the
-// focus, and so does Escape, which shows that value again.
+// says so as it is typed. A refused text never stays in the settings file: as soon as the box
+// shows one, the file holds again what it held when the box took the focus, whatever was
+// stored on the way; Escape brings that value back into the box as well.
 class SettingNumberBox : public QObject {
     Q_OBJECT
 public:
