@@ -22,7 +22,8 @@ QString rangeText(const PriceSetting& s) {
            numbers::plain(s.most) + u' ' + QString::fromUtf8(s.unit);
 }
 
-// A focus that leaves with the window, or for a popup, comes back to the box.
+// A focus that leaves with the window, or for a popup, comes back to the box: the box is not
+// left, and a refused text in it is not told yet.
 bool passing(const QEvent* event) {
     const auto reason = static_cast<const QFocusEvent*>(event)->reason();
     return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
@@ -84,11 +85,6 @@ void SettingNumberBox::bringBack(bool show) {
     storing_ = was;
 }
 
-void SettingNumberBox::settle() {
-    if (!acceptable(box_->text()))
-        bringBack(false);
-}
-
 void SettingNumberBox::detach() {
     box_->removeEventFilter(this);
 }
@@ -102,7 +98,9 @@ void SettingNumberBox::left() {
             box_->setText(two);
         return;
     }
-    bringBack(!keepsRefused_);
+    // The file holds its earlier value already; the box shows it, or keeps what was typed.
+    if (!keepsRefused_)
+        bringBack(true);
     const bool number = numbers::parse(text).has_value();
     if (number)
         ctx_.prompts.message(QStringLiteral("«") + text +
@@ -136,12 +134,8 @@ bool SettingNumberBox::eventFilter(QObject* watched, QEvent* event) {
         }
         break;
     case QEvent::FocusOut:
-        guard_.run(key + QStringLiteral("_LostFocus"), [&] {
-            if (passing(event))
-                settle();
-            else
-                left();
-        });
+        if (!passing(event))
+            guard_.run(key + QStringLiteral("_LostFocus"), [&] { left(); });
         break;
     case QEvent::KeyPress:
         if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {

@@ -35,10 +35,6 @@ public:
 
     QLineEdit* box() const { return box_; }
     QLabel* range() const { return range_; }
-    // A programmatic change of the box is stored only while this is on.
-    void setStoring(bool on) { storing_ = on; }
-    // The refused text of a window being closed goes the way a left box's does, silently.
-    void settle();
     // Before the box is destroyed: it is watched no more.
     void detach();
 
@@ -58,7 +54,7 @@ private:
     QLabel* range_;
     std::function<QString()> shown_;
     bool keepsRefused_;
-    bool storing_ = false;
+    bool storing_ = true; // off while the file's value is shown again
     // Once the box took the focus: the file's value then, nothing when it held no value.
     std::optional<std::optional<QString>> atFocus_;
 };

@@ -233,8 +233,6 @@ SettingsWindow::SettingsWindow(Context& ctx, QWidget* parent) : QWidget(parent),
     layout->addLayout(options);
 
     bLoading_ = false;
-    markup_->setStoring(true);
-    vat_->setStoring(true);
     // Ticked unless the setting is exactly "True"; a ticked box stores "False" at once.
     if (ctx_.settings.Get_Reg(Settings::Calc, QStringLiteral("boolProcUseInBase"),
                               QStringLiteral("True")) != QLatin1String("True")) {
@@ -400,15 +398,6 @@ void SettingsWindow::stepMarkup(int delta) {
     GlobalNac_->setFocus(Qt::OtherFocusReason);
     GlobalNac_->setText(QString::number(whole));
     GlobalNac_->selectAll();
-}
-
-void SettingsWindow::hideEvent(QHideEvent* event) {
-    // A refused text left in a box goes with the window; the file keeps what it held.
-    guarded(ctx_.prompts, QStringLiteral("frmFeat"), QStringLiteral("Form_Unload"), [this] {
-        markup_->settle();
-        vat_->settle();
-    });
-    QWidget::hideEvent(event);
 }
 
 SettingsWindow::~SettingsWindow() {
