@@ -126,7 +126,7 @@ bool SettingNumberBox::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::FocusIn:
         QMetaObject::invokeMethod(box_, &QLineEdit::selectAll, Qt::QueuedConnection);
         // A focus coming back with the window finds the file as the box left it.
-        if (!passing(event)) {
+        if (!passing(event) || !atFocus_) {
             const QString stored = ctx_.settings.Get_Reg(Settings::Calc, key, QString());
             atFocus_.emplace(ctx_.store.contains(QStringLiteral("Calc"), key)
                                  ? std::optional<QString>(stored)
