@@ -307,11 +307,14 @@ TEST(PointsOfSaleWindow, ADoubleClickOnABusyBaseOpensNoRenameBox) {
     {
         HeldBase holder(k.base("db101.mdb"));
         ASSERT_TRUE(holder.held());
-        // On a point not yet selected, and on the one selected.
+        // On a point not yet selected, and on the one selected. The markup box shows none,
+        // rather than that of the point chosen before.
+        EXPECT_EQ(w.findChild<QLineEdit*>("tNac")->text(), "10");
         for (int row : {1, 1}) {
             k.prompts.expectMessage("База занята другой программой");
             doubleClick(row);
             k.prompts.verifyDone();
+            EXPECT_EQ(w.findChild<QLineEdit*>("tNac")->text(), "");
         }
         // Nor is deleting it asked about.
         k.prompts.expectMessage("База занята другой программой");

@@ -122,6 +122,8 @@ void PointsOfSaleWindow::showMarkup() {
         return;
     unread_ = 0;
     if (!run("lReal_Click", [&] { tNac_->setText(table_.markupText(id)); })) {
+        // The box shows no markup rather than that of the point chosen before.
+        tNac_->clear();
         unread_ = id;
         unreadAt_.start();
     }
