@@ -485,10 +485,15 @@ TEST(PreliminaryCostingWindow, ACostingThatFailsRegistersNoCard) {
     Window win(ctx);
     win.base(1)->setExpanded(true);
     ASSERT_NE(win.dish(1, "Вода"), nullptr);
+    k.setting("bReCalcPrice", "0");
+    win.doubleClick(win.dish(1, "Чай"));
+    ASSERT_EQ(win.grid->rowCount(), 4);
+    k.setting("bReCalcPrice", "1");
     k.costing().exec("DROP TABLE dt105");
     k.prompts.expectMessage("dt105");
     win.doubleClick(win.dish(1, "Вода"));
     k.prompts.verifyDone();
+    // Nor is the card of the dish costed before left to stand for it.
     EXPECT_EQ(win.grid->rowCount(), 0);
-    EXPECT_EQ(ctx.connections.db(1).query("SELECT * FROM \"Реестр_Калькуляций\"").size(), 0u);
+    EXPECT_EQ(ctx.connections.db(1).query("SELECT * FROM \"Реестр_Калькуляций\"").size(), 1u);
 }
