@@ -89,7 +89,12 @@ TEST(MarkupRules, APointAnotherCopyTookMeanwhileIsNotGivenASecondRule) {
             other.exec(c.other);
         }
         k.prompts.expectMessage(QString::fromUtf8(c.message));
-        list->setCurrentIndex(list->findText(QString::fromUtf8(c.chosen)));
+        // The chosen point by the arrow keys, from the item the list opened on.
+        const int target = list->findText(QString::fromUtf8(c.chosen));
+        ASSERT_GE(target, 0);
+        for (int key = 0; key < list->count() && list->currentIndex() != target; ++key)
+            QTest::keyClick(list, list->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
+        ASSERT_EQ(list->currentIndex(), target);
         QTest::keyClick(list, Qt::Key_Return);
         settle();
         k.prompts.verifyDone();
