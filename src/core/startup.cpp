@@ -58,4 +58,18 @@ void startUp(Context& c, InstanceLock& lock, const QStringList& arguments) {
     c.model.resetDishProds();
 }
 
+QString startStatus(const Context& c) {
+    QStringList missing;
+    const Connections& connections = c.connections;
+    for (int n = 1; n <= connections.count(); ++n) {
+        const QString shown = paths::host(connections.path(n));
+        if (!shown.isEmpty() && !connections.isOpen(n) && !missing.contains(shown))
+            missing << shown;
+    }
+    if (missing.isEmpty())
+        return QString::fromUtf8(ReadyText);
+    return QStringLiteral("Программа загружена без базы: ") + missing.join(QStringLiteral(", ")) +
+           QStringLiteral(". Команды, которым она нужна, работать не будут.");
+}
+
 } // namespace darvela
