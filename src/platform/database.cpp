@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <sqlite3.h>
 
@@ -18,6 +19,9 @@ Database::Database(const QString& hostPath, Mode mode) : path_(hostPath), mode_(
 
 namespace {
 
+// How long a statement waits for another program's lock before it reports the base busy.
+constexpr int BusyTimeoutMs = 5000;
+
 // A journal left beside the base by a writer that crashed holds the pages of its unfinished
 // write. A connection that may write rolls it back at its first read; one for reading only
 // cannot, and would refuse the base. So the base is read once for writing first: the file
@@ -25,7 +29,7 @@ namespace {
 void rollBackLeftJournal(const QString& path) {
     if (!QFileInfo::exists(path + QStringLiteral("-journal")))
         return;
-    SQLite::Database db(path.toStdString(), SQLITE_OPEN_READWRITE, 5000);
+    SQLite::Database db(path.toStdString(), SQLITE_OPEN_READWRITE, BusyTimeoutMs);
     db.exec("SELECT count(*) FROM sqlite_master");
 }
 
@@ -38,17 +42,16 @@ void keepRollbackJournal(SQLite::Database& db) {
         db.exec("PRAGMA journal_mode=DELETE");
         return;
     }
+    // Asked without waiting: the other program holds the WAL for as long as it runs.
     db.setBusyTimeout(0);
+    const auto waitAgain = qScopeGuard([&db] { db.setBusyTimeout(BusyTimeoutMs); });
     try {
         db.exec("PRAGMA journal_mode=DELETE");
     } catch (const SQLite::Exception& e) {
         const int code = e.getErrorCode() & 0xff;
-        if (code != SQLITE_BUSY && code != SQLITE_LOCKED) {
-            db.setBusyTimeout(5000);
+        if (code != SQLITE_BUSY && code != SQLITE_LOCKED)
             throw;
-        }
     }
-    db.setBusyTimeout(5000);
 }
 
 } // namespace
@@ -59,7 +62,7 @@ std::unique_ptr<SQLite::Database> Database::open() const {
     try {
         if (mode_ == Mode::ReadOnly)
             rollBackLeftJournal(path_);
-        auto db = std::make_unique<SQLite::Database>(path_.toStdString(), flags, 5000);
+        auto db = std::make_unique<SQLite::Database>(path_.toStdString(), flags, BusyTimeoutMs);
         sqlite3* h = db->getHandle();
         // An unknown "identifier" must be an error, not a text literal.
         sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
@@ -105,14 +108,16 @@ Error Database::failure(const SQLite::Exception& e) {
     if (!engine::foundDamage(e))
         return engine::translate(e);
     damaged_ = true;
-    return damagedBase(path_);
+    return damagedBase(path_, QString::fromUtf8(e.what()));
 }
 
-Error damagedBase(const QString& hostPath) {
-    return Error(errc::Damaged,
-                 QStringLiteral("База повреждена: ") + hostPath +
-                     QStringLiteral("\rВосстановите её из резервной копии. Пока программа не "
-                                    "запущена заново, в эту базу ничего не записывается."));
+Error damagedBase(const QString& hostPath, const QString& found) {
+    return Error(
+        errc::Damaged,
+        QStringLiteral("База повреждена: ") + hostPath +
+            (found.isEmpty() ? QString() : QStringLiteral(" (") + found + QLatin1Char(')')) +
+            QStringLiteral("\rВосстановите её из резервной копии. Пока программа не "
+                           "запущена заново, в эту базу ничего не записывается."));
 }
 
 bool isEmptyFile(const QString& hostPath) {

@@ -85,8 +85,9 @@ private:
     bool damaged_ = false;
 };
 
-// The error of a base that is damaged: it names the file and says to restore it from a copy.
-Error damagedBase(const QString& hostPath);
+// The error of a base that is damaged: it names the file and says to restore it from a copy;
+// found is the engine's own word on the damage, for whoever supports the kitchen.
+Error damagedBase(const QString& hostPath, const QString& found = {});
 
 // Whether the file is a base of the old Access engine (Jet 3 or 4, or its successor), which the
 // program cannot open but the data tool can convert.
