@@ -147,6 +147,39 @@ TEST(BaseFiles, AnEmptyBaseIsNamedAtStartAndNeverWritten) {
     }
 }
 
+TEST(BaseFiles, AnEmptyAdditionalBaseIsNamedWhenSwitchedToAndNeverWritten) {
+    Kitchen k;
+    ScriptedPrompts prompts;
+    SettingsStore store(k.config.filePath(QStringLiteral("settings.json")));
+    InstanceLock lock(k.config.filePath(QStringLiteral("lock")));
+    Context ctx(store, prompts, k.folder());
+    startUp(ctx, lock, {QStringLiteral("/DIR:") + k.folder()});
+    const std::pair<int, const char*> additional[] = {
+        {1, "dop_calc/filial.mdb"}, {2, "dop_bp/detskoe.mdb"}, {3, "dop_bb/banket.mdb"}};
+    for (const auto& [number, name] : additional) {
+        SCOPED_TRACE(name);
+        const QString base = k.base(name);
+        QFile(base).resize(0);
+        const QString before = ctx.connections.path(number);
+        const QString source = number == 1   ? ctx.paths.tbГруппы_ЕдИ
+                               : number == 2 ? ctx.paths.tbProd
+                                             : ctx.paths.Table_Bl_Bases;
+        try {
+            // As the additional bases window switches: the file of the bases folder.
+            ctx.connections.ReConnectSet(number, QString::fromUtf8(name).replace('/', '\\'),
+                                         source);
+            ADD_FAILURE() << "switched";
+        } catch (const Error& e) {
+            EXPECT_TRUE(
+                e.description().startsWith(QStringLiteral("Файл базы пуст (0 байт): ") + base))
+                << e.description().toStdString();
+        }
+        EXPECT_EQ(ctx.connections.path(number), before);
+        EXPECT_EQ(QFileInfo(base).size(), 0);
+    }
+    prompts.verifyDone();
+}
+
 TEST(BaseFiles, AJournalLeftBesideAnyBaseIsRolledBackWithoutABox) {
     for (const char* name : Bases) {
         SCOPED_TRACE(name);
