@@ -75,10 +75,13 @@ std::unique_ptr<SQLite::Database> Database::open() const {
         }
         return db;
     } catch (const SQLite::Exception& e) {
-        const Error failure = engine::translate(e, path_);
-        // Opening fails as a whole: the file is no base of ours, or it cannot be connected.
-        throw Error(engine::foundDamage(e) ? errc::UnrecognizedFormat : errc::CannotConnect,
-                    failure.description());
+        // Opening fails as a whole: the base is damaged, the file is no base of ours, or it
+        // cannot be connected.
+        const int code = e.getErrorCode() & 0xff;
+        if (code == SQLITE_CORRUPT)
+            throw damagedBase(path_, QString::fromUtf8(e.what()));
+        throw Error(code == SQLITE_NOTADB ? errc::UnrecognizedFormat : errc::CannotConnect,
+                    engine::translate(e, path_).description());
     }
 }
 

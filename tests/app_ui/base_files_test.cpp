@@ -37,12 +37,14 @@ QByteArray digest(const QString& file) {
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex();
 }
 
-// The sample kitchen, and settings of its own, so the program starts on nothing of the host's.
+// The sample kitchen, and settings and a mark of the running copy of its own, so the program
+// starts on nothing of the host's nor of another test's.
 struct Kitchen {
     QTemporaryDir dir;
     QTemporaryDir config;
     Kitchen() {
         qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+        qputenv("XDG_RUNTIME_DIR", config.path().toUtf8());
         QString out, err;
         QTextStream o(&out), e(&err);
         EXPECT_EQ(
@@ -144,6 +146,34 @@ TEST(BaseFiles, AnEmptyBaseIsNamedAtStartAndNeverWritten) {
         EXPECT_TRUE(clerk.seen[0].contains(QStringLiteral("резервной копии")));
         EXPECT_EQ(QFileInfo(base).size(), 0);
         EXPECT_FALSE(QFileInfo::exists(base + QStringLiteral("-journal")));
+    }
+}
+
+TEST(BaseFiles, ABaseWhoseSchemaIsDamagedIsNamedDamagedAtStartAndLeftAsItIs) {
+    for (const char* name : Bases) {
+        SCOPED_TRACE(name);
+        Kitchen k;
+        const QString base = k.base(name);
+        {
+            // The header of the schema's page, which follows the file's own header.
+            QFile f(base);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            f.seek(100);
+            f.write(QByteArray(8, '\xff'));
+        }
+        const QByteArray before = digest(base);
+        Clerk clerk;
+        std::optional<int> ended;
+        {
+            Program program;
+            ended = program.start({QStringLiteral("/DIR:") + k.folder()});
+        }
+        EXPECT_EQ(ended, std::optional<int>(1));
+        ASSERT_EQ(clerk.seen.size(), 1) << clerk.seen.join('\n').toStdString();
+        EXPECT_TRUE(clerk.seen[0].startsWith(QStringLiteral("База повреждена: ") + base))
+            << clerk.seen[0].toStdString();
+        EXPECT_TRUE(clerk.seen[0].contains(QStringLiteral("резервной копии")));
+        EXPECT_EQ(digest(base), before);
     }
 }
 
