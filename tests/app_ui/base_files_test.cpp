@@ -42,6 +42,13 @@ QByteArray digest(const QString& file) {
 struct Kitchen {
     QTemporaryDir dir;
     QTemporaryDir config;
+    const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
+    const QByteArray runtimeDir = qgetenv("XDG_RUNTIME_DIR");
+    ~Kitchen() {
+        // The next test of this program finds the environment as it was.
+        qputenv("XDG_CONFIG_HOME", configHome);
+        qputenv("XDG_RUNTIME_DIR", runtimeDir);
+    }
     Kitchen() {
         qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
         qputenv("XDG_RUNTIME_DIR", config.path().toUtf8());
