@@ -88,6 +88,9 @@ TEST(DamagedBase, TheCommandThatMeetsItStopsAndNothingIsWrittenIntoItAgain) {
     addGroup(k, u("Вторые блюда"));
     expectOneDamageMessage(k, costing);
     EXPECT_EQ(k.trvMenu()->topLevelItem(0)->childCount(), dishes); // nothing priced at 0
+    ASSERT_FALSE(k.clerk.statuses.isEmpty());
+    EXPECT_TRUE(k.clerk.statuses.last().startsWith(u("База повреждена: ") + costing))
+        << k.clerk.statuses.last().toStdString();
     k.expectAlive();
 
     // The drinks composed before: saving them would write into the damaged base.
