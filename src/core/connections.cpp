@@ -187,7 +187,9 @@ Database& Connections::db(int number) {
         throw Error(errc::IndexOutOfRange, QStringLiteral("Нет такого подключения к базе"));
     const auto& base = slots_[size_t(slotOf(number) - 1)];
     if (!base)
-        throw Error(errc::CannotConnect, QStringLiteral("Ошибочная ссылка на базу!"));
+        throw Error(errc::CannotConnect,
+                    QStringLiteral("Ошибочная ссылка на базу!\rБаза не подключена при запуске: ") +
+                        paths::host(columns_[size_t(number - 1)].path));
     return *base;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/settings_store.h"
 #include "support/scripted_prompts.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QFile>
@@ -18,6 +19,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
@@ -273,4 +275,13 @@ TEST(BaseFiles, ABaseThatCannotBeOpenedIsNamedWithWhyAndTheStatusLineSaysSo) {
     const QString status = program.window().status();
     EXPECT_NE(status, QStringLiteral("Программа загружена и готова к работе."));
     EXPECT_TRUE(status.contains(product)) << status.toStdString();
+
+    // A window that needs the base says which one it lacks.
+    clerk.seen.clear();
+    program.window().command(QStringLiteral("base_prod"))->trigger();
+    QTest::qWait(100);
+    ASSERT_FALSE(clerk.seen.isEmpty());
+    EXPECT_TRUE(
+        clerk.seen[0].contains(QStringLiteral("База не подключена при запуске: ") + product))
+        << clerk.seen[0].toStdString();
 }
