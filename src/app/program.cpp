@@ -65,7 +65,7 @@ std::optional<int> Program::start(const QStringList& arguments) {
     if (const QScreen* screen = p.window->screen())
         p.window->setGeometry(screen->availableGeometry());
     p.window->showMaximized();
-    p.prompts.status(QString::fromUtf8(ReadyText));
+    p.prompts.status(startStatus(p.context));
     return std::nullopt;
 }
 

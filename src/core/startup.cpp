@@ -39,6 +39,9 @@ void startUp(Context& c, InstanceLock& lock, const QStringList& arguments) {
                      QStringLiteral("Используется ключ по умолчанию."),
                  QStringLiteral("Start_UP"), QStringLiteral("Main"), 0);
 
+    // The bases are not checked whole here: PRAGMA quick_check of the large kitchen's costing
+    // and dish bases (300 MB each) takes about 0.4 s, five times the rest of the start. A
+    // damaged page is told when a command first meets it, and the base takes no write after.
     c.connections.InitConnects();
     QString folder;
     c.connections.ConnectSet(c.paths.dbWS, c.paths.tbNakl, false, folder);
@@ -55,6 +58,20 @@ void startUp(Context& c, InstanceLock& lock, const QStringList& arguments) {
     c.UserID = 1;
     c.MenuTypeNames = loadMenuTypes(c.settings);
     c.model.resetDishProds();
+}
+
+QString startStatus(const Context& c) {
+    QStringList missing;
+    const Connections& connections = c.connections;
+    for (int n = 1; n <= connections.count(); ++n) {
+        const QString shown = paths::host(connections.path(n));
+        if (!shown.isEmpty() && !connections.isOpen(n) && !missing.contains(shown))
+            missing << shown;
+    }
+    if (missing.isEmpty())
+        return QString::fromUtf8(ReadyText);
+    return QStringLiteral("Программа загружена без базы: ") + missing.join(QStringLiteral(", ")) +
+           QStringLiteral(". Команды, которым она нужна, работать не будут.");
 }
 
 } // namespace darvela
