@@ -20,11 +20,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace darvela::reference {
@@ -448,27 +445,21 @@ void ProductWindow::openPickList() {
 
 void ProductWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!placed_) {
-        // The drawn size (9885 × 6555 twips), or more where the grids need it, within the room
-        // there is; a stored placement then overrides it.
-        QWidget* frame = this;
-        QSize room = screen()->availableGeometry().size();
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-            frame = sub;
-            if (sub->mdiArea())
-                room = sub->mdiArea()->viewport()->size();
-        }
-        const QSize drawn(9885 / TwipsPerPixel, 6555 / TwipsPerPixel);
-        frame->resize(frame->sizeHint().expandedTo(drawn).boundedTo(room));
-        Load_Form_Pos(ctx_.settings, this);
-        placed_ = true;
-    }
+    if (placement_ != Placement::None)
+        return;
+    // Placing may show the window again from within: it is placed once, and the resizes of
+    // its placing store nothing.
+    placement_ = Placement::Placing;
+    // The drawn size (9885 × 6555 twips), or more where the grids need it, within the room
+    // there is; a stored placement then overrides it.
+    resizeToDrawn(this, 9885, 6555);
+    Load_Form_Pos(ctx_.settings, this);
+    placement_ = Placement::Placed;
 }
 
 void ProductWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    // The resize that restoring the placement causes stores nothing.
-    if (placed_ && isVisible())
+    if (placement_ == Placement::Placed && isVisible())
         Save_Form_Pos(ctx_.settings, this);
 }
 
