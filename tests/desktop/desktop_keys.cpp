@@ -30,6 +30,8 @@ void settle(int ms) {
 }
 
 void pressKeys(const QStringList& keys) {
+    if (keys.isEmpty())
+        return;
     xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("80")} +
             keys);
     settle();

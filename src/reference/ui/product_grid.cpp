@@ -2,6 +2,7 @@
 
 #include "core/context.h"
 #include "core/guard.h"
+#include "core/ui/enter_edits.h"
 #include "platform/numbers.h"
 #include "platform/prompts.h"
 
@@ -55,6 +56,7 @@ ProductGrid::ProductGrid(Context& ctx, const QString& name, QWidget* parent)
     horizontalHeader()->setStretchLastSection(true);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     setWordWrap(false);
+    new EnterEdits(this);
 }
 
 void ProductGrid::setColumns(const std::vector<Column>& columns) {

@@ -3,6 +3,7 @@
 #include "core/context.h"
 #include "core/guard.h"
 #include "core/ui/current_row.h"
+#include "core/ui/enter_edits.h"
 #include "platform/prompts.h"
 #include "reference/suppliers_table.h"
 
@@ -72,6 +73,7 @@ SuppliersWindow::SuppliersWindow(Context& ctx, QWidget* parent)
     grid_->installEventFilter(this);
     grid_->viewport()->installEventFilter(this);
     new CurrentRowSelected(grid_);
+    new EnterEdits(grid_);
 
     popup_ = new QMenu(this);
     popup_->setObjectName(QStringLiteral("cPPostav"));
