@@ -2,6 +2,7 @@
 
 #include "core/context.h"
 #include "core/guard.h"
+#include "core/ui/popup.h"
 #include "core/ui/window_placement.h"
 #include "platform/error.h"
 #include "platform/prompts.h"
@@ -248,7 +249,7 @@ void ProductWindow::contextMenuEvent(QContextMenuEvent* event) {
                                  : childAt(event->pos()) != nullptr;
     if (overControl)
         return;
-    popup_->popup(event->globalPos());
+    showPopup(popup_, event->globalPos(), event->reason() == QContextMenuEvent::Keyboard);
 }
 
 void ProductWindow::LoadProds() {
