@@ -113,6 +113,7 @@ void MarkupGrid::refill() {
     });
     if (keepRow >= 0 && keepRow < rowCount() && keepColumn >= 0)
         setCurrentCell(keepRow, keepColumn);
+    updateGeometry(); // the points' names ask for room
 }
 
 void MarkupGrid::commit(int row, int column, const QString& value) {

@@ -190,23 +190,25 @@ void ProductWindow::build() {
     names->addWidget(txtFN_, 1, 0);
     names->addWidget(txtSN_, 1, 1);
 
-    auto* pricesColumn = new QVBoxLayout;
-    pricesColumn->addWidget(lblPrice);
-    pricesColumn->addWidget(sgrPrice_, 1);
-    pricesColumn->addWidget(lblNac);
-    pricesColumn->addWidget(sgrNac_, 1);
+    // The price grid has the width of the names above it; the markup and processing grids
+    // share the row beneath. Side by side, the three grids do not fit a screen of 1024 pixels
+    // with every column whole. No stretch factors between the two: each gets its size hint
+    // first, and room beyond that is shared.
+    auto* nacColumn = new QVBoxLayout;
+    nacColumn->addWidget(lblNac);
+    nacColumn->addWidget(sgrNac_, 1);
     auto* mehColumn = new QVBoxLayout;
     mehColumn->addWidget(chkSez_);
     mehColumn->addWidget(lblMeh);
     mehColumn->addWidget(sgrMeh_, 1);
-    // No stretch factors: each grid gets its size hint first (every column whole), and room
-    // beyond that is shared.
     auto* grids = new QHBoxLayout;
-    grids->addLayout(pricesColumn);
+    grids->addLayout(nacColumn);
     grids->addLayout(mehColumn);
 
     auto* right = new QVBoxLayout;
     right->addLayout(names);
+    right->addWidget(lblPrice);
+    right->addWidget(sgrPrice_);
     right->addLayout(grids, 1);
 
     auto* top = new QHBoxLayout(this);
