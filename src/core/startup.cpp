@@ -65,7 +65,6 @@ void startUp(Context& c, InstanceLock& lock, const QStringList& arguments) {
     // The data tool must not make a base anew under this copy while it runs.
     lock.holdFolder(paths::host(c.paths.basesFolder()));
     c.shablon = readShablonParams(c.settings);
-    c.bShowSpisProd = true;
 
     if (!codeKeySetting(c.settings))
         Show_Err(c.prompts,
