@@ -42,12 +42,15 @@ QByteArray contentOf(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// When the machine started, in seconds since the epoch.
+// When the machine started, in milliseconds since the epoch: now less the time it has run,
+// which the machine gives to the hundredth of a second (its boot time only to the second).
 std::optional<qint64> bootTime() {
-    for (const QByteArray& line : contentOf(QStringLiteral("/proc/stat")).split('\n'))
-        if (line.startsWith("btime "))
-            return line.mid(6).trimmed().toLongLong();
-    return std::nullopt;
+    const QList<QByteArray> uptime = contentOf(QStringLiteral("/proc/uptime")).split(' ');
+    bool number = false;
+    const double seconds = uptime.value(0).toDouble(&number);
+    if (!number)
+        return std::nullopt;
+    return QDateTime::currentMSecsSinceEpoch() - qint64(seconds * 1000);
 }
 
 // When a process started, in milliseconds since the epoch: the 22nd field of its stat, in
@@ -61,7 +64,7 @@ std::optional<qint64> startOf(const QString& process, qint64 boot) {
     const long ticks = ::sysconf(_SC_CLK_TCK);
     if (fields.size() < 20 || ticks <= 0)
         return std::nullopt;
-    return boot * 1000 + fields.at(19).toLongLong() * 1000 / ticks;
+    return boot + fields.at(19).toLongLong() * 1000 / ticks;
 }
 
 bool isOffice(const QList<QByteArray>& args) {
@@ -125,8 +128,9 @@ bool lockHolderMayRun(const OfficeLock& lock) {
     const auto boot = bootTime();
     if (!boot)
         return true;
-    // A second of leeway: the start is counted in ticks from a boot time in whole seconds.
-    const qint64 written = QFileInfo(lock.path).lastModified().toMSecsSinceEpoch() + 1000;
+    // A little leeway for the hundredths of the clocks; an office takes longer than that to
+    // start and open a file.
+    const qint64 written = QFileInfo(lock.path).lastModified().toMSecsSinceEpoch() + 100;
     const QDir proc(QStringLiteral("/proc"));
     for (const QString& entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         bool number = false;
