@@ -44,6 +44,16 @@ bool mayEdit(Context& context, Excel& excel, const QString& path) {
     }
     if (writtenWithProfile(*lock, excel.office().profileFolder()))
         return true;
+    if (lock->host.isEmpty()) {
+        // Written only in part, or not by an office: nothing in it tells who may hold it.
+        context.prompts.message(QStringLiteral("Рядом с шаблоном лежит файл блокировки, который "
+                                               "не удаётся прочитать:") +
+                                    CR + file + CR +
+                                    QStringLiteral("Если шаблон нигде не открыт в LibreOffice, "
+                                                   "удалите этот файл и повторите команду."),
+                                Prompts::Icon::Warning, QStringLiteral("Дарвела"));
+        return false;
+    }
     context.prompts.message(
         QStringLiteral("Шаблон уже открыт для редактирования: ") + lock->user +
             QStringLiteral(", компьютер ") + lock->host + QStringLiteral(", с ") + lock->since +

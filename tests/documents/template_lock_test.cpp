@@ -100,24 +100,37 @@ TEST(TemplateLock, ALockLeftByAKilledOfficeIsRemovedAndOneStillHeldIsNamed) {
     EXPECT_FALSE(QFileInfo::exists(lock));
 }
 
-// A lock written on another machine (a data folder on a share) may be held there still: it is
-// named with who holds it and when they opened it, and left alone.
-TEST(TemplateLock, ALockOfAnotherMachineIsNamedAndLeftAlone) {
-    Kitchen k;
-    const QString lock = lockOf(k);
-    const QByteArray other = "Повар,povar,kassa-2,04.01.2027 09:15,file:///home/povar/.config/"
-                             "libreoffice/4;";
-    {
-        QFile f(lock);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(other);
+// A lock written on another machine (a data folder on a share) may be held there still, and one
+// that cannot be read tells nobody: each is named with what it tells, and left alone.
+TEST(TemplateLock, ALockOfAnotherMachineOrUnreadableIsNamedAndLeftAlone) {
+    const struct {
+        QByteArray lock;
+        QStringList told;
+    } cases[] = {
+        {"Повар,povar,kassa-2,04.01.2027 09:15,file:///home/povar/.config/libreoffice/4;",
+         {u("Шаблон уже открыт для редактирования: Повар, компьютер kassa-2, с 04.01.2027 "
+            "09:15."),
+          u("удалите файл блокировки:")}},
+        {",povar,kassa-2,04.01.2027 09:15,file:///home/povar/.config/libreoffice/4;",
+         {u("Шаблон уже открыт для редактирования: povar, компьютер kassa-2")}},
+        {"", {u("Рядом с шаблоном лежит файл блокировки, который не удаётся прочитать:")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lock.toStdString());
+        Kitchen k;
+        const QString lock = lockOf(k);
+        {
+            QFile f(lock);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.lock);
+        }
+        k.prompts.expectMessage(QDir::toNativeSeparators(lock));
+        Open_Shablon(k.context, k.excel, u("calc.xlt"));
+        k.prompts.verifyDone();
+        EXPECT_TRUE(k.excel.openWorkbooks().isEmpty());
+        EXPECT_EQ(contentOf(lock), c.lock);
+        for (const QString& part : c.told)
+            EXPECT_TRUE(k.prompts.shown.value(0).contains(part))
+                << k.prompts.shown.value(0).toStdString();
     }
-    k.prompts.expectMessage(QDir::toNativeSeparators(lock));
-    Open_Shablon(k.context, k.excel, u("calc.xlt"));
-    k.prompts.verifyDone();
-    EXPECT_EQ(contentOf(lock), other);
-    EXPECT_TRUE(k.prompts.shown.value(0).contains(u("kassa-2")))
-        << k.prompts.shown.value(0).toStdString();
-    EXPECT_TRUE(k.prompts.shown.value(0).contains(u("04.01.2027 09:15")))
-        << k.prompts.shown.value(0).toStdString();
 }

@@ -105,6 +105,22 @@ TEST(SettingsStore, ANumberReadsAsItsTextAndOnlyWhatCannotBeReadIsSetAside) {
               QJsonValue(613));
     EXPECT_EQ(written.value(QStringLiteral("User")), QJsonValue(5));
     EXPECT_EQ(SettingsStore(path).get(QStringLiteral("Bl"), QStringLiteral("Code_Key")), "613");
+
+    // A change within a section that cannot be read replaces it; the file as it stood is kept.
+    const QByteArray before = [&] {
+        QFile b(path);
+        b.open(QIODevice::ReadOnly);
+        return b.readAll();
+    }();
+    store.set(QStringLiteral("User"), QStringLiteral("Name_Org"), QStringLiteral("Столовая"));
+    EXPECT_EQ(SettingsStore(path).get(QStringLiteral("User"), QStringLiteral("Name_Org")),
+              QString::fromUtf8("Столовая"));
+    const QStringList copies =
+        QDir(dir.path()).entryList({QStringLiteral("settings.json.damaged-*")}, QDir::Files);
+    ASSERT_EQ(copies.size(), 1);
+    QFile copy(dir.filePath(copies.first()));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), before);
 }
 
 namespace {
