@@ -27,10 +27,10 @@ bool mayEdit(Context& context, Excel& excel, const QString& path) {
     if (!lockHolderMayRun(*lock)) {
         if (QFile::remove(lock->path)) {
             context.prompts.message(
-                QStringLiteral("Шаблон оставался открытым для редактирования в LibreOffice, "
-                               "работа которого прервалась (") +
-                    lock->since + QStringLiteral("). Оставленный им файл блокировки удалён:") + CR +
-                    file,
+                QStringLiteral("Шаблон был открыт для редактирования (с ") + lock->since +
+                    QStringLiteral(") в LibreOffice, работа которого прервалась. Оставленный им "
+                                   "файл блокировки удалён:") +
+                    CR + file,
                 Prompts::Icon::Information, QStringLiteral("Дарвела"));
             return true;
         }
