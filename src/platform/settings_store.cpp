@@ -182,28 +182,12 @@ void SettingsStore::takeLock(QLockFile& lock) const {
                     .arg(host, QDir::toNativeSeparators(path_ + QStringLiteral(".lock"))));
 }
 
-void SettingsStore::change(const QString& section, const Changes& changes) {
-    QLockFile lock(path_ + QStringLiteral(".lock"));
-    takeLock(lock);
-    // Start from what is on disk now, so that a second copy's changes are kept, and so are the
-    // values this program cannot read.
-    const QString damagedBefore = damagedCopy_;
-    const bool unreadableBefore = !readFailure_.isEmpty();
-    QJsonObject root = readFile();
-    const bool unreadable = !readFailure_.isEmpty();
-    if (unreadable && !unreadableBefore)
-        throw Error(errc::Generic, QStringLiteral("Файл настроек не удаётся прочитать: ") +
-                                       QDir::toNativeSeparators(path_) + QStringLiteral(" (") +
-                                       readFailure_ +
-                                       QStringLiteral(").\rИзменение настроек не сохранено."));
-    if (damagedCopy_ != damagedBefore || unreadable)
-        root = data_; // the file went bad under us: keep what we know instead
+namespace {
+
+void apply(QJsonObject& root, const QString& section, const SettingsStore::Changes& changes) {
     QString s = findName(root, section);
     if (s.isEmpty())
         s = section;
-    else if (!root.value(s).isObject() && !unreadable)
-        // A section that cannot be read gives way to the change; the file as it was is kept.
-        QFile::copy(path_, path_ + QStringLiteral(".damaged-") + stamp());
     QJsonObject sec = root.value(s).toObject();
     for (const auto& [key, value] : changes) {
         QString k = findName(sec, key);
@@ -219,11 +203,34 @@ void SettingsStore::change(const QString& section, const Changes& changes) {
         root.remove(s);
     else
         root.insert(s, sec);
-    if (unreadable) {
-        // Held for the run only; start-up said that the file cannot be read.
-        data_ = textsOf(root);
+}
+
+} // namespace
+
+void SettingsStore::change(const QString& section, const Changes& changes) {
+    if (!readFailure_.isEmpty()) {
+        // Held for the run only, as start-up said: the file that cannot be read is left alone.
+        apply(data_, section, changes);
         return;
     }
+    QLockFile lock(path_ + QStringLiteral(".lock"));
+    takeLock(lock);
+    // Start from what is on disk now, so that a second copy's changes are kept, and so are the
+    // values this program cannot read.
+    const QString damagedBefore = damagedCopy_;
+    QJsonObject root = readFile();
+    if (!readFailure_.isEmpty())
+        throw Error(errc::Generic, QStringLiteral("Файл настроек не удаётся прочитать: ") +
+                                       QDir::toNativeSeparators(path_) + QStringLiteral(" (") +
+                                       readFailure_ +
+                                       QStringLiteral(").\rИзменение настроек не сохранено."));
+    if (damagedCopy_ != damagedBefore)
+        root = data_; // the file went bad under us and was moved aside: keep what we know instead
+    const QString s = findName(root, section);
+    if (!s.isEmpty() && !root.value(s).isObject())
+        // A section that cannot be read gives way to the change; the file as it was is kept.
+        QFile::copy(path_, path_ + QStringLiteral(".damaged-") + stamp());
+    apply(root, section, changes);
     write(root);
     data_ = textsOf(root);
 }

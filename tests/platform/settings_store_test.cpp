@@ -278,10 +278,17 @@ TEST(SettingsStore, EachFailureToWriteSaysWhatFailed) {
             if (!store.damagedCopy().isEmpty())
                 return 2;
             const Refused r = changeOf(store);
+            // The damaged file was said at start to be left alone, the changes to hold for the
+            // run: so they do.
+            if (damaged)
+                return !r.thrown && store.get(QStringLiteral("Calc"), QStringLiteral("bNDS")) ==
+                                        QLatin1String("1")
+                           ? 0
+                           : 3;
             if (!r.thrown || !r.message.startsWith(QStringLiteral("Папка настроек недоступна "
                                                                   "для записи: ") +
                                                    folder.dir.path() + QStringLiteral(".\r")))
-                return 3;
+                return 4;
             return 0;
         });
         EXPECT_EQ(result, 0);
