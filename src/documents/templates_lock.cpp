@@ -100,6 +100,16 @@ QString profileOf(const QString& process, const QList<QByteArray>& args) {
     return folderOf(config + QStringLiteral("/libreoffice/4"));
 }
 
+// The office may write the machine's full name where Qt gives the short one, or the other way.
+bool thisMachine(const QString& host) {
+    const QString here = QSysInfo::machineHostName();
+    const auto shortName = [](const QString& name) { return name.section(u'.', 0, 0); };
+    return !host.isEmpty() &&
+           (host.compare(here, Qt::CaseInsensitive) == 0 ||
+            ((!host.contains(u'.') || !here.contains(u'.')) &&
+             shortName(host).compare(shortName(here), Qt::CaseInsensitive) == 0));
+}
+
 } // namespace
 
 std::optional<OfficeLock> officeLockOf(const QString& filePath) {
@@ -123,7 +133,7 @@ std::optional<OfficeLock> officeLockOf(const QString& filePath) {
 }
 
 bool lockHolderMayRun(const OfficeLock& lock) {
-    if (lock.host.isEmpty() || lock.host != QSysInfo::machineHostName() || lock.profile.isEmpty())
+    if (!thisMachine(lock.host) || lock.profile.isEmpty())
         return true;
     const auto boot = bootTime();
     if (!boot)

@@ -134,3 +134,31 @@ TEST(TemplateLock, ALockOfAnotherMachineOrUnreadableIsNamedAndLeftAlone) {
                 << k.prompts.shown.value(0).toStdString();
     }
 }
+
+// A lock of this machine whose profile no running office uses is removed, whether the office
+// wrote the machine's short name or its full one.
+TEST(TemplateLock, ALockOfThisMachineThatNoOfficeHoldsIsRemoved) {
+    const QString here = QSysInfo::machineHostName();
+    for (const QString& host : {here, here.toUpper() + u(".local")}) {
+        SCOPED_TRACE(host.toStdString());
+        Kitchen k;
+        const QString lock = lockOf(k);
+        {
+            QFile f(lock);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write((u(",povar,") + host + u(",04.01.2027 09:15,file://") + k.dir.path() +
+                     u("/нет-такого-профиля;"))
+                        .toUtf8());
+        }
+        k.prompts.expectMessage(u("Шаблон был открыт для редактирования (с 04.01.2027 09:15) в "
+                                  "LibreOffice, работа которого прервалась. Оставленный им файл "
+                                  "блокировки удалён:\r") +
+                                QDir::toNativeSeparators(lock));
+        Open_Shablon(k.context, k.excel, u("calc.xlt"));
+        k.prompts.verifyDone();
+        auto edited = k.excel.activeWorkbook();
+        ASSERT_TRUE(edited);
+        edited->close();
+        EXPECT_FALSE(QFileInfo::exists(lock));
+    }
+}
