@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QLockFile>
 #include <QSaveFile>
+#include <QStorageInfo>
 
 namespace darvela {
 
@@ -50,6 +51,18 @@ Error notWritable(const QString& folder) {
             QDir::toNativeSeparators(folder) +
             (info.exists() && !info.isDir() ? QStringLiteral(" (на её месте файл)") : QString()) +
             QStringLiteral(".\rИзменение настроек не сохранено."));
+}
+
+// A full disk refuses a write as a folder without permission does, but asks another remedy.
+bool noRoom(const QString& folder) {
+    const QStorageInfo disk(folder);
+    return disk.isValid() && disk.bytesAvailable() < qMax(disk.blockSize(), 1);
+}
+
+Error diskFull(const QString& file) {
+    return Error(errc::Generic, QStringLiteral("На диске нет места для файла настроек: ") +
+                                    QDir::toNativeSeparators(file) +
+                                    QStringLiteral(".\rИзменение настроек не сохранено."));
 }
 
 } // namespace
@@ -169,7 +182,7 @@ void SettingsStore::takeLock(QLockFile& lock) const {
     if (lock.error() == QLockFile::LockFailedError && lock.tryLock(5000))
         return;
     if (lock.error() != QLockFile::LockFailedError)
-        throw notWritable(folder);
+        throw noRoom(folder) ? diskFull(path_) : notWritable(folder);
     qint64 pid = 0;
     QString host, application;
     lock.getLockInfo(&pid, &host, &application);
@@ -237,18 +250,24 @@ void SettingsStore::change(const QString& section, const Changes& changes) {
 
 void SettingsStore::write(const QJsonObject& root) {
     QSaveFile out(path_);
+    const QString folder = QFileInfo(path_).absolutePath();
     if (!out.open(QIODevice::WriteOnly)) {
+        if (noRoom(folder))
+            throw diskFull(path_);
         if (QFileInfo::exists(path_) && !QFileInfo(path_).isWritable())
             throw Error(errc::Generic, QStringLiteral("Файл настроек недоступен для записи: ") +
                                            QDir::toNativeSeparators(path_) +
                                            QStringLiteral(".\rИзменение настроек не сохранено."));
-        throw notWritable(QFileInfo(path_).absolutePath());
+        throw notWritable(folder);
     }
-    if (out.write(QJsonDocument(root).toJson(QJsonDocument::Indented)) < 0 || !out.commit())
+    if (out.write(QJsonDocument(root).toJson(QJsonDocument::Indented)) < 0 || !out.commit()) {
+        if (noRoom(folder))
+            throw diskFull(path_);
         throw Error(errc::Generic, QStringLiteral("Не удалось записать файл настроек: ") +
                                        QDir::toNativeSeparators(path_) + QStringLiteral(" (") +
                                        out.errorString() +
                                        QStringLiteral(").\rИзменение настроек не сохранено."));
+    }
 }
 
 } // namespace darvela

@@ -17,8 +17,8 @@ namespace darvela {
 // its text; a value that cannot be read at all reads as missing and stays in the file as it is.
 // A file that is no JSON object is moved aside, never overwritten; a file that cannot be read,
 // or that is damaged and cannot be moved, is left alone, and changes then hold for the run only.
-// A change that cannot be written throws an Error that says why: the file is busy, the folder
-// or the file is not writable, or the file is damaged.
+// A change that cannot be written throws an Error that says why: the file is busy, the disk full,
+// the folder or the file not writable, or the file damaged.
 class SettingsStore {
 public:
     explicit SettingsStore(QString filePath);
