@@ -218,6 +218,19 @@ void apply(QJsonObject& root, const QString& section, const SettingsStore::Chang
         root.insert(s, sec);
 }
 
+// Whether the change replaces a section or a key whose value the program cannot read.
+bool overwritesUnread(const QJsonValue& section, const SettingsStore::Changes& changes) {
+    if (!section.isObject())
+        return true;
+    const QJsonObject sec = section.toObject();
+    for (const auto& change : changes) {
+        const QString k = findName(sec, change.first);
+        if (!k.isEmpty() && !textOf(sec.value(k)))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void SettingsStore::change(const QString& section, const Changes& changes) {
@@ -240,8 +253,8 @@ void SettingsStore::change(const QString& section, const Changes& changes) {
     if (damagedCopy_ != damagedBefore)
         root = data_; // the file went bad under us and was moved aside: keep what we know instead
     const QString s = findName(root, section);
-    if (!s.isEmpty() && !root.value(s).isObject())
-        // A section that cannot be read gives way to the change; the file as it was is kept.
+    if (!s.isEmpty() && overwritesUnread(root.value(s), changes))
+        // What cannot be read gives way to the change; the file as it was is kept.
         QFile::copy(path_, path_ + QStringLiteral(".damaged-") + stamp());
     apply(root, section, changes);
     write(root);
