@@ -11,6 +11,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QSysInfo>
 #include <functional>
 #include <set>
 #include <vector>
@@ -86,15 +88,32 @@ QStringList extraFolders(const QString& source, const QString& kind) {
 }
 
 // A program open on the folder keeps costing the base it opened, deleted or not, until it is
-// started again: a base made now would go unseen, and the program would seem to work.
-bool refuseWhileHeld(const Arguments& a, const QString& bases, QTextStream& err) {
-    const QStringList held = InstanceLock::holders(bases);
-    if (held.isEmpty())
+// started again: a base made now would go unseen, and the program would seem to work. Each copy
+// is named with its mark, and with when the mark may be deleted by hand: a copy on another
+// computer that ended without letting go (that computer turned off) leaves one that nothing here
+// can tell from a live one.
+bool refuseWhileHeld(const Arguments& a, QTextStream& err) {
+    const auto held = InstanceLock::holders(a.target, in(a.target, kBases));
+    if (held.empty())
         return false;
+    QStringList copies;
+    for (const InstanceLock::Holder& h : held)
+        copies << (h.pid > 0 ? QStringLiteral("процесс %1 на %2, метка %3").arg(h.pid).arg(h.host)
+                             : QStringLiteral("метка %1"))
+                      .arg(h.mark);
     err << "create: папка данных " << QDir::toNativeSeparators(a.target) << " открыта в программе ("
-        << held.join(QStringLiteral(", "))
+        << copies.join(QStringLiteral("; "))
         << "). Закройте программу и запустите create снова: пока она открыта, она считает "
            "по базам, которые открыла при запуске. Ничего не записано.\n";
+    for (const InstanceLock::Holder& h : held)
+        if (h.here)
+            err << "Метка " << h.mark << " исчезнет сама, когда программа закроется.\n";
+        else
+            err << "Метку " << h.mark << " удалите сами, только если программа на "
+                << (h.host.isEmpty() ? QStringLiteral("том компьютере") : h.host)
+                << " уже закрыта (например, тот компьютер выключили при открытой программе): "
+                   "метку закрытой программы с другого компьютера отсюда не отличить от метки "
+                   "открытой.\n";
     return true;
 }
 
@@ -216,6 +235,9 @@ void checkDishKey(const CreatePlan& plan, int key, Problems& problems) {
 void addTemplates(CreatePlan& plan) {
     const QDir templates(in(plan.source, kTemplates));
     for (const QString& file : templates.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
+        // The office's mark of a template open in it belongs to that office, not to the kitchen.
+        if (file.startsWith(QLatin1String(".~lock.")) && file.endsWith(QLatin1Char('#')))
+            continue;
         const QString from = templates.filePath(file);
         plan.outputs.push_back({in(in(plan.target, kTemplates), file),
                                 [from](const QString& p) { copyWhole(from, p); }});
@@ -230,6 +252,22 @@ void report(const Problems& problems, QTextStream& err) {
     err << "Ошибок: " << problems.list().size() << ". Ничего не записано.\n";
 }
 
+// Another run of create writes into the folder: it is named with its mark, which is removed
+// by itself when that run has ended on this computer.
+void refuseWhileWritten(const QLockFile& writing, QTextStream& err) {
+    const QString mark = QDir::toNativeSeparators(writing.fileName());
+    qint64 pid = 0;
+    QString host, application;
+    const bool known = writing.getLockInfo(&pid, &host, &application);
+    err << "create: в папку данных " << QDir::toNativeSeparators(QFileInfo(mark).path())
+        << " сейчас пишет другой запуск create ("
+        << (known ? QStringLiteral("процесс %1 на %2, ").arg(pid).arg(host) : QString()) << "метка "
+        << mark << "). Дождитесь его конца и запустите create снова. Ничего не записано.\n";
+    if (!known || host != QSysInfo::machineHostName())
+        err << "Метку " << mark << " удалите сами, только если тот запуск create уже не идёт: "
+            << "запуск с другого компьютера, прерванный аварийно, оставляет её.\n";
+}
+
 // Writes the files that are missing; the others are left as they are.
 int write(const CreatePlan& plan, int key, QTextStream& out, QTextStream& err) {
     for (const QString& folder :
@@ -239,6 +277,13 @@ int write(const CreatePlan& plan, int key, QTextStream& out, QTextStream& err) {
             err << "create: не удалось создать папку " << QDir::toNativeSeparators(folder) << "\n";
             return 1;
         }
+    // Two runs writing the same bases at once would spoil them for each other.
+    QLockFile writing(in(plan.target, QStringLiteral(".darvela-create.lck")));
+    writing.setStaleLockTime(0);
+    if (!writing.tryLock(0)) {
+        refuseWhileWritten(writing, err);
+        return 1;
+    }
     int made = 0;
     for (const Output& o : plan.outputs) {
         const QString shown = QDir::toNativeSeparators(o.path);
@@ -271,14 +316,14 @@ int runCreate(const QStringList& args, QTextStream& out, QTextStream& err) {
         err << "create: нет папки источника " << QDir::toNativeSeparators(a->source) << "\n";
         return 1;
     }
-    if (refuseWhileHeld(*a, in(a->target, kBases), err))
+    if (refuseWhileHeld(*a, err))
         return 1;
     // Everything is read and checked before anything is written.
     Problems problems(a->source);
     CreatePlan plan = readSources(*a, problems);
     checkDishKey(plan, a->key, problems);
     if (problems.empty())
-        warnOfGaps(plan, err);
+        warnOfGaps(plan, problems, err);
     addTemplates(plan);
     if (!problems.empty()) {
         report(problems, err);

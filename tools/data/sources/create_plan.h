@@ -30,6 +30,6 @@ struct CreatePlan {
 };
 
 // The warnings of a source without faults: what the kitchen lacks for each base made now.
-void warnOfGaps(const CreatePlan& plan, QTextStream& err);
+void warnOfGaps(const CreatePlan& plan, const Problems& problems, QTextStream& err);
 
 } // namespace darvela::data

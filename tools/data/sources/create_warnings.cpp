@@ -6,6 +6,7 @@
 #include "data/sources/folder_bases.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <set>
 
@@ -98,15 +99,50 @@ void warnOfUnpricedProducts(const CreatePlan& plan, QTextStream& err) {
     }
 }
 
+// A file of the source that no reader took would be left out without a word: a group's
+// recipes that groups.csv does not list, a file saved under another name or in another format.
+void warnOfUnreadFiles(const CreatePlan& plan, const Problems& problems, QTextStream& err) {
+    const QDir source(plan.source);
+    QDirIterator it(plan.source, QDir::Files, QDirIterator::Subdirectories);
+    QStringList unread;
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString relative = source.relativeFilePath(file);
+        // The templates are copied; the sample's own description is for the cook.
+        if (relative.startsWith(kDefaults.Shablon_Folder + QLatin1Char('/')) ||
+            relative == QLatin1String("README.md") || problems.wasRead(file))
+            continue;
+        unread << file;
+    }
+    unread.sort();
+    for (const QString& file : unread) {
+        const QFileInfo info(file);
+        const bool recipes = info.dir().dirName() == QLatin1String("dishes") &&
+                             info.suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0;
+        warn(err, file,
+             recipes ? QStringLiteral("файл не прочитан: таблицы «%1» нет в groups.csv, и её "
+                                      "блюда в базу не войдут")
+                           .arg(info.completeBaseName())
+                     : QStringLiteral("файл не прочитан: create не знает такого файла (какие "
+                                      "файлы он читает, сказано в README.md образца)"));
+    }
+}
+
 } // namespace
 
-void warnOfGaps(const CreatePlan& plan, QTextStream& err) {
+void warnOfGaps(const CreatePlan& plan, const Problems& problems, QTextStream& err) {
     for (const auto& [file, c] : plan.costingOutputs)
         if (!QFileInfo::exists(file))
             for (const Note& n : c->notes)
+                warn(err, n.line > 0 ? QStringLiteral("%1:%2").arg(n.file).arg(n.line) : n.file,
+                     n.what);
+    for (const auto& [file, d] : plan.dishOutputs)
+        if (!QFileInfo::exists(file))
+            for (const Note& n : d->notes)
                 warn(err, QStringLiteral("%1:%2").arg(n.file).arg(n.line), n.what);
     warnOfOptionalFiles(plan, err);
     warnOfUnpricedProducts(plan, err);
+    warnOfUnreadFiles(plan, problems, err);
 }
 
 } // namespace darvela::data

@@ -89,8 +89,9 @@ private:
     Problems& p_;
     Reader in_;
 
-    std::map<QString, int> dishLines_; // folded name → line of its header row
-    QString current_;                  // the recipe being read
+    std::map<QString, int> dishLines_;                 // name → line of its header row
+    std::map<QString, std::pair<QString, int>> looks_; // look of a name → that name and line
+    QString current_;                                  // the recipe being read
     QString dishCode_;
     int dishLine_ = 0;
     std::vector<Element> semis_;
@@ -182,9 +183,9 @@ void RecipeFile::row(const CsvFile::Record& r) {
                          .arg(kKind, in_.cell(r, kKind)));
         return;
     }
-    if (skipping_ && (dish.isEmpty() || text::sameName(dish, current_)))
+    if (skipping_ && (dish.isEmpty() || dish == current_))
         return;
-    if (current_.isEmpty() || !text::sameName(dish, current_)) {
+    if (current_.isEmpty() || dish != current_) {
         in_.fault(r, QStringLiteral("строка блюда «%1» должна стоять перед его составом%2")
                          .arg(dish, oddCharacters(dish)));
         return;
@@ -239,7 +240,20 @@ void RecipeFile::dishRow(const CsvFile::Record& r, const QString& own, RecipeRow
         return;
     }
     const QString& dish = own;
-    const auto [it, fresh] = dishLines_.emplace(text::fold(dish), r.line);
+    // Recipes are told apart by their encoded names, so names that differ in letter case are
+    // two recipes; names that only look alike are two as well, which the cook should hear of.
+    const auto [it, fresh] = dishLines_.emplace(dish, r.line);
+    if (fresh) {
+        const auto [look, first] = looks_.emplace(lookOf(dish), std::pair(dish, r.line));
+        if (!first && text::fold(look->second.first) != text::fold(dish))
+            base_.notes.push_back(
+                {f_.path(), r.line,
+                 QStringLiteral("блюдо «%1» выглядит так же, как «%2» из строки %3, но это другое "
+                                "имя%4%5: в программе будут два блюда, на вид одинаковых")
+                     .arg(dish, look->second.first)
+                     .arg(look->second.second)
+                     .arg(oddCharacters(dish), oddCharacters(look->second.first))});
+    }
     if (!fresh) {
         in_.fault(r,
                   QStringLiteral("блюдо «%1» уже описано в строке %2").arg(dish).arg(it->second));

@@ -3,6 +3,7 @@
 #include "data/sources/recipe_rows.h"
 #include "data/sources/source_reader.h"
 
+#include <QDir>
 #include <QRegularExpression>
 
 namespace darvela::data {
@@ -39,8 +40,14 @@ DishBase readDishBase(const SourceFolder& src, const ProductBase& products, Prob
     // Groups and recipes belong to this base alone: they never come from the main source.
     const SourceFolder own{src.own, {}};
     auto f = open(own, QStringLiteral("groups.csv"), true, {kTable, kTitle}, {kTable, kTitle}, p);
-    if (!f)
+    if (!f) {
+        // Which recipe files there are, the groups say: none of them is read without them.
+        const QDir dishes(own.file(QStringLiteral("dishes")));
+        for (const QString& name : dishes.entryList(QDir::Files, QDir::Name))
+            p.unchecked(own.file(QStringLiteral("groups.csv")), QStringLiteral("рецептуры"),
+                        dishes.filePath(name));
         return base;
+    }
     Reader in(*f, p);
     std::map<QString, int> tables, names;
     const QRegularExpression plain(QStringLiteral("^[A-Za-z][A-Za-z0-9_]*$"));
