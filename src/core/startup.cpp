@@ -30,7 +30,6 @@ void startUp(Context& c, InstanceLock& lock, const QStringList& arguments) {
     // The data tool must not make a base anew under this copy while it runs.
     lock.holdFolder(paths::host(c.paths.Dir_book));
     c.shablon = readShablonParams(c.settings);
-    c.bShowSpisProd = true;
 
     if (!codeKeySetting(c.settings))
         Show_Err(c.prompts,

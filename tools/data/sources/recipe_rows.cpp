@@ -71,7 +71,7 @@ private:
     void semiRow(const CsvFile::Record& r, Element* parent, RecipeRow& row);
     void finish();
     QString kept(const CsvFile::Record& r, bool& ok);
-    void mass(const CsvFile::Record& r, const QString& column, RecipeRow& row, int l,
+    void mass(const CsvFile::Record& r, const QString& field, RecipeRow& row, int column,
               const QString& fallback, bool& ok);
     void startRecipe(const QString& name, bool skip) {
         finish();
@@ -140,17 +140,17 @@ QString RecipeFile::kept(const CsvFile::Record& r, bool& ok) {
 }
 
 // The masses of a dish or semi-finished row; when empty the unencoded "0" of none.
-void RecipeFile::mass(const CsvFile::Record& r, const QString& column, RecipeRow& row, int l,
+void RecipeFile::mass(const CsvFile::Record& r, const QString& field, RecipeRow& row, int column,
                       const QString& fallback, bool& ok) {
-    const QString s = in_.cell(r, column);
+    const QString s = in_.cell(r, field);
     if (s.isEmpty()) {
-        row.l[size_t(l)] = fallback.isEmpty() ? QStringLiteral("0") : fallback;
-        row.raw[size_t(l)] = fallback.isEmpty();
+        row.l(column) = fallback.isEmpty() ? QStringLiteral("0") : fallback;
+        row.raw(column) = fallback.isEmpty();
         return;
     }
-    const auto v = in_.number(r, column, 0, false);
+    const auto v = in_.number(r, field, 0, false);
     ok = ok && v;
-    row.l[size_t(l)] = composition::baseNumber(v.value_or(0));
+    row.l(column) = composition::baseNumber(v.value_or(0));
 }
 
 void RecipeFile::row(const CsvFile::Record& r) {
@@ -164,15 +164,13 @@ void RecipeFile::row(const CsvFile::Record& r) {
         return;
     }
     RecipeRow row;
-    for (auto& v : row.l)
-        v.clear();
-    row.l[0] = dish;
-    row.l[3] = QStringLiteral("0"); // kind code
-    row.l[4] = QStringLiteral("0"); // second code: none
-    row.l[15] = QStringLiteral("0");
-    row.raw[15] = true;
-    row.l[21] = QStringLiteral("0"); // full-composition flag
-    row.l[24] = QStringLiteral("0"); // expand flag, never encoded
+    row.l(1) = dish;
+    row.l(4) = QStringLiteral("0"); // kind code
+    row.l(5) = QStringLiteral("0"); // second code: none
+    row.l(16) = QStringLiteral("0");
+    row.raw(16) = true;
+    row.l(22) = QStringLiteral("0"); // full-composition flag
+    row.l(25) = QStringLiteral("0"); // expand flag, never encoded
 
     if (kind == QStringLiteral("блюдо")) {
         dishRow(r, own, row);
@@ -190,7 +188,7 @@ void RecipeFile::row(const CsvFile::Record& r) {
                          .arg(dish, oddCharacters(dish)));
         return;
     }
-    row.l[0] = current_;
+    row.l(1) = current_;
 
     // The parent: the dish, or a semi-finished product named above in the same recipe.
     const QString parentName = in_.cell(r, kParent);
@@ -208,7 +206,7 @@ void RecipeFile::row(const CsvFile::Record& r) {
         }
         parentCode = parent->code;
     }
-    row.l[12] = parentCode;
+    row.l(13) = parentCode;
     if (kind == QStringLiteral("продукт"))
         productRow(r, parent, row);
     else
@@ -282,16 +280,16 @@ void RecipeFile::dishRow(const CsvFile::Record& r, const QString& own, RecipeRow
     dishLine_ = r.line;
     g_.recipes += 1;
     dishCode_ = code4(QStringLiteral("bld"), g_.recipes);
-    row.l[1] = y ? y->first : QString();
-    row.l[2] = in_.cell(r, kCode); // the recipe number
-    row.l[12] = QStringLiteral("0");
-    row.l[14] = dishCode_;
-    mass(r, kGross, row, 16, {}, ok);
-    mass(r, kNet, row, 17, {}, ok);
+    row.l(2) = y ? y->first : QString();
+    row.l(3) = in_.cell(r, kCode); // the recipe number
+    row.l(13) = QStringLiteral("0");
+    row.l(15) = dishCode_;
+    mass(r, kGross, row, 17, {}, ok);
+    mass(r, kNet, row, 18, {}, ok);
     const QString full = in_.cell(r, kTitle);
-    row.l[19] = dish;
-    row.l[20] = full.isEmpty() ? dish : full;
-    row.l[22] = kept(r, ok);
+    row.l(20) = dish;
+    row.l(21) = full.isEmpty() ? dish : full;
+    row.l(23) = kept(r, ok);
     if (ok)
         g_.rows.push_back(row);
 }
@@ -321,19 +319,19 @@ void RecipeFile::productRow(const CsvFile::Record& r, Element* parent, RecipeRow
     productRows_ += 1;
     if (!prod || !gross || !net || !ok)
         return;
-    row.l[13] = QString::number(prod->code);
-    row.l[14] = code4(QStringLiteral("pro"), prod->code);
-    row.l[16] = composition::baseNumber(*gross);
-    row.l[17] = composition::baseNumber(*net);
-    row.l[19] = prod->shortName;
-    row.l[20] = prod->fullName;
+    row.l(14) = QString::number(prod->code);
+    row.l(15) = code4(QStringLiteral("pro"), prod->code);
+    row.l(17) = composition::baseNumber(*gross);
+    row.l(18) = composition::baseNumber(*net);
+    row.l(20) = prod->shortName;
+    row.l(21) = prod->fullName;
     // The values of the line's own mass: the reader scales them with the yield.
     composition::Values values;
     for (const auto& [field, per100] : prod->per100g)
         values[field] = per100 * *net / 100;
     // A huge value per 100 g overflows for the line's mass: the row is at fault.
     try {
-        row.l[22] = values.empty() ? QString() : composition::productList(values);
+        row.l(23) = values.empty() ? QString() : composition::productList(values);
     } catch (const Error& e) {
         in_.fault(r, QStringLiteral("состав продукта для этой массы не вычисляется: ") +
                          e.description());
@@ -375,13 +373,13 @@ void RecipeFile::semiRow(const CsvFile::Record& r, Element* parent, RecipeRow& r
     }
     const QString yieldBase = y ? composition::baseNumber(*y) : QString();
     const Element e{code4(QStringLiteral("pfx"), int(semis_.size()) + 1), name, r.line, 0};
-    row.l[1] = yieldBase;
-    row.l[14] = e.code;
-    mass(r, kGross, row, 16, yieldBase, ok);
-    mass(r, kNet, row, 17, yieldBase, ok);
-    row.l[19] = name;
-    row.l[20] = name;
-    row.l[22] = kept(r, ok);
+    row.l(2) = yieldBase;
+    row.l(15) = e.code;
+    mass(r, kGross, row, 17, yieldBase, ok);
+    mass(r, kNet, row, 18, yieldBase, ok);
+    row.l(20) = name;
+    row.l(21) = name;
+    row.l(23) = kept(r, ok);
     // Refused or not, it is known to the rows below it, which add no fault of their own.
     if (parent)
         parent->children += 1;
