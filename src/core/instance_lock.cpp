@@ -31,14 +31,17 @@ const QString FolderMarks = QStringLiteral(".darvela-*.lock");
 
 } // namespace
 
-void InstanceLock::holdFolder(const QString& dataFolder) {
+void InstanceLock::holdFolder(const QString& dataFolder, const QString& basesFolder) {
     const QString name = QStringLiteral(".darvela-%1-%2.lock")
                              .arg(QSysInfo::machineHostName())
                              .arg(QCoreApplication::applicationPid());
-    folder_ = std::make_unique<QLockFile>(QDir(dataFolder).filePath(name));
-    folder_->setStaleLockTime(0);
-    if (!folder_->tryLock(0))
-        folder_.reset();
+    for (const QString& folder : {dataFolder, basesFolder}) {
+        folder_ = std::make_unique<QLockFile>(QDir(folder).filePath(name));
+        folder_->setStaleLockTime(0);
+        if (folder_->tryLock(0))
+            return;
+    }
+    folder_.reset();
 }
 
 std::vector<InstanceLock::Holder> InstanceLock::holders(const QString& dataFolder,

@@ -22,9 +22,10 @@ public:
     // Marks the data folder as held by this copy for the rest of the run, so that the data tool
     // does not make a base anew under a program that keeps the old one open. The mark lies in
     // the data folder itself, beside the folder of the bases, so that deleting that folder
-    // leaves it. Each copy has a mark of its own, since copies may share a data folder. A folder
-    // that cannot be written is left unmarked.
-    void holdFolder(const QString& dataFolder);
+    // leaves it. Each copy has a mark of its own, since copies may share a data folder. A data
+    // folder that cannot be written has its mark in the folder of the bases, where earlier
+    // copies kept theirs; one where neither can be written is left unmarked.
+    void holdFolder(const QString& dataFolder, const QString& basesFolder);
 
     // A copy that holds a data folder now, and its mark.
     struct Holder {

@@ -88,6 +88,8 @@ TEST(CellsAndMarks, CellsAreCutAsTheOfficeCutsThem) {
         QStringLiteral("\"p;q\"r;2;3"),
         QStringLiteral("z;\"a\" b;3"),
         QStringLiteral("\"молоко; яйцо\";2;3"),
+        QStringLiteral("  \"x;y\" ;2;3"),
+        QStringLiteral(" \"k\"l;2;3"),
     };
     writeText(csv, rows.join(QLatin1Char('\n')) + QLatin1Char('\n'));
     QProcess office;

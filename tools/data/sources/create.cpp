@@ -280,7 +280,8 @@ int write(const CreatePlan& plan, int key, QTextStream& out, QTextStream& err) {
     // Two runs writing the same bases at once would spoil them for each other.
     QLockFile writing(in(plan.target, QStringLiteral(".darvela-create.lck")));
     writing.setStaleLockTime(0);
-    if (!writing.tryLock(0)) {
+    // A folder that takes no mark takes no base either: each write then says so itself.
+    if (!writing.tryLock(0) && writing.error() == QLockFile::LockFailedError) {
         refuseWhileWritten(writing, err);
         return 1;
     }

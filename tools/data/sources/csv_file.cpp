@@ -115,11 +115,12 @@ int firstBadLine(const QByteArray& bytes) {
     return 0;
 }
 
-// The records of a text, cells cut as the office cuts them. A cell that begins with a quote is
-// quoted when a quote closes it, one followed by the separator or the line's end: a quote
-// doubled inside is one quote, any other is text. One that nothing closes on its own line (a
-// quote further on that closes nothing, before the line ends), as in «"Российский" сыр», is no
-// quoted cell: it is read as it stands, quotes and separators included.
+// The records of a text, cells cut as the office cuts them. A cell that begins with a quote,
+// blanks before it aside, is quoted when a quote closes it: one followed by the separator or the
+// line's end. A quote doubled inside is one quote, any other is text. A quoted cell may go on
+// over line breaks while it holds no quote that is text; one that nothing closes on its line
+// then, as in «"Российский" сыр», is no quoted cell: it is read as it stands, up to the next
+// separator, quotes included.
 struct Split {
     std::vector<CsvFile::Record> records;
     int unclosedAt = 0; // the record of a quote that nothing closes to the end of the file
@@ -141,9 +142,13 @@ Split splitRecords(const QString& text, QChar sep) {
     while (i <= n) {
         QString cell;
         bool quoted = false;
-        if (i < n && text[i] == QLatin1Char('"')) {
+        // Blanks before the opening quote are no part of a quoted cell.
+        qsizetype open = i;
+        while (open < n && text[open] == QLatin1Char(' '))
+            ++open;
+        if (open < n && text[open] == QLatin1Char('"')) {
             bool stray = false, ended = false;
-            qsizetype k = i + 1;
+            qsizetype k = open + 1;
             for (; k < n; ++k) {
                 const QChar c = text[k];
                 if (c == QLatin1Char('"') && k + 1 < n && text[k + 1] == QLatin1Char('"')) {
@@ -169,6 +174,8 @@ Split splitRecords(const QString& text, QChar sep) {
                 split.unclosedAt = current.line;
                 split.unclosedCell = int(current.cells.size());
                 return split;
+            } else {
+                i = open; // read as it stands, from the quote
             }
         }
         if (!quoted)
