@@ -189,6 +189,19 @@ TEST(CellsAndMarks, DishNamesAreToldApartAsTheProgramTellsThemAndAYieldKeepsItsC
     ASSERT_GE(mash.Count(), 1);
     EXPECT_NEAR(mash.Item(1).Netto, 128, 1e-9);
     p.prompts.verifyDone();
+
+    // So a product row that names its dish in other letters names another dish.
+    EditedSample other(QStringLiteral("dishes/garniry.csv"), [](const QString& t) {
+        return replaced(t, QStringLiteral("\n;продукт;Картофель;;1;;171;128;"),
+                        QStringLiteral("\nкартофельное пюре;продукт;Картофель;;1;;171;128;"));
+    });
+    EXPECT_EQ(other.r.code, 1);
+    EXPECT_EQ(lines(other.r.err).value(0).toStdString(),
+              QStringLiteral("%1:3: строка блюда «картофельное пюре» должна стоять перед его "
+                             "составом; блюдо выше — «Картофельное пюре»: имена, различающиеся "
+                             "регистром букв, — разные блюда")
+                  .arg(other.file(QStringLiteral("dishes/garniry.csv")))
+                  .toStdString());
 }
 
 // The mark of a running copy lies in the data folder, beside DB: deleting DB, as a cook may to

@@ -184,8 +184,15 @@ void RecipeFile::row(const CsvFile::Record& r) {
     if (skipping_ && (dish.isEmpty() || dish == current_))
         return;
     if (current_.isEmpty() || dish != current_) {
-        in_.fault(r, QStringLiteral("строка блюда «%1» должна стоять перед его составом%2")
-                         .arg(dish, oddCharacters(dish)));
+        // Names that differ in letter case are two recipes: the row names another one.
+        const QString other =
+            !current_.isEmpty() && text::sameName(dish, current_)
+                ? QStringLiteral("; блюдо выше — «%1»: имена, различающиеся регистром букв, — "
+                                 "разные блюда")
+                      .arg(current_)
+                : QString();
+        in_.fault(r, QStringLiteral("строка блюда «%1» должна стоять перед его составом%2%3")
+                         .arg(dish, oddCharacters(dish), other));
         return;
     }
     row.l(1) = current_;
