@@ -27,6 +27,7 @@ using namespace darvela;
 using darvela::testing::copyTree;
 using darvela::testing::createRun;
 using darvela::testing::EditedSample;
+using darvela::testing::lines;
 using darvela::testing::readText;
 using darvela::testing::replaced;
 using darvela::testing::writeText;
@@ -34,10 +35,6 @@ using darvela::testing::writeText;
 namespace {
 
 const QString kSample = QStringLiteral(DARVELA_SOURCE_DIR "/data/sample");
-
-QStringList lines(const QString& err) {
-    return err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
 
 // The program started on a data folder.
 struct Started {

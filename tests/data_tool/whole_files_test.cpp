@@ -16,6 +16,7 @@ using namespace darvela;
 
 using darvela::testing::copyTree;
 using darvela::testing::EditedSample;
+using darvela::testing::lines;
 using darvela::testing::readText;
 using darvela::testing::replaced;
 using darvela::testing::writeText;
@@ -23,10 +24,6 @@ using darvela::testing::writeText;
 namespace {
 
 const QString kSample = QStringLiteral(DARVELA_SOURCE_DIR "/data/sample");
-
-QStringList lines(const QString& err) {
-    return err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
 
 // The text with a column added at the right: its heading, and value in every other row.
 QString withColumn(const QString& text, const QString& heading, const QString& value) {
