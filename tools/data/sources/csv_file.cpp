@@ -127,10 +127,15 @@ struct Split {
     int unclosedCell = 0;
 };
 
-Split splitRecords(const QString& text, QChar sep) {
-    Split split;
-    CsvFile::Record current;
-    current.line = 1;
+// A quoted cell from its opening quote at open: what it holds, and where it ends past its
+// closing quote; Text when it is no quoted cell, Unclosed when nothing closes it to the end.
+struct Quoted {
+    enum { Closed, Text, Unclosed } outcome = Text;
+    QString cell;
+    qsizetype end = 0;
+};
+
+Quoted quotedCell(const QString& text, qsizetype open, QChar sep) {
     const qsizetype n = text.size();
     const auto endsField = [&](qsizetype at) { // at: just past a closing quote
         while (at < n && text[at] == QLatin1Char(' '))
@@ -138,48 +143,55 @@ Split splitRecords(const QString& text, QChar sep) {
         return at == n || text[at] == sep || text[at] == QLatin1Char('\n') ||
                text[at] == QLatin1Char('\r');
     };
+    Quoted q;
+    bool stray = false;
+    for (qsizetype k = open + 1; k < n; ++k) {
+        const QChar c = text[k];
+        if (c == QLatin1Char('"') && k + 1 < n && text[k + 1] == QLatin1Char('"')) {
+            q.cell += c;
+            ++k;
+        } else if (c == QLatin1Char('"') && endsField(k + 1)) {
+            q.outcome = Quoted::Closed;
+            q.end = k + 1;
+            return q;
+        } else if (c == QLatin1Char('"')) {
+            q.cell += c;
+            stray = true;
+        } else if (c == QLatin1Char('\n') && stray) {
+            return q;
+        } else if (c != QLatin1Char('\r')) {
+            q.cell += c;
+        }
+    }
+    if (!stray)
+        q.outcome = Quoted::Unclosed;
+    return q;
+}
+
+Split splitRecords(const QString& text, QChar sep) {
+    Split split;
+    CsvFile::Record current;
+    current.line = 1;
+    const qsizetype n = text.size();
     qsizetype i = 0;
     while (i <= n) {
         QString cell;
-        bool quoted = false;
         // Blanks before the opening quote are no part of a quoted cell.
         qsizetype open = i;
         while (open < n && text[open] == QLatin1Char(' '))
             ++open;
         if (open < n && text[open] == QLatin1Char('"')) {
-            bool stray = false, ended = false;
-            qsizetype k = open + 1;
-            for (; k < n; ++k) {
-                const QChar c = text[k];
-                if (c == QLatin1Char('"') && k + 1 < n && text[k + 1] == QLatin1Char('"')) {
-                    cell += c;
-                    ++k;
-                } else if (c == QLatin1Char('"') && endsField(k + 1)) {
-                    ended = true;
-                    ++k;
-                    break;
-                } else if (c == QLatin1Char('"')) {
-                    cell += c;
-                    stray = true;
-                } else if (c == QLatin1Char('\n') && stray) {
-                    break;
-                } else if (c != QLatin1Char('\r')) {
-                    cell += c;
-                }
-            }
-            if (ended) {
-                quoted = true;
-                i = k;
-            } else if (k >= n && !stray) {
+            Quoted q = quotedCell(text, open, sep);
+            if (q.outcome == Quoted::Unclosed) {
                 split.unclosedAt = current.line;
                 split.unclosedCell = int(current.cells.size());
                 return split;
-            } else {
-                i = open; // read as it stands, from the quote
             }
+            // Not quoted, it is read as it stands, from the quote.
+            i = q.outcome == Quoted::Closed ? q.end : open;
+            if (q.outcome == Quoted::Closed)
+                cell = q.cell;
         }
-        if (!quoted)
-            cell.clear();
         // The rest of the cell, up to the separator or the line's end, is text as it stands.
         while (i < n && text[i] != sep && text[i] != QLatin1Char('\n')) {
             if (text[i] != QLatin1Char('\r'))
