@@ -7,6 +7,7 @@
 #include "data/sources/create_plan.h"
 #include "data/sources/folder_bases.h"
 #include "data/sources/kitchen_source.h"
+#include "platform/database.h"
 #include "platform/error.h"
 
 #include <QDir>
@@ -122,7 +123,7 @@ bool refuseWhileHeld(const Arguments& a, QTextStream& err) {
 // source that it lacks would exist nowhere, and its dishes would be costed without it.
 std::shared_ptr<ProductBase> knownProducts(const CreatePlan& plan, Problems& problems) {
     auto known = plan.products;
-    if (!QFileInfo::exists(plan.productFile))
+    if (!QFileInfo::exists(plan.productFile) || isEmptyFile(plan.productFile))
         return known;
     auto folder = readFolderProducts(plan.productFile, problems);
     if (!folder)
@@ -244,6 +245,15 @@ void addTemplates(CreatePlan& plan) {
     }
 }
 
+// An empty file where a base should be is a base lost: neither kept as a base nor filled.
+void checkEmptyBases(const CreatePlan& plan, Problems& problems) {
+    for (const Output& o : plan.outputs)
+        if (o.path.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive) && isEmptyFile(o.path))
+            problems.add(QDir::toNativeSeparators(o.path),
+                         QStringLiteral("файл базы пуст (0 байт): верните базу из резервной "
+                                        "копии или удалите файл, чтобы create сделал её заново"));
+}
+
 void report(const Problems& problems, QTextStream& err) {
     for (const QString& p : problems.list())
         err << p << "\n";
@@ -326,6 +336,7 @@ int runCreate(const QStringList& args, QTextStream& out, QTextStream& err) {
     if (problems.empty())
         warnOfGaps(plan, problems, err);
     addTemplates(plan);
+    checkEmptyBases(plan, problems);
     if (!problems.empty()) {
         report(problems, err);
         return 1;
