@@ -10,9 +10,11 @@
 #include "menus/ui/menu_tree.h"
 #include "platform/prompts.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QLineEdit>
 
 namespace darvela::menus {
@@ -122,9 +124,16 @@ void MenuCommands::fillPointsOfSale(bool tellEmpty) {
         bases_.pointsHere();
         const auto points = costing::Load_Real_List(ctx_, tellEmpty);
         const QSignalBlocker block(c_.cboReal);
-        c_.cboReal->clear();
-        for (const costing::PointOfSale& p : points)
-            c_.cboReal->addItem(p.name, p.ID);
+        // A list that is as it was stays as it is.
+        bool same = int(points.size()) == c_.cboReal->count();
+        for (int i = 0; same && i < c_.cboReal->count(); ++i)
+            same = c_.cboReal->itemData(i).toInt() == points[size_t(i)].ID &&
+                   c_.cboReal->itemText(i) == points[size_t(i)].name;
+        if (!same) {
+            c_.cboReal->clear();
+            for (const costing::PointOfSale& p : points)
+                c_.cboReal->addItem(p.name, p.ID);
+        }
         const auto byId = [&](int id, const QString& name) {
             for (int i = 0; i < c_.cboReal->count(); ++i)
                 if (c_.cboReal->itemData(i).toInt() == id &&
@@ -188,10 +197,14 @@ bool MenuCommands::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Wheel:
         // Another copy may have added, renamed or deleted points: the list is read anew when
         // the user turns to it, as the dates are.
-        if (watched == c_.cboReal)
-            fillPointsOfSale(false);
-        else
+        if (watched != c_.cboReal)
             fillDates();
+        // Never while its list is open, nor as the list closes and gives the focus back: the
+        // choice being made there would be lost with the list it was made in.
+        else if (!c_.cboReal->view()->isVisible() &&
+                 !(event->type() == QEvent::FocusIn &&
+                   static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason))
+            fillPointsOfSale(false);
         break;
     default:
         break;
