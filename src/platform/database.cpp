@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <sqlite3.h>
 
@@ -16,11 +17,52 @@ Database::Database(const QString& hostPath, Mode mode) : path_(hostPath), mode_(
     db_ = open();
 }
 
+namespace {
+
+// How long a statement waits for another program's lock before it reports the base busy.
+constexpr int BusyTimeoutMs = 5000;
+
+// A journal left beside the base by a writer that crashed holds the pages of its unfinished
+// write. A connection that may write rolls it back at its first read; one for reading only
+// cannot, and would refuse the base. So the base is read once for writing first: the file
+// becomes what it was before that write, as its writer meant it to stay.
+void rollBackLeftJournal(const QString& path) {
+    if (!QFileInfo::exists(path + QStringLiteral("-journal")))
+        return;
+    SQLite::Database db(path.toStdString(), SQLITE_OPEN_READWRITE, BusyTimeoutMs);
+    db.exec("SELECT count(*) FROM sqlite_master");
+}
+
+// A rollback journal works on a network share, where WAL does not, so the program keeps one.
+// A base that another program holds in WAL mode cannot be switched while it is held, and a
+// switch would wait in vain: it is used as it is, since SQLite keeps the copies on one machine
+// consistent in either mode.
+void keepRollbackJournal(SQLite::Database& db) {
+    if (db.execAndGet("PRAGMA journal_mode").getString() != "wal") {
+        db.exec("PRAGMA journal_mode=DELETE");
+        return;
+    }
+    // Asked without waiting: the other program holds the WAL for as long as it runs.
+    db.setBusyTimeout(0);
+    const auto waitAgain = qScopeGuard([&db] { db.setBusyTimeout(BusyTimeoutMs); });
+    try {
+        db.exec("PRAGMA journal_mode=DELETE");
+    } catch (const SQLite::Exception& e) {
+        const int code = e.getErrorCode() & 0xff;
+        if (code != SQLITE_BUSY && code != SQLITE_LOCKED)
+            throw;
+    }
+}
+
+} // namespace
+
 std::unique_ptr<SQLite::Database> Database::open() const {
     // Never with the create flag: a missing base is an error, not an empty new file.
     const int flags = mode_ == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     try {
-        auto db = std::make_unique<SQLite::Database>(path_.toStdString(), flags, 5000);
+        if (mode_ == Mode::ReadOnly)
+            rollBackLeftJournal(path_);
+        auto db = std::make_unique<SQLite::Database>(path_.toStdString(), flags, BusyTimeoutMs);
         sqlite3* h = db->getHandle();
         // An unknown "identifier" must be an error, not a text literal.
         sqlite3_db_config(h, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
@@ -28,18 +70,18 @@ std::unique_ptr<SQLite::Database> Database::open() const {
         // Reading the schema proves that this is a database at all.
         db->exec("SELECT count(*) FROM sqlite_master");
         if (mode_ == Mode::ReadWrite && !sqlite3_db_readonly(h, "main")) {
-            // A rollback journal works on a network share, where WAL does not.
-            db->exec("PRAGMA journal_mode=DELETE");
+            keepRollbackJournal(*db);
             db->exec("PRAGMA synchronous=FULL");
         }
         return db;
     } catch (const SQLite::Exception& e) {
+        // Opening fails as a whole: the base is damaged, the file is no base of ours, or it
+        // cannot be connected.
         const int code = e.getErrorCode() & 0xff;
-        const Error failure = engine::translate(e, path_);
-        // Opening fails as a whole: the file is no base of ours, or it cannot be connected.
-        throw Error(code == SQLITE_NOTADB || code == SQLITE_CORRUPT ? errc::UnrecognizedFormat
-                                                                    : errc::CannotConnect,
-                    failure.description());
+        if (code == SQLITE_CORRUPT)
+            throw damagedBase(path_, QString::fromUtf8(e.what()));
+        throw Error(code == SQLITE_NOTADB ? errc::UnrecognizedFormat : errc::CannotConnect,
+                    engine::translate(e, path_).description());
     }
 }
 
@@ -63,6 +105,28 @@ void Database::reopenAfterRefusedWrite() {
 }
 
 Database::~Database() = default;
+
+Error Database::failure(const SQLite::Exception& e) {
+    writeRefused_ = writeRefused_ || engine::refusedWrite(e);
+    if (!engine::foundDamage(e))
+        return engine::translate(e);
+    damaged_ = true;
+    return damagedBase(path_, QString::fromUtf8(e.what()));
+}
+
+Error damagedBase(const QString& hostPath, const QString& found) {
+    return Error(
+        errc::Damaged,
+        QStringLiteral("База повреждена: ") + hostPath +
+            (found.isEmpty() ? QString() : QStringLiteral(" (") + found + QLatin1Char(')')) +
+            QStringLiteral("\rВосстановите её из резервной копии. Пока программа не "
+                           "запущена заново, в эту базу ничего не записывается."));
+}
+
+bool isEmptyFile(const QString& hostPath) {
+    const QFileInfo file(hostPath);
+    return file.isFile() && file.size() == 0;
+}
 
 bool isAccessFile(const QString& hostPath) {
     QFile f(hostPath);
@@ -98,20 +162,21 @@ Rows Database::query(const QString& sql, const QVariantList& params) {
         }
         return rows;
     } catch (const SQLite::Exception& e) {
-        writeRefused_ = writeRefused_ || engine::refusedWrite(e);
-        throw engine::translate(e);
+        throw failure(e);
     }
 }
 
 int Database::exec(const QString& sql, const QVariantList& params) {
+    // A damaged base takes no write; the rollback of one begun before the damage was met runs.
+    if (damaged_ && sql.trimmed().compare(QLatin1String("ROLLBACK"), Qt::CaseInsensitive) != 0)
+        throw damagedBase(path_);
     reopenAfterRefusedWrite();
     try {
         SQLite::Statement st(*db_, sql.toStdString());
         engine::bindAll(st, params);
         return st.exec();
     } catch (const SQLite::Exception& e) {
-        writeRefused_ = writeRefused_ || engine::refusedWrite(e);
-        throw engine::translate(e);
+        throw failure(e);
     }
 }
 

@@ -25,7 +25,13 @@ Error translate(const SQLite::Exception& e, const QString& context) {
         break;
     case SQLITE_READONLY:
         number = errc::WriteFailed;
-        russian = QStringLiteral("База открыта только для чтения, изменение не записано");
+        // A journal left by a writer that crashed is rolled back by the next connection that
+        // may write the file; one that may not cannot read the base at all.
+        russian = e.getExtendedErrorCode() == SQLITE_READONLY_ROLLBACK
+                      ? QStringLiteral("Рядом с базой остался журнал незавершённой записи "
+                                       "(файл -journal), а откатить её нельзя: файл базы или её "
+                                       "папка закрыты для записи")
+                      : QStringLiteral("База открыта только для чтения, изменение не записано");
         break;
     case SQLITE_PERM:
     case SQLITE_CANTOPEN:
@@ -118,6 +124,11 @@ bool refusedWrite(const SQLite::Exception& e) {
     const int code = e.getErrorCode() & 0xff;
     return code == SQLITE_READONLY || code == SQLITE_CANTOPEN || code == SQLITE_PERM ||
            code == SQLITE_IOERR;
+}
+
+bool foundDamage(const SQLite::Exception& e) {
+    const int code = e.getErrorCode() & 0xff;
+    return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
 }
 
 } // namespace darvela::engine

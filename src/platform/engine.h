@@ -19,6 +19,8 @@ namespace darvela::engine {
 Error translate(const SQLite::Exception& e, const QString& context = {});
 // Whether the engine refused to write the file (as opposed to the statement being wrong).
 bool refusedWrite(const SQLite::Exception& e);
+// Whether the engine found the file damaged, or no base at all, under a statement.
+bool foundDamage(const SQLite::Exception& e);
 void bindAll(SQLite::Statement& st, const QVariantList& params);
 QVariant columnValue(const SQLite::Column& c);
 

@@ -5,6 +5,7 @@
 #include "core/guard.h"
 #include "core/ui/date_box.h"
 #include "core/ui/icons.h"
+#include "core/ui/popup.h"
 #include "core/ui/window_placement.h"
 #include "documents/write_off.h"
 #include "menus/composing.h"
@@ -308,20 +309,20 @@ void MenuWindow::buildPortionsPopup() {
     exportItem(cPProds_, "AddInCalc", QStringLiteral("&Сохранить в учете"), exports_.writeOff);
 }
 
-void MenuWindow::showMenuPopup(const QPoint& at) {
+void MenuWindow::showMenuPopup(const QPoint& at, bool byKey) {
     const MenuTree::Kind kind = trvMenu_->selectedKind();
     const bool dish = kind == MenuTree::Kind::Dish;
     cPMenu_->findChild<QAction*>(QStringLiteral("Price_Prod_Correct"))
         ->setEnabled(kind == MenuTree::Kind::Product);
     cPMenu_->findChild<QAction*>(QStringLiteral("CorPrice"))->setEnabled(dish);
     cPMenu_->findChild<QAction*>(QStringLiteral("ReCalcOut"))->setEnabled(dish);
-    cPMenu_->popup(trvMenu_->viewport()->mapToGlobal(at));
+    showPopup(cPMenu_, trvMenu_->viewport()->mapToGlobal(at), byKey);
 }
 
-void MenuWindow::showPortionsPopup(const QPoint& at) {
+void MenuWindow::showPortionsPopup(const QPoint& at, bool byKey) {
     cPProds_->findChild<QAction*>(QStringLiteral("AddInCalc"))
         ->setEnabled(lProds_->topLevelItemCount() > 0 && bool(exports_.writeOff));
-    cPProds_->popup(lProds_->viewport()->mapToGlobal(at));
+    showPopup(cPProds_, lProds_->viewport()->mapToGlobal(at), byKey);
 }
 
 void MenuWindow::showEvent(QShowEvent* event) {

@@ -48,8 +48,8 @@ protected:
 private:
     void buildMenuPopup();
     void buildPortionsPopup();
-    void showMenuPopup(const QPoint& at);
-    void showPortionsPopup(const QPoint& at);
+    void showMenuPopup(const QPoint& at, bool byKey);
+    void showPortionsPopup(const QPoint& at, bool byKey);
     QAction* item(QMenu* menu, const char* name, const QString& text, bool enabled);
     QAction* exportItem(QMenu* menu, const char* name, const QString& text,
                         const MenuExports::Action& action);
