@@ -263,24 +263,18 @@ void SettingsStore::change(const QString& section, const Changes& changes) {
 
 void SettingsStore::write(const QJsonObject& root) {
     QSaveFile out(path_);
-    const QString folder = QFileInfo(path_).absolutePath();
     if (!out.open(QIODevice::WriteOnly)) {
-        if (noRoom(folder))
-            throw diskFull(path_);
         if (QFileInfo::exists(path_) && !QFileInfo(path_).isWritable())
             throw Error(errc::Generic, QStringLiteral("Файл настроек недоступен для записи: ") +
                                            QDir::toNativeSeparators(path_) +
                                            QStringLiteral(".\rИзменение настроек не сохранено."));
-        throw notWritable(folder);
+        throw notWritable(QFileInfo(path_).absolutePath());
     }
-    if (out.write(QJsonDocument(root).toJson(QJsonDocument::Indented)) < 0 || !out.commit()) {
-        if (noRoom(folder))
-            throw diskFull(path_);
+    if (out.write(QJsonDocument(root).toJson(QJsonDocument::Indented)) < 0 || !out.commit())
         throw Error(errc::Generic, QStringLiteral("Не удалось записать файл настроек: ") +
                                        QDir::toNativeSeparators(path_) + QStringLiteral(" (") +
                                        out.errorString() +
                                        QStringLiteral(").\rИзменение настроек не сохранено."));
-    }
 }
 
 } // namespace darvela
