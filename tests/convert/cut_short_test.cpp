@@ -213,3 +213,108 @@ TEST(CutShortAccess, EveryBaseCutAtEveryPageIsRefusedAsCutShortOrComesAcrossWhol
     std::cout << cutsMade << " cuts: " << refused << " refused as cut short, " << whole
               << " came across whole\n";
 }
+
+// A copy that set the file's length before it copied leaves zeros where it was interrupted, and
+// a disk may lose a page in the middle: Access writes no page of zeros, so a base that refers to
+// one is refused, while the whole base beside it comes across. The page numbers are those of the
+// pages that hold the products (db011 24 and 26–28), the costing tables (db101 from 6) and
+// compositions' long texts (bl_base 67 and 68).
+TEST(CutShortAccess, PagesOfZerosWhereTheKitchensBasesHoldDataAreRefused) {
+    const QString kitchen = kitchenFolder();
+    REQUIRE_FILE(kitchen + QStringLiteral("/DB/db011.MDB"));
+    QTemporaryDir work;
+    const QString old = work.filePath(QStringLiteral("старая"));
+    const struct {
+        const char* folder;
+        const char* name;
+        int from, to; // the pages of zeros, to included
+        const char* why;
+    } cases[] = {
+        {"прерванная", "db011.MDB", 25, 28,
+         "файл обрезан: из его 29 страниц записаны 25, дальше одни нули"},
+        {"прерванная", "db101.mdb", 6, 54,
+         "файл обрезан: из его 55 страниц записаны 6, дальше одни нули"},
+        {"прерванная", "bl_base.mdb", 68, 68,
+         "файл обрезан: из его 69 страниц записаны 68, дальше одни нули"},
+        {"страница", "db011.MDB", 26, 26, "файл повреждён: страница 26 из одних нулей"},
+        {"страница", "bl_base.mdb", 67, 67, "файл повреждён: страница 67 из одних нулей"},
+    };
+    for (const auto& c : cases) {
+        QByteArray bytes = contentOf(kitchen + QStringLiteral("/DB/") + c.name);
+        bytes.replace(qsizetype(c.from) * 4096, qsizetype(c.to - c.from + 1) * 4096,
+                      QByteArray(qsizetype(c.to - c.from + 1) * 4096, '\0'));
+        write(old + QStringLiteral("/%1/%2").arg(c.folder, c.name), bytes);
+    }
+    write(old + QStringLiteral("/целая/db011.MDB"),
+          contentOf(kitchen + QStringLiteral("/DB/db011.MDB")));
+
+    const QString target = work.filePath(QStringLiteral("новая"));
+    const ToolRun r = runTool(old, target);
+    EXPECT_EQ(r.code, 1) << r.out.toStdString();
+    for (const auto& c : cases) {
+        const QString shown = QStringLiteral("%1/%2").arg(c.folder, c.name);
+        EXPECT_TRUE(r.err.contains(
+            QStringLiteral("%1: не преобразован: %2\n").arg(shown, QString::fromUtf8(c.why))))
+            << shown.toStdString() << '\n'
+            << r.err.toStdString();
+        EXPECT_FALSE(r.out.contains(shown)) << r.out.toStdString();
+    }
+    EXPECT_TRUE(r.out.contains(QStringLiteral("целая/db011.MDB: база Access преобразована, "
+                                              "таблиц: 1\n    dt010: 30\n")))
+        << r.out.toStdString();
+    QStringList left;
+    QDirIterator it(target, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        left << QDir(target).relativeFilePath(it.next());
+    EXPECT_EQ(left, QStringList{QStringLiteral("целая/db011.MDB")});
+}
+
+// Every base at hand with zeros from every page to its end, as an interrupted copy that set the
+// length first leaves it: refused as cut short, naming where the zeros begin (before the first
+// page of zeros, when the base itself ended in free pages of zeros), or come across whole.
+TEST(CutShortAccess, EveryBaseWithZerosFromEveryPageOnIsRefusedAsCutShortOrComesAcrossWhole) {
+    REQUIRE_FILE(kitchenFolder() + QStringLiteral("/DB/db011.MDB"));
+    REQUIRE_FILE(foreignFolder() + QStringLiteral("/README.md"));
+    for (const Source& source : everyBase()) {
+        const QString name = QFileInfo(source.path).fileName();
+        SCOPED_TRACE(name.toStdString());
+        const QByteArray bytes = contentOf(source.path);
+        const qsizetype pages = bytes.size() / source.page;
+        QTemporaryDir work;
+        const QString old = work.filePath(QStringLiteral("старая"));
+        write(old + QStringLiteral("/целая/") + name, bytes);
+        for (qsizetype i = 1; i < pages; ++i) {
+            QByteArray zeroed = bytes;
+            zeroed.replace(i * source.page, (pages - i) * source.page,
+                           QByteArray((pages - i) * source.page, '\0'));
+            write(old + QStringLiteral("/нули/%1.mdb").arg(i), zeroed);
+        }
+        const QString target = work.filePath(QStringLiteral("новая"));
+        const ToolRun r = runTool(old, target);
+        EXPECT_EQ(r.code, 1);
+        const QStringList expected = everything(target + QStringLiteral("/целая/") + name);
+        ASSERT_FALSE(expected.isEmpty()) << r.err.toStdString();
+        for (qsizetype i = 1; i < pages; ++i) {
+            const QString shown = QStringLiteral("нули/%1.mdb").arg(i);
+            SCOPED_TRACE(shown.toStdString());
+            if (r.out.contains(shown + QStringLiteral(": база Access преобразована"))) {
+                EXPECT_EQ(everything(target + QLatin1Char('/') + shown), expected);
+                continue;
+            }
+            EXPECT_FALSE(QFileInfo::exists(target + QLatin1Char('/') + shown));
+            qsizetype written = i;
+            while (written > 1 &&
+                   bytes.mid((written - 1) * source.page, source.page).count('\0') == source.page)
+                --written;
+            EXPECT_TRUE(r.err.contains(
+                QStringLiteral("%1: не преобразован: файл обрезан: из его %2 страниц записаны %3, "
+                               "дальше одни нули\n")
+                    .arg(shown)
+                    .arg(pages)
+                    .arg(written)))
+                << r.err.section(shown + QLatin1Char(':'), 1, 1)
+                       .section(QLatin1Char('\n'), 0, 0)
+                       .toStdString();
+        }
+    }
+}
