@@ -2,6 +2,7 @@
 // or inside a page. The old kitchen's bases and the foreign files are cut here at run time, and
 // the built tool converts the cuts as a cook runs it. None of the files is part of the project.
 #include "convert/foreign_files.h"
+#include "data/access/access_conversion.h"
 #include "platform/database.h"
 
 #include <QDir>
@@ -317,4 +318,42 @@ TEST(CutShortAccess, EveryBaseWithZerosFromEveryPageOnIsRefusedAsCutShortOrComes
                        .toStdString();
         }
     }
+}
+
+// Another program cuts the base while it is read, as a copy started again over it does: the
+// tables read after the cut are refused as cut short with the pages the file holds now, not
+// taken for tables that end there. The costing base is cut to 6 of its 55 pages once its first
+// table has come across.
+TEST(CutShortAccess, ABaseCutWhileItIsReadIsRefusedAsCutShort) {
+    const QString whole = kitchenFolder() + QStringLiteral("/DB/db101.mdb");
+    REQUIRE_FILE(whole);
+    QTemporaryDir work;
+    const QString source = work.filePath(QStringLiteral("db101.mdb"));
+    write(source, contentOf(whole));
+    // The conversion writes into a file made for it, as the tool makes its hidden one.
+    const QString target = work.filePath(QStringLiteral("db101.sqlite"));
+    write(target, {});
+    data::ConversionEvents events;
+    QStringList tables;
+    events.table = [&](const QString& table, qint64) {
+        if (tables.isEmpty()) {
+            EXPECT_EQ(QProcess::execute(QStringLiteral("truncate"),
+                                        {QStringLiteral("-s"), QString::number(6 * 4096), source}),
+                      0);
+        }
+        tables << table;
+    };
+    QString why;
+    try {
+        data::convertAccessFile(source, target, events);
+    } catch (const Error& e) {
+        why = e.description();
+    }
+    EXPECT_EQ(tables.size(), 1) << tables.join(QLatin1Char(' ')).toStdString();
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("^файл обрезан: страниц в нём 6 из не менее чем (\\d+)$"))
+            .match(why);
+    ASSERT_TRUE(m.hasMatch()) << why.toStdString();
+    EXPECT_GT(m.captured(1).toInt(), 6);
+    EXPECT_LE(m.captured(1).toInt(), 55);
 }

@@ -145,6 +145,10 @@ PageWatch::~PageWatch() {
 }
 
 bool PageWatch::refuses(unsigned long page, bool* first) {
+    // The file may be cut while it is read: what it holds now counts.
+    struct stat file {};
+    if (::fstat(::fileno(mdb_->f->stream), &file) == 0)
+        pages_ = std::min(pages_, quint64(file.st_size) / mdb_->fmt->pg_size);
     if (page < pages_)
         return false;
     *first = needed_ == 0 && blank_ == 0;
