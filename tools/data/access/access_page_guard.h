@@ -15,7 +15,7 @@
 
 namespace darvela::data {
 
-// What a base asked for past the end of its file.
+// What a base asked for that its file does not hold: pages past its end, or a page of zeros.
 struct MissingPages {
     quint64 inFile;    // whole pages the file holds
     quint64 needed;    // pages it would hold up to the furthest page asked for; 0 if none lay past
@@ -37,7 +37,7 @@ public:
     PageWatch(const PageWatch&) = delete;
     PageWatch& operator=(const PageWatch&) = delete;
 
-    // Nothing while every page asked for lay within the file.
+    // Nothing while every page asked for lay within the file and held more than zeros.
     std::optional<MissingPages> missing() const;
     // Whether the page lies past the end; such a page is remembered. first: it is the first
     // page remembered, of either kind.
