@@ -270,49 +270,68 @@ TEST(CutShortAccess, PagesOfZerosWhereTheKitchensBasesHoldDataAreRefused) {
     EXPECT_EQ(left, QStringList{QStringLiteral("целая/db011.MDB")});
 }
 
+namespace {
+
+bool zeros(const QByteArray& bytes, qsizetype from, qsizetype size) {
+    return bytes.mid(from, size).count('\0') == size;
+}
+
+} // namespace
+
 // Every base at hand with zeros from every page to its end, as an interrupted copy that set the
-// length first leaves it: refused as cut short, naming where the zeros begin (before the first
-// page of zeros, when the base itself ended in free pages of zeros), or come across whole.
-TEST(CutShortAccess, EveryBaseWithZerosFromEveryPageOnIsRefusedAsCutShortOrComesAcrossWhole) {
+// length first leaves it, and with each page alone turned to zeros. Zeros to the end are refused
+// as cut short, naming where they begin (before the first page of zeros, when the base itself
+// ended in free pages of zeros); a page of zeros among others is named as damaged; or the base
+// comes across whole, as the pages it lost held nothing the conversion reads.
+TEST(CutShortAccess, EveryBaseWithPagesOfZerosIsRefusedAsCutShortOrDamagedOrComesAcrossWhole) {
     REQUIRE_FILE(kitchenFolder() + QStringLiteral("/DB/db011.MDB"));
     REQUIRE_FILE(foreignFolder() + QStringLiteral("/README.md"));
     for (const Source& source : everyBase()) {
         const QString name = QFileInfo(source.path).fileName();
         SCOPED_TRACE(name.toStdString());
         const QByteArray bytes = contentOf(source.path);
-        const qsizetype pages = bytes.size() / source.page;
+        const qsizetype page = source.page, pages = bytes.size() / page;
         QTemporaryDir work;
         const QString old = work.filePath(QStringLiteral("старая"));
         write(old + QStringLiteral("/целая/") + name, bytes);
+        // Each variant and the reason it is refused for, worked out from the bytes.
+        std::vector<std::pair<QString, QString>> variants;
         for (qsizetype i = 1; i < pages; ++i) {
+            qsizetype written = i;
+            while (written > 1 && zeros(bytes, (written - 1) * page, page))
+                --written;
+            const QString cut = QStringLiteral("файл обрезан: из его %1 страниц записаны %2, "
+                                               "дальше одни нули")
+                                    .arg(pages)
+                                    .arg(written);
             QByteArray zeroed = bytes;
-            zeroed.replace(i * source.page, (pages - i) * source.page,
-                           QByteArray((pages - i) * source.page, '\0'));
+            zeroed.replace(i * page, (pages - i) * page, QByteArray((pages - i) * page, '\0'));
+            write(old + QStringLiteral("/нули/с-%1.mdb").arg(i), zeroed);
+            variants.emplace_back(QStringLiteral("нули/с-%1.mdb").arg(i), cut);
+            if (i + 1 == pages || zeros(bytes, i * page, page))
+                continue;
+            zeroed = bytes;
+            zeroed.replace(i * page, page, QByteArray(page, '\0'));
             write(old + QStringLiteral("/нули/%1.mdb").arg(i), zeroed);
+            variants.emplace_back(
+                QStringLiteral("нули/%1.mdb").arg(i),
+                zeros(bytes, (i + 1) * page, (pages - i - 1) * page)
+                    ? cut
+                    : QStringLiteral("файл повреждён: страница %1 из одних нулей").arg(i));
         }
         const QString target = work.filePath(QStringLiteral("новая"));
         const ToolRun r = runTool(old, target);
         EXPECT_EQ(r.code, 1);
         const QStringList expected = everything(target + QStringLiteral("/целая/") + name);
         ASSERT_FALSE(expected.isEmpty()) << r.err.toStdString();
-        for (qsizetype i = 1; i < pages; ++i) {
-            const QString shown = QStringLiteral("нули/%1.mdb").arg(i);
+        for (const auto& [shown, why] : variants) {
             SCOPED_TRACE(shown.toStdString());
             if (r.out.contains(shown + QStringLiteral(": база Access преобразована"))) {
                 EXPECT_EQ(everything(target + QLatin1Char('/') + shown), expected);
                 continue;
             }
             EXPECT_FALSE(QFileInfo::exists(target + QLatin1Char('/') + shown));
-            qsizetype written = i;
-            while (written > 1 &&
-                   bytes.mid((written - 1) * source.page, source.page).count('\0') == source.page)
-                --written;
-            EXPECT_TRUE(r.err.contains(
-                QStringLiteral("%1: не преобразован: файл обрезан: из его %2 страниц записаны %3, "
-                               "дальше одни нули\n")
-                    .arg(shown)
-                    .arg(pages)
-                    .arg(written)))
+            EXPECT_TRUE(r.err.contains(QStringLiteral("%1: не преобразован: %2\n").arg(shown, why)))
                 << r.err.section(shown + QLatin1Char(':'), 1, 1)
                        .section(QLatin1Char('\n'), 0, 0)
                        .toStdString();
