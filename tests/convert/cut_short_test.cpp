@@ -1,6 +1,7 @@
 // Access bases that lost their end, as an interrupted copy leaves them: cut at a page boundary,
-// or inside a page. The old kitchen's bases and the foreign files are cut here at run time, and
-// the built tool converts the cuts as a cook runs it. None of the files is part of the project.
+// or inside a page; and bases with a page that is not what the base refers to. The old kitchen's
+// bases and the foreign files are cut here at run time, and the built tool converts the cuts as a
+// cook runs it. None of the files is part of the project.
 #include "convert/foreign_files.h"
 #include "data/access/access_conversion.h"
 #include "platform/database.h"
@@ -337,6 +338,35 @@ TEST(CutShortAccess, EveryBaseWithPagesOfZerosIsRefusedAsCutShortOrDamagedOrCome
                        .toStdString();
         }
     }
+}
+
+// A page of the dishes' long values overwritten by the page before it, a page of rows of the same
+// table, as a disk that wrote a page in the wrong place leaves it: the base is refused for that
+// page, and no composition is taken from the bytes of the other page's rows.
+TEST(CutShortAccess, ALongValueOnAPageThatHoldsNoneIsRefused) {
+    const QString kitchen = kitchenFolder();
+    REQUIRE_FILE(kitchen + QStringLiteral("/DB/bl_base.mdb"));
+    QTemporaryDir work;
+    const QString old = work.filePath(QStringLiteral("старая"));
+    QByteArray dishes = contentOf(kitchen + QStringLiteral("/DB/bl_base.mdb"));
+    // Page 67 is marked as one of long values; page 66 holds rows of the table defined on page 50.
+    ASSERT_EQ(dishes[67 * 4096], 0x01);
+    ASSERT_EQ(dishes.mid(67 * 4096 + 4, 4), QByteArray("LVAL"));
+    ASSERT_EQ(dishes[66 * 4096], 0x01);
+    ASSERT_EQ(dishes.mid(66 * 4096 + 4, 4), QByteArray::fromHex("32000000"));
+    dishes.replace(67 * 4096, 4096, dishes.mid(66 * 4096, 4096));
+    write(old + QStringLiteral("/DB/bl_base.mdb"), dishes);
+
+    const QString target = work.filePath(QStringLiteral("новая"));
+    const ToolRun r = runTool(old, target);
+    EXPECT_EQ(r.code, 1) << r.out.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^DB/bl_base.mdb: не преобразован: таблица gr2: "
+                                                  "столбец [^:]+: на странице 67 нет длинных "
+                                                  "значений\\n$"))
+                    .match(r.err)
+                    .hasMatch())
+        << r.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/DB/bl_base.mdb")));
 }
 
 // Another program cuts the base while it is read, as a copy started again over it does: the
