@@ -306,7 +306,13 @@ TEST(MenuWrites, ClosingTheWindowOrTheProgramAsksBeforeUnsavedMenusGo) {
     main.resize(1366, 768);
     main.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    // Other windows, opened before the menus and after: a closing refused keeps them open too.
+    const auto other = [&](const char* name) {
+        return main.openChild(QString::fromLatin1(name), [] { return new QWidget; });
+    };
+    const QPointer<QWidget> before = other("frmBefore");
     MenuWindowLink{ctx, main}.ensureOpen();
+    const QPointer<QWidget> after = other("frmAfter");
     auto* w = main.findChild<MenuWindow*>(QStringLiteral("frmMenu"));
     ASSERT_NE(w, nullptr);
     auto* trvBl = w->findChild<DishTree*>(QStringLiteral("trvBl"));
@@ -323,6 +329,8 @@ TEST(MenuWrites, ClosingTheWindowOrTheProgramAsksBeforeUnsavedMenusGo) {
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(main.isVisible());
     EXPECT_TRUE(frame->isVisible());
+    for (const QPointer<QWidget>& kept : {before, after})
+        EXPECT_TRUE(kept && kept->isVisible());
 
     kitchen.prompts.expectQuestion(question, false);
     EXPECT_FALSE(frame->close());
