@@ -123,6 +123,41 @@ TEST(DamagedBase, TheCommandThatMeetsItStopsAndNothingIsWrittenIntoItAgain) {
     EXPECT_EQ(count(costing, "SELECT count(*) FROM \"Реестр_Калькуляций\""), registered);
 }
 
+// Met first by a save of two menus, or by the product window, the damage is one message: the
+// command stops where it met it.
+TEST(DamagedBase, OneCommandThatMeetsItFirstTellsItOnce) {
+    {
+        ProgramKitchen k;
+        k.composeDrinks();
+        auto* add = k.menuWindow()->findChild<QToolButton*>(QStringLiteral("cmdAdd"));
+        k.trvMenu()->setCurrentItem(k.trvMenu()->topLevelItem(1));
+        QTest::mouseClick(add, Qt::LeftButton);
+        ASSERT_GT(k.trvMenu()->topLevelItem(1)->childCount(), 0);
+        const QString costing = k.folder() + u("/DB/db101.mdb");
+        damage(costing, "Menu");
+
+        k.clerk.shown.clear();
+        QTreeWidgetItem* dish = k.trvMenu()->topLevelItem(0)->child(0);
+        k.choose(k.trvMenu()->viewport(), k.trvMenu()->visualItemRect(dish).center(),
+                 k.menuWindow()->menuPopup(), {u("Save")});
+        QTest::qWait(50);
+        const QStringList told = k.clerk.shown.filter(u("База повреждена: ") + costing);
+        ASSERT_EQ(told.size(), 1) << k.clerk.shown.join("\n---\n").toStdString();
+        // Both menus were kept out, and the message says so of each.
+        for (int m = 0; m < 2; ++m)
+            EXPECT_TRUE(told[0].contains(k.ctx->model.menuName(m + 1))) << told[0].toStdString();
+        k.expectAlive();
+    }
+
+    ProgramKitchen other;
+    damage(other.folder() + u("/DB/db101.mdb"), "dt102");
+    other.clerk.shown.clear();
+    other.main.command(u("base_prod"))->trigger();
+    QTest::qWait(50);
+    expectOneDamageMessage(other, other.folder() + u("/DB/db101.mdb"));
+    other.expectAlive();
+}
+
 TEST(DamagedBase, ADamagedProductBaseAddsNoDishWithoutItsLines) {
     ProgramKitchen k;
     QTest::keyClick(&k.main, Qt::Key_F5);
