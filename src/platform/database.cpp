@@ -110,8 +110,12 @@ Error Database::failure(const SQLite::Exception& e) {
     writeRefused_ = writeRefused_ || engine::refusedWrite(e);
     if (!engine::foundDamage(e))
         return engine::translate(e);
+    const bool first = !damaged_;
     damaged_ = true;
-    return damagedBase(path_, QString::fromUtf8(e.what()));
+    Error error = damagedBase(path_, QString::fromUtf8(e.what()));
+    if (first && damageFound_)
+        damageFound_(error);
+    return error;
 }
 
 Error damagedBase(const QString& hostPath, const QString& found) {

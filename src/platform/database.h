@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -47,6 +48,9 @@ public:
     // added to a base whose other rows may be lost. Only ROLLBACK still runs.
     bool damaged() const { return damaged_; }
     void markDamaged() { damaged_ = true; }
+    // Called once, with the error, when a statement first finds the base damaged: the command
+    // that met it may report it in words of its own, or not at all.
+    void onDamageFound(std::function<void(const Error&)> told) { damageFound_ = std::move(told); }
 
     // Appends a row without reading the table; values are converted to the declared types of
     // their columns ("12,5" becomes 12.5 in a number column; a text that is no number is refused).
@@ -83,6 +87,7 @@ private:
     std::unique_ptr<SQLite::Database> db_;
     bool writeRefused_ = false;
     bool damaged_ = false;
+    std::function<void(const Error&)> damageFound_;
 };
 
 // The error of a base that is damaged: it names the file and says to restore it from a copy;

@@ -139,3 +139,24 @@ TEST(DamagedBase, ADamagedProductBaseAddsNoDishWithoutItsLines) {
     EXPECT_EQ(count(costing, "SELECT count(*) FROM \"Реестр_Калькуляций\""), registered);
     k.expectAlive();
 }
+
+// Сохранить reports the damage in its own words, not through the error box of a command: the
+// status line names the base all the same.
+TEST(DamagedBase, TheStatusLineNamesABaseFoundDamagedByAnyCommand) {
+    ProgramKitchen k;
+    k.composeDrinks();
+    const QString costing = k.folder() + u("/DB/db101.mdb");
+    damage(costing, "Menu");
+    k.clerk.statuses.clear();
+    QTreeWidgetItem* dish = k.node(menus::MenuTree::Kind::Dish);
+    ASSERT_NE(dish, nullptr);
+    k.choose(k.trvMenu()->viewport(), k.trvMenu()->visualItemRect(dish).center(),
+             k.menuWindow()->menuPopup(), {u("Save")});
+    QTest::qWait(50);
+    EXPECT_FALSE(k.clerk.shown.filter(u("База повреждена: ") + costing).isEmpty())
+        << k.clerk.shown.join("\n---\n").toStdString();
+    ASSERT_FALSE(k.clerk.statuses.isEmpty());
+    EXPECT_TRUE(k.clerk.statuses.last().startsWith(u("База повреждена: ") + costing))
+        << k.clerk.statuses.join("\n").toStdString();
+    k.expectAlive();
+}
