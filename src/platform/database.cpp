@@ -92,13 +92,24 @@ bool Database::writable() const {
     return QFileInfo(QFileInfo(path_).absolutePath()).isWritable();
 }
 
-void Database::reopenAfterRefusedWrite() {
-    if (!writeRefused_ || mode_ == Mode::ReadOnly || !sqlite3_get_autocommit(db_->getHandle()))
+bool Database::replaced() const {
+    int moved = 0;
+    return sqlite3_file_control(db_->getHandle(), "main", SQLITE_FCNTL_HAS_MOVED, &moved) ==
+               SQLITE_OK &&
+           moved;
+}
+
+void Database::reopenIfStale() {
+    if (!sqlite3_get_autocommit(db_->getHandle()))
+        return;
+    const bool refused = writeRefused_ && mode_ == Mode::ReadWrite;
+    // An empty file under the name is a base lost, not one to open.
+    if (!refused && (!replaced() || isEmptyFile(path_)))
         return;
     try {
         db_ = open();
         // Still not writable: tried again before the next statement, until it is.
-        writeRefused_ = !writable();
+        writeRefused_ = mode_ == Mode::ReadWrite && !writable();
     } catch (const Error&) {
         // The base stays as it was; the statement then says why it cannot run.
     }
@@ -147,6 +158,7 @@ QString Database::quote(const QString& identifier) {
 }
 
 Rows Database::query(const QString& sql, const QVariantList& params) {
+    reopenIfStale();
     try {
         SQLite::Statement st(*db_, sql.toStdString());
         engine::bindAll(st, params);
@@ -174,7 +186,7 @@ int Database::exec(const QString& sql, const QVariantList& params) {
     // A damaged base takes no write; the rollback of one begun before the damage was met runs.
     if (damaged_ && sql.trimmed().compare(QLatin1String("ROLLBACK"), Qt::CaseInsensitive) != 0)
         throw damagedBase(path_);
-    reopenAfterRefusedWrite();
+    reopenIfStale();
     try {
         SQLite::Statement st(*db_, sql.toStdString());
         engine::bindAll(st, params);

@@ -78,9 +78,14 @@ private:
     std::unique_ptr<SQLite::Database> open() const;
     // The program's error for a failure of the engine; one that finds the base damaged marks it.
     Error failure(const SQLite::Exception& e);
-    // After a write that the file refused, the base is opened anew before the next statement
-    // outside a transaction, so that a file that can be written again is written.
-    void reopenAfterRefusedWrite();
+    // Before a statement outside a transaction, the base is opened anew after a write that the
+    // file refused, so that a file that can be written again is written, and when another file
+    // has taken its name, so that a copy restored over it is the one read and written.
+    void reopenIfStale();
+    // Whether the file opened is no longer the one under its name: a program that restores a
+    // copy by writing it beside the base and renaming it over the base leaves the engine on the
+    // old file, which takes no write.
+    bool replaced() const;
 
     QString path_;
     Mode mode_;

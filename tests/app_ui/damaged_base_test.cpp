@@ -160,3 +160,29 @@ TEST(DamagedBase, TheStatusLineNamesABaseFoundDamagedByAnyCommand) {
         << k.clerk.statuses.join("\n").toStdString();
     k.expectAlive();
 }
+
+// Restored from a copy as a file manager does it: the copy is written beside the base and
+// renamed over it, while the program still has the old file open, which takes no write.
+TEST(DamagedBase, ABaseRestoredFromACopyWhileTheProgramRunsIsTheOneWritten) {
+    ProgramKitchen k;
+    QTest::keyClick(&k.main, Qt::Key_F5);
+    ASSERT_NE(k.menuWindow(), nullptr);
+    const QString costing = k.folder() + u("/DB/db101.mdb");
+    const QString copy = k.folder() + u("/DB/.db101.mdb.restored");
+    ASSERT_TRUE(QFile::copy(costing, copy));
+    ASSERT_EQ(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(costing).constData()),
+              0);
+    const char* const cards = "SELECT count(*) FROM \"Реестр_Калькуляций\"";
+    const int registered = count(costing, cards);
+
+    k.clerk.shown.clear();
+    addGroup(k, u("Вторые блюда"));
+    EXPECT_TRUE(k.clerk.shown.isEmpty()) << k.clerk.shown.join("\n---\n").toStdString();
+    // The five dishes of the group, each with its card.
+    int dishes = 0;
+    for (QTreeWidgetItemIterator it(k.trvMenu()); *it; ++it)
+        dishes += menus::MenuTree::kindOf(*it) == menus::MenuTree::Kind::Dish;
+    EXPECT_EQ(dishes, 5);
+    EXPECT_EQ(count(costing, cards), registered + 5);
+    k.expectAlive();
+}
