@@ -119,11 +119,15 @@ Database::~Database() = default;
 
 Error Database::failure(const SQLite::Exception& e) {
     writeRefused_ = writeRefused_ || engine::refusedWrite(e);
-    if (!engine::foundDamage(e))
+    // A file cut to nothing under the connection reads as a base without tables: it is lost
+    // as a damaged one is, and a write would make tables in it.
+    const bool emptied = !engine::foundDamage(e) && isEmptyFile(path_);
+    if (!engine::foundDamage(e) && !emptied)
         return engine::translate(e);
     const bool first = !damaged_;
     damaged_ = true;
-    Error error = damagedBase(path_, QString::fromUtf8(e.what()));
+    Error error = damagedBase(path_, emptied ? QStringLiteral("файл пуст, 0 байт")
+                                             : QString::fromUtf8(e.what()));
     if (first && damageFound_)
         damageFound_(error);
     return error;

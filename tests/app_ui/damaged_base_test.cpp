@@ -186,3 +186,26 @@ TEST(DamagedBase, ABaseRestoredFromACopyWhileTheProgramRunsIsTheOneWritten) {
     EXPECT_EQ(count(costing, cards), registered + 5);
     k.expectAlive();
 }
+
+// A base cut to nothing under the running program, as a copy that failed half-way leaves it:
+// the engine takes it for a new base without tables, but it is a base lost.
+TEST(DamagedBase, ABaseEmptiedWhileTheProgramRunsIsNamedAndStaysEmpty) {
+    for (const char* name : {"db101.mdb", "db011.MDB"}) {
+        SCOPED_TRACE(name);
+        ProgramKitchen k;
+        QTest::keyClick(&k.main, Qt::Key_F5);
+        ASSERT_NE(k.menuWindow(), nullptr);
+        const QString base = k.folder() + u("/DB/") + QString::fromUtf8(name);
+        ASSERT_TRUE(QFile(base).resize(0));
+
+        k.clerk.shown.clear();
+        addGroup(k, u("Вторые блюда"));
+        ASSERT_EQ(k.clerk.shown.size(), 1) << k.clerk.shown.join("\n---\n").toStdString();
+        EXPECT_TRUE(k.clerk.shown[0].contains(u("База повреждена: ") + base + u(" (файл пуст")))
+            << k.clerk.shown[0].toStdString();
+        EXPECT_EQ(k.node(menus::MenuTree::Kind::Dish), nullptr);
+        EXPECT_EQ(QFileInfo(base).size(), 0);
+        EXPECT_FALSE(QFileInfo::exists(base + u("-journal")));
+        k.expectAlive();
+    }
+}
