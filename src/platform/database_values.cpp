@@ -28,6 +28,25 @@ Affinity affinityOf(const QString& declared) {
     return Affinity::Other;
 }
 
+// The number a value gives a number column: none for an empty text, which stores NULL; a
+// text is read as the program writes numbers, and what is no finite number is refused.
+template <typename Refuse> std::optional<double> numberIn(const QVariant& v, const Refuse& refuse) {
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString();
+        if (s.trimmed().isEmpty())
+            return std::nullopt;
+        const auto p = numbers::parse(s);
+        if (!p)
+            throw refuse();
+        return p;
+    }
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (!ok || !std::isfinite(d))
+        throw refuse();
+    return d;
+}
+
 } // namespace
 
 QVariant Database::convert(const QVariant& v, const QString& declaredType, const QString& column) {
@@ -38,47 +57,22 @@ QVariant Database::convert(const QVariant& v, const QString& declaredType, const
                                              column + QStringLiteral("\nзначение: ") +
                                              v.toString());
     };
-    const bool isText = v.typeId() == QMetaType::QString;
     switch (affinityOf(declaredType)) {
     case Affinity::Integer: {
         if (v.typeId() == QMetaType::Bool)
             return QVariant(qint64(v.toBool() ? 1 : 0));
-        double d;
-        if (isText) {
-            const QString s = v.toString();
-            if (s.trimmed().isEmpty())
-                return QVariant();
-            auto p = numbers::parse(s);
-            if (!p)
-                throw refuse();
-            d = *p;
-        } else {
-            bool ok = false;
-            d = v.toDouble(&ok);
-            if (!ok)
-                throw refuse();
-        }
+        const auto d = numberIn(v, refuse);
+        if (!d)
+            return QVariant();
         try {
-            return QVariant(qint64(numbers::toInt32(d)));
+            return QVariant(qint64(numbers::toInt32(*d)));
         } catch (const Error&) {
             throw refuse();
         }
     }
     case Affinity::Real: {
-        if (isText) {
-            const QString s = v.toString();
-            if (s.trimmed().isEmpty())
-                return QVariant();
-            auto p = numbers::parse(s);
-            if (!p)
-                throw refuse();
-            return QVariant(*p);
-        }
-        bool ok = false;
-        const double d = v.toDouble(&ok);
-        if (!ok || !std::isfinite(d))
-            throw refuse();
-        return QVariant(d);
+        const auto d = numberIn(v, refuse);
+        return d ? QVariant(*d) : QVariant();
     }
     case Affinity::DateTime: {
         if (v.typeId() == QMetaType::QDateTime)
