@@ -203,10 +203,20 @@ TEST(WholeFiles, FileNamesMatchWithoutRegardToLetterCase) {
                               source + QStringLiteral("/Prices.csv")));
     ASSERT_TRUE(QFile::rename(source + QStringLiteral("/markups.csv"),
                               source + QStringLiteral("/MARKUPS.CSV")));
+    // Folders copied from a system that ignores letter case, too.
+    for (const auto& [from, to] : {std::pair("/dishes", "/Dishes"),
+                                   {"/Шаблоны", "/шаблоны"},
+                                   {"/dop_bb", "/DOP_BB"},
+                                   {"/dop_calc", "/Dop_Calc"}})
+        ASSERT_TRUE(
+            QDir().rename(source + QString::fromUtf8(from), source + QString::fromUtf8(to)));
     const QString folder = tmp.filePath(QStringLiteral("d"));
     const auto r = darvela::testing::createRun({source, folder});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
-    EXPECT_EQ(r.err, QString());
+    EXPECT_EQ(r.err.toStdString(), "");
+    for (const char* made :
+         {"/Шаблоны/calc.xlt", "/DB/dop_bb/banket.mdb", "/DB/dop_calc/filial.mdb"})
+        EXPECT_TRUE(QFileInfo::exists(folder + QString::fromUtf8(made))) << made;
     Database costing(folder + QStringLiteral("/DB/db101.mdb"), Database::Mode::ReadOnly);
     // Every product of products.csv has its price, and the sample has its markup rules.
     EXPECT_GT(costing.query(QStringLiteral("SELECT count(*) AS n FROM dt102 WHERE ID_Real > 0"))

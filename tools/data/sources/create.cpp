@@ -9,6 +9,7 @@
 #include "data/sources/kitchen_source.h"
 #include "platform/database.h"
 #include "platform/error.h"
+#include "platform/paths.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -80,9 +81,15 @@ std::optional<Arguments> parse(QStringList args, QTextStream& err) {
     return a;
 }
 
+// A folder of the source, matched without regard to letter case as its files are: one copied
+// from a system that ignores case may be "Шаблоны" or "DOP_BB".
+QString sourceFolder(const QString& source, const QString& name) {
+    return paths::host(in(source, name));
+}
+
 // The subfolders of an additional-base source folder, by name.
 QStringList extraFolders(const QString& source, const QString& kind) {
-    QDir dir(QDir(source).filePath(kind));
+    QDir dir(sourceFolder(source, kind));
     if (!dir.exists())
         return {};
     return dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
@@ -181,7 +188,7 @@ CreatePlan readSources(const Arguments& a, Problems& problems) {
     // costs it against the product base in use; a costing base checks its prices against the
     // main products for the same reason.
     for (const QString& name : extraFolders(a.source, kExtraDish)) {
-        const SourceFolder own{in(in(a.source, kExtraDish), name), a.source};
+        const SourceFolder own{in(sourceFolder(a.source, kExtraDish), name), a.source};
         auto d = std::make_shared<DishBase>(readDishBase(own, known, problems));
         const QString file = in(in(plan.bases, kExtraDish), name + QStringLiteral(".mdb"));
         plan.outputs.push_back(
@@ -189,13 +196,13 @@ CreatePlan readSources(const Arguments& a, Problems& problems) {
         plan.dishOutputs.emplace_back(file, d);
     }
     for (const QString& name : extraFolders(a.source, kExtraProduct)) {
-        const SourceFolder own{in(in(a.source, kExtraProduct), name), {}};
+        const SourceFolder own{in(sourceFolder(a.source, kExtraProduct), name), {}};
         auto pb = std::make_shared<ProductBase>(readProductBase(own, problems));
         plan.outputs.push_back({in(in(plan.bases, kExtraProduct), name + QStringLiteral(".mdb")),
                                 [pb](const QString& p) { writeProductBase(p, *pb); }});
     }
     for (const QString& name : extraFolders(a.source, kExtraCosting)) {
-        const SourceFolder own{in(in(a.source, kExtraCosting), name), {}};
+        const SourceFolder own{in(sourceFolder(a.source, kExtraCosting), name), {}};
         auto cb = std::make_shared<CostingBase>(readCostingBase(own, known, problems));
         const QString file = in(in(plan.bases, kExtraCosting), name + QStringLiteral(".mdb"));
         plan.outputs.push_back({file, [cb](const QString& p) { writeCostingBase(p, *cb); }});
@@ -234,7 +241,7 @@ void checkDishKey(const CreatePlan& plan, int key, Problems& problems) {
 }
 
 void addTemplates(CreatePlan& plan) {
-    const QDir templates(in(plan.source, kTemplates));
+    const QDir templates(sourceFolder(plan.source, kTemplates));
     for (const QString& file : templates.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
         // The office's mark of a template open in it belongs to that office, not to the kitchen.
         if (file.startsWith(QLatin1String(".~lock.")) && file.endsWith(QLatin1Char('#')))

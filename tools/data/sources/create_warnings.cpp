@@ -4,6 +4,7 @@
 
 #include "core/base_paths.h"
 #include "data/sources/folder_bases.h"
+#include "platform/paths.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -60,7 +61,7 @@ void warnOfOptionalFiles(const CreatePlan& plan, QTextStream& err) {
                    {"svod_calc.xlt", "ведомости продуктов"}};
     for (const auto& t : shipped) {
         const QString name = QString::fromUtf8(t.file);
-        if (!QFileInfo::exists(in(in(plan.source, kDefaults.Shablon_Folder), name)) &&
+        if (!QFileInfo::exists(paths::host(in(in(plan.source, kDefaults.Shablon_Folder), name))) &&
             !QFileInfo::exists(in(in(plan.target, kDefaults.Shablon_Folder), name)))
             warn(err, QDir::toNativeSeparators(in(in(plan.source, kDefaults.Shablon_Folder), name)),
                  QStringLiteral("нет шаблона: программа не напечатает %1, пока его нет в "
@@ -109,7 +110,7 @@ void warnOfUnreadFiles(const CreatePlan& plan, const Problems& problems, QTextSt
         const QString file = it.next();
         const QString relative = source.relativeFilePath(file);
         // The templates are copied; the sample's own description is for the cook.
-        if (relative.startsWith(kDefaults.Shablon_Folder + QLatin1Char('/')) ||
+        if (relative.startsWith(kDefaults.Shablon_Folder + QLatin1Char('/'), Qt::CaseInsensitive) ||
             relative == QLatin1String("README.md") || problems.wasRead(file))
             continue;
         unread << file;
@@ -117,8 +118,9 @@ void warnOfUnreadFiles(const CreatePlan& plan, const Problems& problems, QTextSt
     unread.sort();
     for (const QString& file : unread) {
         const QFileInfo info(file);
-        const bool recipes = info.dir().dirName() == QLatin1String("dishes") &&
-                             info.suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0;
+        const bool recipes =
+            info.dir().dirName().compare(QLatin1String("dishes"), Qt::CaseInsensitive) == 0 &&
+            info.suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0;
         warn(err, file,
              recipes ? QStringLiteral("файл не прочитан: таблицы «%1» нет в groups.csv, и её "
                                       "блюда в базу не войдут")
