@@ -138,6 +138,47 @@ TEST(WholeFiles, AMarkupBelowMinus100IsRefusedAndMinus100OrANegativeQuantityWarn
     }
 }
 
+// The dish base keeps masses and yields to 0,001: one typed above 0 that rounds to 0 would be
+// stored as a mass or yield of nothing, which the same cell typed as 0 is refused for.
+TEST(WholeFiles, AMassOrYieldThatTheBaseWouldKeepAs0IsRefused) {
+    const struct {
+        const char* file;
+        const char* from;
+        const char* to;
+        int line;
+        const char* says;
+    } cases[] = {
+        {"dishes/garniry.csv", ";312;150;", ";312;0,0004;", 2,
+         "«Выход»: «0,0004» — выход хранится с точностью до 0,001 и стал бы 0"},
+        {"dishes/garniry.csv", ";312;150;", ";312;0,0002/0,0002;", 2,
+         "«Выход»: «0,0002/0,0002» — выход хранится с точностью до 0,001 и стал бы 0"},
+        {"dishes/vtorye.csv", ";Котлетная масса;;;95;", ";Котлетная масса;;;0,0001;", 3,
+         "«Выход»: «0,0001» — выход хранится с точностью до 0,001 и стал бы 0"},
+        {"dishes/garniry.csv", ";1;;171;128;", ";1;;171;0,0004;", 3,
+         "«Нетто»: 0,0004 — масса хранится с точностью до 0,001 и стала бы 0"},
+        {"dishes/garniry.csv", ";1;;171;128;", ";1;;0,0003;0,0003;", 3,
+         "«Брутто»: 0,0003 — масса хранится с точностью до 0,001 и стала бы 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.to);
+        EditedSample e(QString::fromUtf8(c.file), [&](const QString& t) {
+            return replaced(t, QString::fromUtf8(c.from), QString::fromUtf8(c.to));
+        });
+        EXPECT_EQ(e.r.code, 1);
+        EXPECT_EQ(lines(e.r.err).value(0).toStdString(), QStringLiteral("%1:%2: %3")
+                                                             .arg(e.file(QString::fromUtf8(c.file)))
+                                                             .arg(c.line)
+                                                             .arg(QString::fromUtf8(c.says))
+                                                             .toStdString());
+        EXPECT_FALSE(QFileInfo::exists(e.folder));
+    }
+    // 0,0005 is kept as 0,001.
+    EditedSample kept(QStringLiteral("dishes/garniry.csv"), [](const QString& t) {
+        return replaced(t, QStringLiteral(";1;;171;128;"), QStringLiteral(";1;;0,0005;0,0005;"));
+    });
+    EXPECT_EQ(kept.r.code, 0) << kept.r.err.toStdString();
+}
+
 TEST(WholeFiles, EveryFileOfTheSourceThatIsNotReadIsNamed) {
     // A group's recipes that groups.csv does not list, and a copy kept under another name.
     QTemporaryDir tmp;
