@@ -179,6 +179,22 @@ TEST(WholeFiles, AMassOrYieldThatTheBaseWouldKeepAs0IsRefused) {
     EXPECT_EQ(kept.r.code, 0) << kept.r.err.toStdString();
 }
 
+// The dish base keeps a text of at most 32767 characters; the costing base, written first, has no
+// such bound, and would be left made alone.
+TEST(WholeFiles, ATextLongerThanTheDishBaseKeepsIsRefusedBeforeAnythingIsWritten) {
+    EditedSample e(QStringLiteral("products.csv"), [](const QString& t) {
+        return replaced(t, QStringLiteral("1;Картофель продовольственный;"),
+                        QStringLiteral("1;") + QString(32768, QChar(u'Я')) + u';');
+    });
+    EXPECT_EQ(e.r.code, 1);
+    EXPECT_EQ(lines(e.r.err).value(0).toStdString(),
+              QStringLiteral("%1:2: «Наименование»: текст в 32768 знаков не может храниться в "
+                             "базе: в ячейке может быть не больше 32767")
+                  .arg(e.file(QStringLiteral("products.csv")))
+                  .toStdString());
+    EXPECT_FALSE(QFileInfo::exists(e.folder));
+}
+
 TEST(WholeFiles, EveryFileOfTheSourceThatIsNotReadIsNamed) {
     // A group's recipes that groups.csv does not list, and a copy kept under another name.
     QTemporaryDir tmp;
