@@ -39,8 +39,11 @@ struct Arguments {
     int key = ValueCodec::DefaultKey;
 };
 
+// A file or folder of the source or of the data folder, matched without regard to letter case as
+// the program's paths are: a folder copied from a system that ignores case may hold "db/DB011.mdb"
+// or "DOP_BB", and those are the files meant.
 QString in(const QString& folder, const QString& name) {
-    return QDir(folder).filePath(name);
+    return paths::host(QDir(folder).filePath(name));
 }
 
 std::optional<Arguments> parse(QStringList args, QTextStream& err) {
@@ -81,15 +84,9 @@ std::optional<Arguments> parse(QStringList args, QTextStream& err) {
     return a;
 }
 
-// A folder of the source, matched without regard to letter case as its files are: one copied
-// from a system that ignores case may be "Шаблоны" or "DOP_BB".
-QString sourceFolder(const QString& source, const QString& name) {
-    return paths::host(in(source, name));
-}
-
 // The subfolders of an additional-base source folder, by name.
 QStringList extraFolders(const QString& source, const QString& kind) {
-    QDir dir(sourceFolder(source, kind));
+    QDir dir(in(source, kind));
     if (!dir.exists())
         return {};
     return dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
@@ -188,7 +185,7 @@ CreatePlan readSources(const Arguments& a, Problems& problems) {
     // costs it against the product base in use; a costing base checks its prices against the
     // main products for the same reason.
     for (const QString& name : extraFolders(a.source, kExtraDish)) {
-        const SourceFolder own{in(sourceFolder(a.source, kExtraDish), name), a.source};
+        const SourceFolder own{in(in(a.source, kExtraDish), name), a.source};
         auto d = std::make_shared<DishBase>(readDishBase(own, known, problems));
         const QString file = in(in(plan.bases, kExtraDish), name + QStringLiteral(".mdb"));
         plan.outputs.push_back(
@@ -196,13 +193,13 @@ CreatePlan readSources(const Arguments& a, Problems& problems) {
         plan.dishOutputs.emplace_back(file, d);
     }
     for (const QString& name : extraFolders(a.source, kExtraProduct)) {
-        const SourceFolder own{in(sourceFolder(a.source, kExtraProduct), name), {}};
+        const SourceFolder own{in(in(a.source, kExtraProduct), name), {}};
         auto pb = std::make_shared<ProductBase>(readProductBase(own, problems));
         plan.outputs.push_back({in(in(plan.bases, kExtraProduct), name + QStringLiteral(".mdb")),
                                 [pb](const QString& p) { writeProductBase(p, *pb); }});
     }
     for (const QString& name : extraFolders(a.source, kExtraCosting)) {
-        const SourceFolder own{in(sourceFolder(a.source, kExtraCosting), name), {}};
+        const SourceFolder own{in(in(a.source, kExtraCosting), name), {}};
         auto cb = std::make_shared<CostingBase>(readCostingBase(own, known, problems));
         const QString file = in(in(plan.bases, kExtraCosting), name + QStringLiteral(".mdb"));
         plan.outputs.push_back({file, [cb](const QString& p) { writeCostingBase(p, *cb); }});
@@ -241,7 +238,7 @@ void checkDishKey(const CreatePlan& plan, int key, Problems& problems) {
 }
 
 void addTemplates(CreatePlan& plan) {
-    const QDir templates(sourceFolder(plan.source, kTemplates));
+    const QDir templates(in(plan.source, kTemplates));
     for (const QString& file : templates.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
         // The office's mark of a template open in it belongs to that office, not to the kitchen.
         if (file.startsWith(QLatin1String(".~lock.")) && file.endsWith(QLatin1Char('#')))

@@ -17,8 +17,9 @@ namespace {
 
 const BasePaths kDefaults;
 
+// Matched without regard to letter case, as create and the program match them.
 QString in(const QString& folder, const QString& name) {
-    return QDir(folder).filePath(name);
+    return paths::host(QDir(folder).filePath(name));
 }
 
 void warn(QTextStream& err, const QString& where, const QString& what) {
@@ -61,7 +62,7 @@ void warnOfOptionalFiles(const CreatePlan& plan, QTextStream& err) {
                    {"svod_calc.xlt", "ведомости продуктов"}};
     for (const auto& t : shipped) {
         const QString name = QString::fromUtf8(t.file);
-        if (!QFileInfo::exists(paths::host(in(in(plan.source, kDefaults.Shablon_Folder), name))) &&
+        if (!QFileInfo::exists(in(in(plan.source, kDefaults.Shablon_Folder), name)) &&
             !QFileInfo::exists(in(in(plan.target, kDefaults.Shablon_Folder), name)))
             warn(err, QDir::toNativeSeparators(in(in(plan.source, kDefaults.Shablon_Folder), name)),
                  QStringLiteral("нет шаблона: программа не напечатает %1, пока его нет в "
