@@ -236,6 +236,21 @@ TEST(WholeFiles, EveryFileOfTheSourceThatIsNotReadIsNamed) {
         << groups.err.toStdString();
 }
 
+// A cook may keep the data folder inside the source; its bases and templates are no files of the
+// source, when the dish base is made again.
+TEST(WholeFiles, ADataFolderInsideTheSourceIsNoFileOfIt) {
+    QTemporaryDir tmp;
+    const QString source = tmp.filePath(QStringLiteral("кухня"));
+    copyTree(kSample, source);
+    const QString folder = source + QStringLiteral("/TRZ_Bases");
+    ASSERT_EQ(darvela::testing::createRun({source, folder}).code, 0);
+    ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/DB/bl_base.mdb")));
+    const auto again = darvela::testing::createRun({source, folder});
+    EXPECT_EQ(again.code, 0);
+    EXPECT_EQ(again.err.toStdString(), "");
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/DB/bl_base.mdb")));
+}
+
 TEST(WholeFiles, ASourceWithoutAPointOfSaleIsWarned) {
     EditedSample e(QStringLiteral("points.csv"),
                    [](const QString& t) { return t.section(QLatin1Char('\n'), 0, 0) + u'\n'; });

@@ -110,9 +110,14 @@ void warnOfUnreadFiles(const CreatePlan& plan, const Problems& problems, QTextSt
     while (it.hasNext()) {
         const QString file = it.next();
         const QString relative = source.relativeFilePath(file);
-        // The templates are copied; the sample's own description is for the cook.
+        // The templates are copied; the sample's own description is for the cook; a data folder
+        // kept inside the source holds what create made.
+        const auto within = [&](const QString& folder) {
+            return !QDir(folder).relativeFilePath(file).startsWith(QLatin1String(".."));
+        };
         if (relative.startsWith(kDefaults.Shablon_Folder + QLatin1Char('/'), Qt::CaseInsensitive) ||
-            relative == QLatin1String("README.md") || problems.wasRead(file))
+            relative == QLatin1String("README.md") || problems.wasRead(file) ||
+            within(plan.bases) || within(in(plan.target, kDefaults.Shablon_Folder)))
             continue;
         unread << file;
     }
