@@ -2,6 +2,7 @@
 
 #include "core/base_paths.h"
 #include "core/error_reporter.h"
+#include "core/guard.h"
 #include "platform/error.h"
 #include "platform/paths.h"
 #include "platform/prompts.h"
@@ -199,6 +200,10 @@ bool Connections::isOpen(int number) const {
     return slots_[size_t(slotOf(number) - 1)] != nullptr;
 }
 
+bool Connections::isDamaged(int number) const {
+    return isOpen(number) && slots_[size_t(slotOf(number) - 1)]->damaged();
+}
+
 QString Connections::path(int number) const {
     if (number < 1 || number > int(columns_.size()))
         return {};
@@ -249,6 +254,8 @@ std::shared_ptr<Database> Connections::openBase(int slot, const QString& hostPat
     auto base = std::make_shared<Database>(hostPath, mode);
     if (damaged_.count(hostPath))
         base->markDamaged();
+    // Whichever command meets the damage, and however it tells it, the status line names it.
+    base->onDamageFound([this](const Error& damage) { prompts_.status(damageStatus(damage)); });
     return base;
 }
 

@@ -42,6 +42,8 @@ public:
     Database& current();
     Database& db(int number);
     bool isOpen(int number) const;
+    // Whether the base of an open connection has been found damaged in this run.
+    bool isDamaged(int number) const;
     // The stored path of a connection ("" when it holds none).
     QString path(int number) const;
     int count() const { return int(columns_.size()); }

@@ -8,6 +8,12 @@
 
 namespace darvela {
 
+QString damageStatus(const Error& damage) {
+    return damage.description()
+        .section(QLatin1Char('\r'), 0, 1)
+        .replace(QLatin1Char('\r'), QLatin1Char(' '));
+}
+
 bool guarded(Prompts& prompts, const QString& module, const QString& procedure,
              const std::function<void()>& work) {
     try {
@@ -15,11 +21,8 @@ bool guarded(Prompts& prompts, const QString& module, const QString& procedure,
         return true;
     } catch (const Error& e) {
         Show_Err(prompts, e, module, procedure);
-        // A damaged base stays so for the run: the status line no longer says all is well.
         if (e.number() == errc::Damaged)
-            prompts.status(e.description()
-                               .section(QLatin1Char('\r'), 0, 1)
-                               .replace(QLatin1Char('\r'), QLatin1Char(' ')));
+            prompts.status(damageStatus(e));
     } catch (const ProgramEnd& end) {
         QCoreApplication::exit(end.exitCode);
     }

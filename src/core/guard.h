@@ -10,7 +10,12 @@
 
 namespace darvela {
 
+class Error;
 class Prompts;
+
+// The status line's words for a base found damaged: the file and what to do, on one line. A
+// damaged base stays so for the run, so the status line no longer says all is well.
+QString damageStatus(const Error& damage);
 
 // Runs the work of an event handler, so that no exception crosses the event loop: an Error is
 // shown in the error box under the handler's module and procedure, and ProgramEnd ends the

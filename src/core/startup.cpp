@@ -2,6 +2,7 @@
 
 #include "core/context.h"
 #include "core/error_reporter.h"
+#include "core/guard.h"
 #include "core/instance_lock.h"
 #include "core/schema_upgrade.h"
 #include "platform/error.h"
@@ -100,6 +101,9 @@ QString startStatus(const Context& c) {
     const Connections& connections = c.connections;
     for (int n = 1; n <= connections.count(); ++n) {
         const QString shown = paths::host(connections.path(n));
+        // The start itself may have met a damaged page, the schema upgrade say.
+        if (connections.isDamaged(n))
+            return damageStatus(damagedBase(shown));
         if (!shown.isEmpty() && !connections.isOpen(n) && !missing.contains(shown))
             missing << shown;
     }

@@ -352,6 +352,9 @@ MenuStore::SaveResult MenuStore::SaveMenuToBase(const MenuModel& constModel, con
             return SaveResult::Saved;
         }
     } catch (const Error& e) {
+        // A damaged base takes no other menu either: the caller tells it once, for them all.
+        if (e.number() == errc::Damaged)
+            throw;
         return failed(e);
     }
 }

@@ -36,7 +36,8 @@ public:
 
     // SaveMenuToBase: replaces the copy of menu k saved for the day and point, after asking, in
     // one transaction, so a failure leaves the earlier copy whole. A failure is reported, saying
-    // that the menu was not saved. The model is not changed.
+    // that the menu was not saved, except a damaged base (errc::Damaged), which is thrown for
+    // the caller to tell once. The model is not changed.
     SaveResult SaveMenuToBase(const MenuModel& model, const QDate& date, int idReal, int k);
 
 private:

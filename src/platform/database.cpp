@@ -92,13 +92,24 @@ bool Database::writable() const {
     return QFileInfo(QFileInfo(path_).absolutePath()).isWritable();
 }
 
-void Database::reopenAfterRefusedWrite() {
-    if (!writeRefused_ || mode_ == Mode::ReadOnly || !sqlite3_get_autocommit(db_->getHandle()))
+bool Database::replaced() const {
+    int moved = 0;
+    return sqlite3_file_control(db_->getHandle(), "main", SQLITE_FCNTL_HAS_MOVED, &moved) ==
+               SQLITE_OK &&
+           moved;
+}
+
+void Database::reopenIfStale() {
+    if (!sqlite3_get_autocommit(db_->getHandle()))
+        return;
+    const bool refused = writeRefused_ && mode_ == Mode::ReadWrite;
+    // An empty file under the name is a base lost, not one to open.
+    if (!refused && (!replaced() || isEmptyFile(path_)))
         return;
     try {
         db_ = open();
         // Still not writable: tried again before the next statement, until it is.
-        writeRefused_ = !writable();
+        writeRefused_ = mode_ == Mode::ReadWrite && !writable();
     } catch (const Error&) {
         // The base stays as it was; the statement then says why it cannot run.
     }
@@ -108,10 +119,18 @@ Database::~Database() = default;
 
 Error Database::failure(const SQLite::Exception& e) {
     writeRefused_ = writeRefused_ || engine::refusedWrite(e);
-    if (!engine::foundDamage(e))
+    // A file cut to nothing under the connection reads as a base without tables: it is lost
+    // as a damaged one is, and a write would make tables in it.
+    const bool emptied = !engine::foundDamage(e) && isEmptyFile(path_);
+    if (!engine::foundDamage(e) && !emptied)
         return engine::translate(e);
+    const bool first = !damaged_;
     damaged_ = true;
-    return damagedBase(path_, QString::fromUtf8(e.what()));
+    Error error = damagedBase(path_, emptied ? QStringLiteral("файл пуст, 0 байт")
+                                             : QString::fromUtf8(e.what()));
+    if (first && damageFound_)
+        damageFound_(error);
+    return error;
 }
 
 Error damagedBase(const QString& hostPath, const QString& found) {
@@ -143,6 +162,7 @@ QString Database::quote(const QString& identifier) {
 }
 
 Rows Database::query(const QString& sql, const QVariantList& params) {
+    reopenIfStale();
     try {
         SQLite::Statement st(*db_, sql.toStdString());
         engine::bindAll(st, params);
@@ -170,7 +190,7 @@ int Database::exec(const QString& sql, const QVariantList& params) {
     // A damaged base takes no write; the rollback of one begun before the damage was met runs.
     if (damaged_ && sql.trimmed().compare(QLatin1String("ROLLBACK"), Qt::CaseInsensitive) != 0)
         throw damagedBase(path_);
-    reopenAfterRefusedWrite();
+    reopenIfStale();
     try {
         SQLite::Statement st(*db_, sql.toStdString());
         engine::bindAll(st, params);

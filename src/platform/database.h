@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -47,6 +48,9 @@ public:
     // added to a base whose other rows may be lost. Only ROLLBACK still runs.
     bool damaged() const { return damaged_; }
     void markDamaged() { damaged_ = true; }
+    // Called once, with the error, when a statement first finds the base damaged: the command
+    // that met it may report it in words of its own, or not at all.
+    void onDamageFound(std::function<void(const Error&)> told) { damageFound_ = std::move(told); }
 
     // Appends a row without reading the table; values are converted to the declared types of
     // their columns ("12,5" becomes 12.5 in a number column; a text that is no number is refused).
@@ -74,15 +78,21 @@ private:
     std::unique_ptr<SQLite::Database> open() const;
     // The program's error for a failure of the engine; one that finds the base damaged marks it.
     Error failure(const SQLite::Exception& e);
-    // After a write that the file refused, the base is opened anew before the next statement
-    // outside a transaction, so that a file that can be written again is written.
-    void reopenAfterRefusedWrite();
+    // Before a statement outside a transaction, the base is opened anew after a write that the
+    // file refused, so that a file that can be written again is written, and when another file
+    // has taken its name, so that a copy restored over it is the one read and written.
+    void reopenIfStale();
+    // Whether the file opened is no longer the one under its name: a program that restores a
+    // copy by writing it beside the base and renaming it over the base leaves the engine on the
+    // old file, which takes no write.
+    bool replaced() const;
 
     QString path_;
     Mode mode_;
     std::unique_ptr<SQLite::Database> db_;
     bool writeRefused_ = false;
     bool damaged_ = false;
+    std::function<void(const Error&)> damageFound_;
 };
 
 // The error of a base that is damaged: it names the file and says to restore it from a copy;

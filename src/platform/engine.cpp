@@ -27,11 +27,16 @@ Error translate(const SQLite::Exception& e, const QString& context) {
         number = errc::WriteFailed;
         // A journal left by a writer that crashed is rolled back by the next connection that
         // may write the file; one that may not cannot read the base at all.
-        russian = e.getExtendedErrorCode() == SQLITE_READONLY_ROLLBACK
-                      ? QStringLiteral("Рядом с базой остался журнал незавершённой записи "
-                                       "(файл -journal), а откатить её нельзя: файл базы или её "
-                                       "папка закрыты для записи")
-                      : QStringLiteral("База открыта только для чтения, изменение не записано");
+        if (e.getExtendedErrorCode() == SQLITE_READONLY_ROLLBACK)
+            russian = QStringLiteral("Рядом с базой остался журнал незавершённой записи (файл "
+                                     "-journal), а откатить её нельзя: файл базы или её папка "
+                                     "закрыты для записи");
+        // The next command opens the file that took its name.
+        else if (e.getExtendedErrorCode() == SQLITE_READONLY_DBMOVED)
+            russian = QStringLiteral("Файл базы заменён другой программой, пока команда работала "
+                                     "с ним; изменение не записано, повторите команду");
+        else
+            russian = QStringLiteral("База открыта только для чтения, изменение не записано");
         break;
     case SQLITE_PERM:
     case SQLITE_CANTOPEN:

@@ -258,3 +258,39 @@ TEST(BaseFiles, ABaseThatCannotBeOpenedIsNamedWithWhyAndTheStatusLineSaysSo) {
         clerk.seen[0].contains(QStringLiteral("База не подключена при запуске: ") + product))
         << clerk.seen[0].toStdString();
 }
+
+TEST(BaseFiles, ABaseThatTheStartFindsDamagedIsNotCalledReady) {
+    // The costing base lacks the register, which the start makes; the free page the engine
+    // takes for it is damaged, so the start itself meets the damage.
+    Kitchen k;
+    const QString costing = k.base("db101.mdb");
+    {
+        SQLite::Database db(costing.toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("DROP TABLE \"Реестр_Калькуляций\"");
+        db.exec("CREATE TABLE dropped(x)");
+        db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30) "
+                "INSERT INTO dropped SELECT randomblob(3000) FROM n");
+        db.exec("DROP TABLE dropped");
+    }
+    {
+        QFile f(costing);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        // The header's word at 32 is the first trunk page of the free list.
+        f.seek(32);
+        const QByteArray b = f.read(4);
+        const qint64 trunk =
+            (qint64(uchar(b[0])) << 24) | (uchar(b[1]) << 16) | (uchar(b[2]) << 8) | uchar(b[3]);
+        ASSERT_GT(trunk, 1);
+        f.seek((trunk - 1) * 4096);
+        f.write(QByteArray(8, '\x7f'));
+    }
+    Clerk clerk;
+    Program program;
+    ASSERT_EQ(program.start({QStringLiteral("/DIR:") + k.folder()}), std::nullopt);
+    ASSERT_EQ(clerk.seen.size(), 1) << clerk.seen.join('\n').toStdString();
+    EXPECT_TRUE(clerk.seen[0].startsWith(QStringLiteral("База повреждена: ") + costing))
+        << clerk.seen[0].toStdString();
+    const QString status = program.window().status();
+    EXPECT_TRUE(status.startsWith(QStringLiteral("База повреждена: ") + costing))
+        << status.toStdString();
+}

@@ -123,6 +123,41 @@ TEST(DamagedBase, TheCommandThatMeetsItStopsAndNothingIsWrittenIntoItAgain) {
     EXPECT_EQ(count(costing, "SELECT count(*) FROM \"Реестр_Калькуляций\""), registered);
 }
 
+// Met first by a save of two menus, or by the product window, the damage is one message: the
+// command stops where it met it.
+TEST(DamagedBase, OneCommandThatMeetsItFirstTellsItOnce) {
+    {
+        ProgramKitchen k;
+        k.composeDrinks();
+        auto* add = k.menuWindow()->findChild<QToolButton*>(QStringLiteral("cmdAdd"));
+        k.trvMenu()->setCurrentItem(k.trvMenu()->topLevelItem(1));
+        QTest::mouseClick(add, Qt::LeftButton);
+        ASSERT_GT(k.trvMenu()->topLevelItem(1)->childCount(), 0);
+        const QString costing = k.folder() + u("/DB/db101.mdb");
+        damage(costing, "Menu");
+
+        k.clerk.shown.clear();
+        QTreeWidgetItem* dish = k.trvMenu()->topLevelItem(0)->child(0);
+        k.choose(k.trvMenu()->viewport(), k.trvMenu()->visualItemRect(dish).center(),
+                 k.menuWindow()->menuPopup(), {u("Save")});
+        QTest::qWait(50);
+        const QStringList told = k.clerk.shown.filter(u("База повреждена: ") + costing);
+        ASSERT_EQ(told.size(), 1) << k.clerk.shown.join("\n---\n").toStdString();
+        // Both menus were kept out, and the message says so of each.
+        for (int m = 0; m < 2; ++m)
+            EXPECT_TRUE(told[0].contains(k.ctx->model.menuName(m + 1))) << told[0].toStdString();
+        k.expectAlive();
+    }
+
+    ProgramKitchen other;
+    damage(other.folder() + u("/DB/db101.mdb"), "dt102");
+    other.clerk.shown.clear();
+    other.main.command(u("base_prod"))->trigger();
+    QTest::qWait(50);
+    expectOneDamageMessage(other, other.folder() + u("/DB/db101.mdb"));
+    other.expectAlive();
+}
+
 TEST(DamagedBase, ADamagedProductBaseAddsNoDishWithoutItsLines) {
     ProgramKitchen k;
     QTest::keyClick(&k.main, Qt::Key_F5);
@@ -138,4 +173,74 @@ TEST(DamagedBase, ADamagedProductBaseAddsNoDishWithoutItsLines) {
     EXPECT_EQ(k.trvMenu()->topLevelItem(0)->childCount(), 0);
     EXPECT_EQ(count(costing, "SELECT count(*) FROM \"Реестр_Калькуляций\""), registered);
     k.expectAlive();
+}
+
+// Сохранить reports the damage in its own words, not through the error box of a command: the
+// status line names the base all the same.
+TEST(DamagedBase, TheStatusLineNamesABaseFoundDamagedByAnyCommand) {
+    ProgramKitchen k;
+    k.composeDrinks();
+    const QString costing = k.folder() + u("/DB/db101.mdb");
+    damage(costing, "Menu");
+    k.clerk.statuses.clear();
+    QTreeWidgetItem* dish = k.node(menus::MenuTree::Kind::Dish);
+    ASSERT_NE(dish, nullptr);
+    k.choose(k.trvMenu()->viewport(), k.trvMenu()->visualItemRect(dish).center(),
+             k.menuWindow()->menuPopup(), {u("Save")});
+    QTest::qWait(50);
+    EXPECT_FALSE(k.clerk.shown.filter(u("База повреждена: ") + costing).isEmpty())
+        << k.clerk.shown.join("\n---\n").toStdString();
+    ASSERT_FALSE(k.clerk.statuses.isEmpty());
+    EXPECT_TRUE(k.clerk.statuses.last().startsWith(u("База повреждена: ") + costing))
+        << k.clerk.statuses.join("\n").toStdString();
+    k.expectAlive();
+}
+
+// Restored from a copy as a file manager does it: the copy is written beside the base and
+// renamed over it, while the program still has the old file open, which takes no write.
+TEST(DamagedBase, ABaseRestoredFromACopyWhileTheProgramRunsIsTheOneWritten) {
+    ProgramKitchen k;
+    QTest::keyClick(&k.main, Qt::Key_F5);
+    ASSERT_NE(k.menuWindow(), nullptr);
+    const QString costing = k.folder() + u("/DB/db101.mdb");
+    const QString copy = k.folder() + u("/DB/.db101.mdb.restored");
+    ASSERT_TRUE(QFile::copy(costing, copy));
+    ASSERT_EQ(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(costing).constData()),
+              0);
+    const char* const cards = "SELECT count(*) FROM \"Реестр_Калькуляций\"";
+    const int registered = count(costing, cards);
+
+    k.clerk.shown.clear();
+    addGroup(k, u("Вторые блюда"));
+    EXPECT_TRUE(k.clerk.shown.isEmpty()) << k.clerk.shown.join("\n---\n").toStdString();
+    // The five dishes of the group, each with its card.
+    int dishes = 0;
+    for (QTreeWidgetItemIterator it(k.trvMenu()); *it; ++it)
+        dishes += menus::MenuTree::kindOf(*it) == menus::MenuTree::Kind::Dish;
+    EXPECT_EQ(dishes, 5);
+    EXPECT_EQ(count(costing, cards), registered + 5);
+    k.expectAlive();
+}
+
+// A base cut to nothing under the running program, as a copy that failed half-way leaves it:
+// the engine takes it for a new base without tables, but it is a base lost.
+TEST(DamagedBase, ABaseEmptiedWhileTheProgramRunsIsNamedAndStaysEmpty) {
+    for (const char* name : {"db101.mdb", "db011.MDB"}) {
+        SCOPED_TRACE(name);
+        ProgramKitchen k;
+        QTest::keyClick(&k.main, Qt::Key_F5);
+        ASSERT_NE(k.menuWindow(), nullptr);
+        const QString base = k.folder() + u("/DB/") + QString::fromUtf8(name);
+        ASSERT_TRUE(QFile(base).resize(0));
+
+        k.clerk.shown.clear();
+        addGroup(k, u("Вторые блюда"));
+        ASSERT_EQ(k.clerk.shown.size(), 1) << k.clerk.shown.join("\n---\n").toStdString();
+        EXPECT_TRUE(k.clerk.shown[0].contains(u("База повреждена: ") + base + u(" (файл пуст")))
+            << k.clerk.shown[0].toStdString();
+        EXPECT_EQ(k.node(menus::MenuTree::Kind::Dish), nullptr);
+        EXPECT_EQ(QFileInfo(base).size(), 0);
+        EXPECT_FALSE(QFileInfo::exists(base + u("-journal")));
+        k.expectAlive();
+    }
 }

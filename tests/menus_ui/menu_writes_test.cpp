@@ -265,6 +265,35 @@ TEST(MenuWrites, ThePointListFollowsAnotherCopyWhenTheUserTurnsToIt) {
     EXPECT_NE(t.menuNode(QStringLiteral("Омлет [17,92]")), nullptr);
 }
 
+// Another copy deletes the menus' point and adds one of the same name: the save refused for the
+// point gone, and the menus cleared, the box offers the point as the base now has it, and the
+// dishes added then are costed and saved for it.
+TEST(MenuWrites, AfterTheMenusOfAPointGoneTheBoxOffersOnlyPointsThatAreThere) {
+    Window t;
+    QTest::mouseClick(t.cboReal, Qt::LeftButton);
+    QTest::keyClick(t.cboReal->view(), Qt::Key_Down);
+    QTest::keyClick(t.cboReal->view(), Qt::Key_Return);
+    ASSERT_EQ(t.cboReal->currentText(), QStringLiteral("Кафе"));
+    add(t, 1, 0);
+    otherCopy(t.kitchen, "DELETE FROM dt103 WHERE ID = 2;"
+                         "INSERT INTO dt103(ID, l1, l2) VALUES (3, 'Кафе', '30')");
+    t.prompts().expectMessage(QStringLiteral("Ошибка, точка реализации отсутствует в списке"));
+    t.popup("Save");
+    t.prompts().expectQuestion(QStringLiteral("Активное меню удалится"), true);
+    t.popup("Clear_menu");
+    t.prompts().verifyDone();
+
+    // Омлет at Кафе's 30 %: 8 × 1,3 × 0,025 × 80 = 20,80; at no point it would be 16,00.
+    add(t, 1, 0);
+    t.prompts().verifyDone();
+    EXPECT_NE(t.menuNode(QStringLiteral("Омлет [20,80]")), nullptr)
+        << t.tree().join('\n').toStdString();
+    EXPECT_EQ(t.cboReal->currentText(), QStringLiteral("Кафе"));
+    saveExpectingEmptyMenus(t);
+    t.prompts().verifyDone();
+    EXPECT_EQ(count(t.kitchen, "SELECT count(*) FROM Menu WHERE ID_Real = 3"), 1);
+}
+
 // Closing the menu window, or the program, with menus not saved asks first; No keeps them.
 TEST(MenuWrites, ClosingTheWindowOrTheProgramAsksBeforeUnsavedMenusGo) {
     MenuKitchen kitchen;
@@ -277,7 +306,13 @@ TEST(MenuWrites, ClosingTheWindowOrTheProgramAsksBeforeUnsavedMenusGo) {
     main.resize(1366, 768);
     main.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    // Other windows, opened before the menus and after: a closing refused keeps them open too.
+    const auto other = [&](const char* name) {
+        return main.openChild(QString::fromLatin1(name), [] { return new QWidget; });
+    };
+    const QPointer<QWidget> before = other("frmBefore");
     MenuWindowLink{ctx, main}.ensureOpen();
+    const QPointer<QWidget> after = other("frmAfter");
     auto* w = main.findChild<MenuWindow*>(QStringLiteral("frmMenu"));
     ASSERT_NE(w, nullptr);
     auto* trvBl = w->findChild<DishTree*>(QStringLiteral("trvBl"));
@@ -294,6 +329,8 @@ TEST(MenuWrites, ClosingTheWindowOrTheProgramAsksBeforeUnsavedMenusGo) {
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(main.isVisible());
     EXPECT_TRUE(frame->isVisible());
+    for (const QPointer<QWidget>& kept : {before, after})
+        EXPECT_TRUE(kept && kept->isVisible());
 
     kitchen.prompts.expectQuestion(question, false);
     EXPECT_FALSE(frame->close());

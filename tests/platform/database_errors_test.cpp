@@ -5,6 +5,7 @@
 #include "platform/error.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <functional>
@@ -80,6 +81,18 @@ TEST(DatabaseErrors, EveryRefusalARussianDescriptionWithTheEnginesText) {
              base.exec("INSERT INTO big VALUES (zeroblob(100000))");
          },
          errc::DiskFull, "Нет места на диске", "database or disk is full"},
+        // Last: the other connections stay on the file that loses its name.
+        {"a file renamed over the base in the middle of a write",
+         [&] {
+             const QString copy = dir.filePath(QStringLiteral("copy.mdb"));
+             QFile::copy(path, copy);
+             base.exec("BEGIN IMMEDIATE");
+             QFile::remove(path);
+             QFile::rename(copy, path);
+             const auto end = qScopeGuard([&] { base.exec("ROLLBACK"); });
+             base.exec("DELETE FROM dt103");
+         },
+         errc::WriteFailed, "Файл базы заменён другой программой", "readonly database"},
     };
     for (const auto& c : cases) {
         const Failure f = failureOf(c.work);

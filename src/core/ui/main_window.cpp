@@ -182,6 +182,12 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    for (QMdiSubWindow* sub : mdi_->subWindowList())
+        if (sub->widget() && sub->widget()->property(AsksBeforeClosing).toBool() &&
+            !sub->isHidden() && !sub->close()) {
+            event->ignore();
+            return;
+        }
     mdi_->closeAllSubWindows();
     for (const QMdiSubWindow* sub : mdi_->subWindowList())
         if (!sub->isHidden()) {

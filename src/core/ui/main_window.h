@@ -32,6 +32,7 @@ public:
     // else makes it with the factory and shows it. Returns the window.
     QWidget* openChild(const QString& name, const std::function<QWidget*()>& factory);
     QWidget* child(const QString& name) const;
+    static constexpr const char* AsksBeforeClosing = "asksBeforeClosing";
     QMdiArea* mdiArea() const { return mdi_; }
 
     // Update_Cap.
@@ -42,7 +43,8 @@ public:
 
 protected:
     // Closes every child window first, each through its own close handling; one that refuses
-    // keeps the program open.
+    // keeps the program open, and every other child with it: a child that may refuse (it asks
+    // first) says so by the property AsksBeforeClosing, and is closed before the others.
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 

@@ -31,6 +31,16 @@ namespace {
 const QString Module = QStringLiteral("frmMenu");
 const QString MenuTitle = QStringLiteral("Меню");
 
+// A damaged base met by the save of menu k keeps out the menus from k on: one message for them
+// all, the damage first, as the status line takes it.
+Error damagedFrom(const MenuModel& model, int k, const QDate& date, const Error& e) {
+    QStringList notSaved;
+    for (int rest = k; rest <= model.menuCount(); ++rest)
+        if (!model.menu(rest).empty())
+            notSaved << notSavedText(model.menuName(rest), date);
+    return Error(e.number(), e.description() + CR + notSaved.join(CR));
+}
+
 } // namespace
 
 MenuCommands::MenuCommands(Context& ctx, DishSource& source, const MenuControls& controls,
@@ -284,7 +294,14 @@ void MenuCommands::saveAll() {
                                      Prompts::Icon::Information, MenuTitle);
                 continue;
             }
-            const auto result = store_.SaveMenuToBase(ctx_.model, c_.dtpDate->date(), idReal, k);
+            MenuStore::SaveResult result = MenuStore::SaveResult::Failed;
+            try {
+                result = store_.SaveMenuToBase(ctx_.model, c_.dtpDate->date(), idReal, k);
+            } catch (const Error& e) {
+                if (e.number() != errc::Damaged)
+                    throw;
+                throw damagedFrom(ctx_.model, k, c_.dtpDate->date(), e);
+            }
             if (result == MenuStore::SaveResult::Saved)
                 saved = true;
             else

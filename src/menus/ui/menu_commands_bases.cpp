@@ -85,7 +85,13 @@ void MenuCommands::lockPointOfSale() {
     c_.cboReal->setEnabled(!composed);
     // The first dish takes the point chosen; it stays the menus' point until no dish is left.
     if (!composed) {
+        // Another copy may have deleted the menus' point while they were composed (their save
+        // then said so): once they are gone the list is read anew, so that the box offers no
+        // point that is gone.
+        const bool hadPoint = bases_.composedPoint().has_value();
         bases_.forgetPoint();
+        if (hadPoint)
+            fillPointsOfSale(false);
         // The menus' point that a base switched to lacks was only named: with the menus empty
         // a point of this base is chosen.
         if (c_.cboReal->currentIndex() < 0 && c_.cboReal->count() > 0) {

@@ -5,6 +5,7 @@
 #include "core/guard.h"
 #include "core/ui/date_box.h"
 #include "core/ui/icons.h"
+#include "core/ui/main_window.h"
 #include "core/ui/popup.h"
 #include "core/ui/window_placement.h"
 #include "documents/write_off.h"
@@ -61,6 +62,8 @@ MenuWindow::MenuWindow(Context& ctx, MenuExports exports, MenuCommands::Clock cl
     : QWidget(parent), ctx_(ctx), guard_(ctx.prompts, QStringLiteral("frmMenu")),
       exports_(std::move(exports)), source_(ctx) {
     setObjectName(QStringLiteral("frmMenu"));
+    // Composed menus not saved are not dropped unasked: the program closes this window first.
+    setProperty(MainWindow::AsksBeforeClosing, true);
     setWindowTitle(Section);
 
     dtpDate_ = new DateBox(ctx_.prompts, clock().date(), this);

@@ -50,8 +50,9 @@ void PriceGrid::fill(int keepRow) {
     {
         const QSignalBlocker block(this);
         clearRows();
+        rowsRead_ = true;
         if (code_) {
-            run("Show_Price", [&] {
+            rowsRead_ = run("Show_Price", [&] {
                 const auto rows = prices_.Show_Price(*code_);
                 setRowCount(int(rows.size()));
                 for (int r = 0; r < int(rows.size()); ++r) {

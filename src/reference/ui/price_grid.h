@@ -18,6 +18,9 @@ public:
     void showProduct(std::optional<int> code);
     // The supplier of the selected row, 0 for none.
     int selectedSupplier() const;
+    // Whether the last fill read the rows: one that failed has told why, and the markup grid
+    // does not read the same base again for it.
+    bool rowsRead() const { return rowsRead_; }
 
 signals:
     // The markup grid follows the selected price row.
@@ -30,6 +33,7 @@ private:
     PriceTable& prices_;
     std::optional<int> code_;
     std::vector<Unit> units_;
+    bool rowsRead_ = true;
 };
 
 } // namespace darvela::reference

@@ -152,7 +152,7 @@ void ProductWindow::build() {
         ctx_, prices_, [this] { return sgrPrice_->selectedSupplier(); }, this);
     sgrMeh_ = new ProcessingGrid(ctx_, products_, this);
     guard_.connect(sgrPrice_, &PriceGrid::priceRowChanged, this, "sgrPrice_SelChange",
-                   [this] { sgrNac_->showProduct(code_); });
+                   [this] { sgrNac_->showProduct(sgrPrice_->rowsRead() ? code_ : std::nullopt); });
     sgrPrice_->setColumns({{"pro01", QStringLiteral("Поставщик"), "col1", 200, true},
                            {"kol01", QStringLiteral("Количество"), "col2", 50, true},
                            {"prc01", QStringLiteral("Цена за 1 ед."), "col3", 50, true},
