@@ -147,6 +147,31 @@ TEST(RemakeDataFolder, AProductAddedInTheProductWindowIsKnownToTheRecipes) {
     EXPECT_EQ(r.err.count(QStringLiteral("Предупреждение")), 1) << r.err.toStdString();
 }
 
+// A data folder copied from a system that ignores letter case may name its bases otherwise. The
+// program finds them all the same, so they are the folder's own, kept as they are: a base made
+// beside one would leave the kitchen's prices and menus to the file the program does not take.
+TEST(RemakeDataFolder, BasesOfTheFolderNamedInOtherLetterCaseAreKeptAsItsOwn) {
+    Kitchen k;
+    QDir folder(k.folder);
+    ASSERT_TRUE(QFile::remove(k.dishBase));
+    for (const auto& [from, to] : {std::pair("DB", "db"),
+                                   {"db/db011.MDB", "db/DB011.mdb"},
+                                   {"db/db101.mdb", "db/Db101.MDB"},
+                                   {"Шаблоны", "шаблоны"}})
+        ASSERT_TRUE(folder.rename(QString::fromUtf8(from), QString::fromUtf8(to))) << from;
+
+    const ToolRun r = create({k.source, k.folder});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(folder.entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("db"), QStringLiteral("шаблоны")}));
+    QStringList bases = QDir(k.folder + QStringLiteral("/db")).entryList(QDir::Files);
+    bases.sort();
+    EXPECT_EQ(bases, (QStringList{QStringLiteral("DB011.mdb"), QStringLiteral("Db101.MDB"),
+                                  QStringLiteral("bl_base.mdb")}));
+    EXPECT_TRUE(r.out.contains(QStringLiteral("есть, не тронут: %1/db/DB011.mdb\n").arg(k.folder)))
+        << r.out.toStdString();
+}
+
 // Item 7: a dish base made anew with another key than the folder's other dish bases would read
 // as empty groups. The mismatch is refused with the key to use.
 TEST(RemakeDataFolder, AnotherKeyThanTheFoldersOtherDishBasesIsRefusedWithTheKeyToUse) {

@@ -138,6 +138,63 @@ TEST(WholeFiles, AMarkupBelowMinus100IsRefusedAndMinus100OrANegativeQuantityWarn
     }
 }
 
+// The dish base keeps masses and yields to 0,001: one typed above 0 that rounds to 0 would be
+// stored as a mass or yield of nothing, which the same cell typed as 0 is refused for.
+TEST(WholeFiles, AMassOrYieldThatTheBaseWouldKeepAs0IsRefused) {
+    const struct {
+        const char* file;
+        const char* from;
+        const char* to;
+        int line;
+        const char* says;
+    } cases[] = {
+        {"dishes/garniry.csv", ";312;150;", ";312;0,0004;", 2,
+         "«Выход»: «0,0004» — выход хранится с точностью до 0,001 и стал бы 0"},
+        {"dishes/garniry.csv", ";312;150;", ";312;0,0002/0,0002;", 2,
+         "«Выход»: «0,0002/0,0002» — выход хранится с точностью до 0,001 и стал бы 0"},
+        {"dishes/vtorye.csv", ";Котлетная масса;;;95;", ";Котлетная масса;;;0,0001;", 3,
+         "«Выход»: «0,0001» — выход хранится с точностью до 0,001 и стал бы 0"},
+        {"dishes/garniry.csv", ";1;;171;128;", ";1;;171;0,0004;", 3,
+         "«Нетто»: 0,0004 — масса хранится с точностью до 0,001 и стала бы 0"},
+        {"dishes/garniry.csv", ";1;;171;128;", ";1;;0,0003;0,0003;", 3,
+         "«Брутто»: 0,0003 — масса хранится с точностью до 0,001 и стала бы 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.to);
+        EditedSample e(QString::fromUtf8(c.file), [&](const QString& t) {
+            return replaced(t, QString::fromUtf8(c.from), QString::fromUtf8(c.to));
+        });
+        EXPECT_EQ(e.r.code, 1);
+        EXPECT_EQ(lines(e.r.err).value(0).toStdString(), QStringLiteral("%1:%2: %3")
+                                                             .arg(e.file(QString::fromUtf8(c.file)))
+                                                             .arg(c.line)
+                                                             .arg(QString::fromUtf8(c.says))
+                                                             .toStdString());
+        EXPECT_FALSE(QFileInfo::exists(e.folder));
+    }
+    // 0,0005 is kept as 0,001.
+    EditedSample kept(QStringLiteral("dishes/garniry.csv"), [](const QString& t) {
+        return replaced(t, QStringLiteral(";1;;171;128;"), QStringLiteral(";1;;0,0005;0,0005;"));
+    });
+    EXPECT_EQ(kept.r.code, 0) << kept.r.err.toStdString();
+}
+
+// The dish base keeps a text of at most 32767 characters; the costing base, written first, has no
+// such bound, and would be left made alone.
+TEST(WholeFiles, ATextLongerThanTheDishBaseKeepsIsRefusedBeforeAnythingIsWritten) {
+    EditedSample e(QStringLiteral("products.csv"), [](const QString& t) {
+        return replaced(t, QStringLiteral("1;Картофель продовольственный;"),
+                        QStringLiteral("1;") + QString(32768, QChar(u'Я')) + u';');
+    });
+    EXPECT_EQ(e.r.code, 1);
+    EXPECT_EQ(lines(e.r.err).value(0).toStdString(),
+              QStringLiteral("%1:2: «Наименование»: текст в 32768 знаков не может храниться в "
+                             "базе: в ячейке может быть не больше 32767")
+                  .arg(e.file(QStringLiteral("products.csv")))
+                  .toStdString());
+    EXPECT_FALSE(QFileInfo::exists(e.folder));
+}
+
 TEST(WholeFiles, EveryFileOfTheSourceThatIsNotReadIsNamed) {
     // A group's recipes that groups.csv does not list, and a copy kept under another name.
     QTemporaryDir tmp;
@@ -179,6 +236,21 @@ TEST(WholeFiles, EveryFileOfTheSourceThatIsNotReadIsNamed) {
         << groups.err.toStdString();
 }
 
+// A cook may keep the data folder inside the source; its bases and templates are no files of the
+// source, when the dish base is made again.
+TEST(WholeFiles, ADataFolderInsideTheSourceIsNoFileOfIt) {
+    QTemporaryDir tmp;
+    const QString source = tmp.filePath(QStringLiteral("кухня"));
+    copyTree(kSample, source);
+    const QString folder = source + QStringLiteral("/TRZ_Bases");
+    ASSERT_EQ(darvela::testing::createRun({source, folder}).code, 0);
+    ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/DB/bl_base.mdb")));
+    const auto again = darvela::testing::createRun({source, folder});
+    EXPECT_EQ(again.code, 0);
+    EXPECT_EQ(again.err.toStdString(), "");
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/DB/bl_base.mdb")));
+}
+
 TEST(WholeFiles, ASourceWithoutAPointOfSaleIsWarned) {
     EditedSample e(QStringLiteral("points.csv"),
                    [](const QString& t) { return t.section(QLatin1Char('\n'), 0, 0) + u'\n'; });
@@ -203,10 +275,20 @@ TEST(WholeFiles, FileNamesMatchWithoutRegardToLetterCase) {
                               source + QStringLiteral("/Prices.csv")));
     ASSERT_TRUE(QFile::rename(source + QStringLiteral("/markups.csv"),
                               source + QStringLiteral("/MARKUPS.CSV")));
+    // Folders copied from a system that ignores letter case, too.
+    for (const auto& [from, to] : {std::pair("/dishes", "/Dishes"),
+                                   {"/Шаблоны", "/шаблоны"},
+                                   {"/dop_bb", "/DOP_BB"},
+                                   {"/dop_calc", "/Dop_Calc"}})
+        ASSERT_TRUE(
+            QDir().rename(source + QString::fromUtf8(from), source + QString::fromUtf8(to)));
     const QString folder = tmp.filePath(QStringLiteral("d"));
     const auto r = darvela::testing::createRun({source, folder});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
-    EXPECT_EQ(r.err, QString());
+    EXPECT_EQ(r.err.toStdString(), "");
+    for (const char* made :
+         {"/Шаблоны/calc.xlt", "/DB/dop_bb/banket.mdb", "/DB/dop_calc/filial.mdb"})
+        EXPECT_TRUE(QFileInfo::exists(folder + QString::fromUtf8(made))) << made;
     Database costing(folder + QStringLiteral("/DB/db101.mdb"), Database::Mode::ReadOnly);
     // Every product of products.csv has its price, and the sample has its markup rules.
     EXPECT_GT(costing.query(QStringLiteral("SELECT count(*) AS n FROM dt102 WHERE ID_Real > 0"))

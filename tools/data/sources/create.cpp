@@ -9,6 +9,7 @@
 #include "data/sources/kitchen_source.h"
 #include "platform/database.h"
 #include "platform/error.h"
+#include "platform/paths.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -38,8 +39,11 @@ struct Arguments {
     int key = ValueCodec::DefaultKey;
 };
 
+// A file or folder of the source or of the data folder, matched without regard to letter case as
+// the program's paths are: a folder copied from a system that ignores case may hold "db/DB011.mdb"
+// or "DOP_BB", and those are the files meant.
 QString in(const QString& folder, const QString& name) {
-    return QDir(folder).filePath(name);
+    return paths::host(QDir(folder).filePath(name));
 }
 
 std::optional<Arguments> parse(QStringList args, QTextStream& err) {
@@ -82,7 +86,7 @@ std::optional<Arguments> parse(QStringList args, QTextStream& err) {
 
 // The subfolders of an additional-base source folder, by name.
 QStringList extraFolders(const QString& source, const QString& kind) {
-    QDir dir(QDir(source).filePath(kind));
+    QDir dir(in(source, kind));
     if (!dir.exists())
         return {};
     return dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);

@@ -4,6 +4,7 @@
 
 #include "core/base_paths.h"
 #include "data/sources/folder_bases.h"
+#include "platform/paths.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -16,8 +17,9 @@ namespace {
 
 const BasePaths kDefaults;
 
+// Matched without regard to letter case, as create and the program match them.
 QString in(const QString& folder, const QString& name) {
-    return QDir(folder).filePath(name);
+    return paths::host(QDir(folder).filePath(name));
 }
 
 void warn(QTextStream& err, const QString& where, const QString& what) {
@@ -108,17 +110,23 @@ void warnOfUnreadFiles(const CreatePlan& plan, const Problems& problems, QTextSt
     while (it.hasNext()) {
         const QString file = it.next();
         const QString relative = source.relativeFilePath(file);
-        // The templates are copied; the sample's own description is for the cook.
-        if (relative.startsWith(kDefaults.Shablon_Folder + QLatin1Char('/')) ||
-            relative == QLatin1String("README.md") || problems.wasRead(file))
+        // The templates are copied; the sample's own description is for the cook; a data folder
+        // kept inside the source holds what create made.
+        const auto within = [&](const QString& folder) {
+            return !QDir(folder).relativeFilePath(file).startsWith(QLatin1String(".."));
+        };
+        if (relative.startsWith(kDefaults.Shablon_Folder + QLatin1Char('/'), Qt::CaseInsensitive) ||
+            relative == QLatin1String("README.md") || problems.wasRead(file) ||
+            within(plan.bases) || within(in(plan.target, kDefaults.Shablon_Folder)))
             continue;
         unread << file;
     }
     unread.sort();
     for (const QString& file : unread) {
         const QFileInfo info(file);
-        const bool recipes = info.dir().dirName() == QLatin1String("dishes") &&
-                             info.suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0;
+        const bool recipes =
+            info.dir().dirName().compare(QLatin1String("dishes"), Qt::CaseInsensitive) == 0 &&
+            info.suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0;
         warn(err, file,
              recipes ? QStringLiteral("файл не прочитан: таблицы «%1» нет в groups.csv, и её "
                                       "блюда в базу не войдут")

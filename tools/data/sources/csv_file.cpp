@@ -217,6 +217,34 @@ Split splitRecords(const QString& text, QChar sep) {
     return split;
 }
 
+// What keeps a cell of column from being stored; "" when nothing does. A number's reader tells
+// of its own characters; only a comment may hold a line break.
+QString cellFault(const QString& cell, const QString& column, bool number, bool comment) {
+    // The coding of the dish base takes no longer text, nor does a spreadsheet's cell hold one.
+    const qsizetype longest = 32767;
+    if (cell.trimmed().size() > longest)
+        return QStringLiteral("%1: текст в %2 знаков не может храниться в базе: в ячейке может "
+                              "быть не больше %3")
+            .arg(column)
+            .arg(cell.trimmed().size())
+            .arg(longest);
+    for (const char32_t ch : number ? QList<uint>() : cell.toUcs4()) {
+        const bool single = ch < 0x10000 && ch != 0;
+        if (single && text::toCp1251(QChar(char16_t(ch))))
+            continue;
+        return QStringLiteral("символ «%1» (U+%2) не входит в кодовую страницу 1251 и не может "
+                              "храниться в базе (столбец %3)")
+            .arg(QString::fromUcs4(&ch, 1))
+            .arg(uint(ch), 4, 16, QLatin1Char('0'))
+            .arg(column);
+    }
+    if (!comment && cell.contains(QLatin1Char('\n')))
+        return QStringLiteral("%1: перенос строки внутри ячейки; названия и числа пишут в одну "
+                              "строку")
+            .arg(column);
+    return {};
+}
+
 } // namespace
 
 CsvFile CsvFile::read(const QString& path, Problems& problems,
@@ -318,27 +346,11 @@ CsvFile CsvFile::read(const QString& path, Problems& problems,
             r.faulty = true;
         }
         for (qsizetype c = 0; c < r.cells.size() && !r.faulty; ++c) {
-            const QString& cell = r.cells[c];
-            const bool number = figure && figure(f.header_.value(c));
-            for (const char32_t ch : number ? QList<uint>() : cell.toUcs4()) {
-                const bool single = ch < 0x10000 && ch != 0;
-                if (single && text::toCp1251(QChar(char16_t(ch))))
-                    continue;
-                problems.add(path, r.line,
-                             QStringLiteral("символ «%1» (U+%2) не входит в кодовую страницу "
-                                            "1251 и не может храниться в базе (столбец %3)")
-                                 .arg(QString::fromUcs4(&ch, 1))
-                                 .arg(uint(ch), 4, 16, QLatin1Char('0'))
-                                 .arg(columnOf(c)));
-                r.faulty = true;
-                break;
-            }
-            if (!r.faulty && cell.contains(QLatin1Char('\n')) &&
-                !text::sameName(f.header_.value(c), QStringLiteral("Комментарий"))) {
-                problems.add(path, r.line,
-                             QStringLiteral("%1: перенос строки внутри ячейки; названия и числа "
-                                            "пишут в одну строку")
-                                 .arg(columnOf(c)));
+            const QString fault =
+                cellFault(r.cells[c], columnOf(c), figure && figure(f.header_.value(c)),
+                          text::sameName(f.header_.value(c), QStringLiteral("Комментарий")));
+            if (!fault.isEmpty()) {
+                problems.add(path, r.line, fault);
                 r.faulty = true;
             }
         }

@@ -20,22 +20,33 @@ const QString kYield = QStringLiteral("Выход");
 const QString kGross = QStringLiteral("Брутто");
 const QString kNet = QStringLiteral("Нетто");
 
+// Masses and yields are kept to 0,001: one above 0 that rounds to 0 would be kept as nothing.
+double asKept(double v) {
+    return numbers::roundHalfAway(v, 3);
+}
+
 // A yield text: one or more numbers joined by "/" or "\" (150/50); stored with "." as decimal
-// point. Nothing when a part is no number.
-std::optional<std::pair<QString, double>> yieldText(const QString& s) {
+// point, and its total as typed and as kept. Nothing when a part is no number.
+struct Yield {
+    QString stored;
+    double total = 0, keptTotal = 0;
+};
+
+std::optional<Yield> yieldText(const QString& s) {
     if (s.isEmpty())
         return std::nullopt;
     const QStringList parts = s.split(QRegularExpression(QStringLiteral("[/\\\\]")));
     QStringList out;
-    double total = 0;
+    double total = 0, keptTotal = 0;
     for (const QString& part : parts) {
         const auto v = numbers::parse(part);
         if (!v || *v < 0)
             return std::nullopt;
         out << composition::baseNumber(*v);
         total += *v;
+        keptTotal += asKept(*v);
     }
-    return std::pair(out.join(QLatin1Char('/')), total);
+    return Yield{out.join(QLatin1Char('/')), total, keptTotal};
 }
 
 QString code4(const QString& prefix, int n) {
@@ -73,6 +84,10 @@ private:
     QString kept(const CsvFile::Record& r, bool& ok);
     void mass(const CsvFile::Record& r, const QString& field, RecipeRow& row, int column,
               const QString& fallback, bool& ok);
+    void yieldKeptAs0(const CsvFile::Record& r) {
+        in_.fault(r, QStringLiteral("«%1»: «%2» — выход хранится с точностью до 0,001 и стал бы 0")
+                         .arg(kYield, in_.cell(r, kYield)));
+    }
     void startRecipe(const QString& name, bool skip) {
         finish();
         current_ = name;
@@ -275,19 +290,22 @@ void RecipeFile::dishRow(const CsvFile::Record& r, const QString& own, RecipeRow
         ok = false;
     }
     const auto y = yieldText(in_.cell(r, kYield));
-    if (!y || y->second <= 0) {
+    if (!y || y->total <= 0) {
         in_.fault(r, in_.cell(r, kYield).isEmpty()
                          ? QStringLiteral("у блюда не указан выход")
                          : QStringLiteral("«%1»: «%2» — не выход (число или части через "
                                           "«/», например 150/50)")
                                .arg(kYield, in_.cell(r, kYield)));
         ok = false;
+    } else if (y->keptTotal == 0) {
+        yieldKeptAs0(r);
+        ok = false;
     }
     current_ = dish;
     dishLine_ = r.line;
     g_.recipes += 1;
     dishCode_ = code4(QStringLiteral("bld"), g_.recipes);
-    row.l(2) = y ? y->first : QString();
+    row.l(2) = y ? y->stored : QString();
     row.l(3) = in_.cell(r, kCode); // the recipe number
     row.l(13) = QStringLiteral("0");
     row.l(15) = dishCode_;
@@ -314,6 +332,14 @@ void RecipeFile::productRow(const CsvFile::Record& r, Element* parent, RecipeRow
     }
     const auto gross = in_.number(r, kGross, 0, true);
     const auto net = in_.number(r, kNet, 0, true);
+    for (const auto& [column, v] : {std::pair(kGross, gross), std::pair(kNet, net)})
+        if (v && asKept(*v) == 0) {
+            in_.fault(r, QStringLiteral("«%1»: %2 — масса хранится с точностью до 0,001 и "
+                                        "стала бы 0")
+                             .arg(column, in_.cell(r, column)));
+            ok = false;
+            break;
+        }
     if (gross && net && *net > *gross) {
         in_.fault(r, QStringLiteral("нетто %1 больше брутто %2")
                          .arg(numbers::plain(*net), numbers::plain(*gross)));
@@ -376,6 +402,9 @@ void RecipeFile::semiRow(const CsvFile::Record& r, Element* parent, RecipeRow& r
     if (!y || *y <= 0) {
         in_.fault(r, QStringLiteral("«%1» полуфабриката — одно число больше 0, а здесь «%2»")
                          .arg(kYield, in_.cell(r, kYield)));
+        ok = false;
+    } else if (asKept(*y) == 0) {
+        yieldKeptAs0(r);
         ok = false;
     }
     const QString yieldBase = y ? composition::baseNumber(*y) : QString();
