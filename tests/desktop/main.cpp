@@ -7,8 +7,10 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
@@ -67,6 +69,10 @@ QString startDisplay(QProcess& xvfb, QProcess& openbox) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The office of the program's own commands keeps its profile in the cache folder: one of
+    // this run's own, never that of an office running for someone else.
+    QTemporaryDir cache;
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
     QProcess xvfb, openbox;
     darvela::testing::desktopMissing() = startDisplay(xvfb, openbox);
     qputenv("QT_QPA_PLATFORM", darvela::testing::desktopMissing().isEmpty() ? "xcb" : "offscreen");
