@@ -33,7 +33,6 @@ struct Context {
     int ProdConn = -1;
     int CalcConn2 = -1;
     int UserID = 1;
-    bool bShowSpisProd = true;
 
     // The product table as a query on the costing base reaches it: the product base that
     // connection 2 is on now, attached under this schema name, and the table in it.

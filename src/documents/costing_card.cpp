@@ -100,6 +100,329 @@ private:
     std::map<std::pair<int, int>, Cell> cells_; // by column, then row
 };
 
+// Where the card's items go (step 1): cell addresses, columns and the numbers it works with.
+struct CardLayout {
+    QString sNameOrg, sNamePOP, sTitleCard, sNumCard, sNumCalc, sNameCard, sRask, sDay, sMonth,
+        sYear, sDateStamp;
+    int lFSTr = 0, lNum = 0, lName = 0, lNorm = 0, lPrice = 0, lSumm = 0;
+    double dSumm = 0, dKoefPrice = 0;
+
+    int r(int x) const { return lFSTr + x; }
+};
+
+// The rows below the product rows, as placed by the totals.
+struct CardTail {
+    int firstTotal = 0;
+    int yieldRow = 0;
+    int firstSignature = 0;
+};
+
+// One card in the making: the settings it reads and the steps that report and count their
+// failures. Each member is one of the card's numbered steps.
+class CardWriter {
+public:
+    CardWriter(Context& context, CostingCard::Outcome& out) : context_(context), out_(out) {}
+
+    QString calc(const char* key, const char* fallback) const {
+        return context_.settings.Get_Reg(Settings::Calc, QString::fromUtf8(key),
+                                         QString::fromUtf8(fallback));
+    }
+
+    // Every failing step is reported and counted; the card goes on with the next one. Only an
+    // office that has gone stops it.
+    template <class F> void step(F&& f) {
+        try {
+            f();
+        } catch (const Error& e) {
+            if (officeLost(e))
+                throw;
+            ++out_.errors;
+            context_.prompts.message(QStringLiteral("Возникла ошибка: ") + e.description(),
+                                     Prompts::Icon::Critical, QStringLiteral("Дарвела"));
+        }
+    }
+
+    CardLayout readLayout();
+    QDate cardDate(const clsProds* first, const QDate& datDate);
+    std::optional<Workbook> openTemplate(Excel& excel, const QString& templ);
+    void writeHeading(Sheet& sheet, const CardLayout& l, const clsProds* first,
+                      const QDate& cardDate, const QString& sNumRaskl);
+    std::optional<double> recalculationUnit();
+    double putProductRows(CardCells& body, const CardLayout& l, const colBludo& lines,
+                          std::optional<double> koef, double T);
+    void frameProductRows(Sheet& sheet, const CardLayout& l, int n);
+    CardTail putTotals(CardCells& body, const CardLayout& l, int n, double T, double dDopNac,
+                       const clsProds* first);
+    void writeBody(Sheet& sheet, const CardCells& body, const CardLayout& l, const CardTail& t);
+    void store(Workbook& book, QString& sFld, const QString& name);
+
+private:
+    Context& context_;
+    CostingCard::Outcome& out_;
+};
+
+// The first product line carries the card's own values.
+const clsProds& line1(const clsProds* first) {
+    if (!first)
+        throw Error(errc::IndexOutOfRange, QStringLiteral("У блюда нет строк продуктов"));
+    return *first;
+}
+
+void putAt(Sheet& sheet, const QString& address, const Cell& cell) {
+    const CellRange r = spreadsheet::parseAddress(address);
+    sheet.set(r.firstRow, r.firstColumn, cell);
+}
+
+// 1. Where everything goes. A setting that is no number counts as 0 after its message.
+CardLayout CardWriter::readLayout() {
+    CardLayout l;
+    l.sNameOrg = calc("sNameOrg", "D1");
+    l.sNamePOP = calc("sNamePOP", "D2");
+    l.sTitleCard = calc("sTitleCard", "A3");
+    l.sNumCard = calc("sNumCard", "L3");
+    l.sNumCalc = calc("sNumCalc", "L3");
+    l.sNameCard = calc("sNameCard", "F4");
+    l.sRask = calc("sRask", "M4");
+    l.sDay = calc("sDay", "C5");
+    l.sMonth = calc("sMonth", "E5");
+    l.sYear = calc("sYear", "H5");
+    l.sDateStamp = calc("sDateStamp", "L5");
+    step([&] { l.lFSTr = whole(QStringLiteral("lFSTr"), calc("lFSTr", "7")); });
+    step([&] { l.lNum = whole(QStringLiteral("lNum"), calc("lNum", "1")); });
+    step([&] { l.lName = whole(QStringLiteral("lName"), calc("lName", "2")); });
+    step([&] { l.lNorm = whole(QStringLiteral("lNorm"), calc("lNorm", "9")); });
+    step([&] { l.lPrice = letterColumn(QStringLiteral("lPrice"), calc("lPrice", "J")); });
+    step([&] { l.lSumm = letterColumn(QStringLiteral("lSumm"), calc("lSumm", "L")); });
+    // The two that enter the figures: one beyond sense is told once and its default used.
+    const Settings& st = context_.settings;
+    step([&] { l.dSumm = whole(QStringLiteral("dSumm"), st.priced(priceSettings::dSumm)); });
+    step([&] {
+        const QString k = st.priced(priceSettings::dKoefPrice);
+        l.dKoefPrice = k.isEmpty() ? 1 : number(QStringLiteral("dKoefPrice"), k);
+    });
+    return l;
+}
+
+// 3. The card date: that of the first registration, else the menu's.
+QDate CardWriter::cardDate(const clsProds* first, const QDate& datDate) {
+    QDate date = datDate;
+    step([&] {
+        const QString text = line1(first).ID_Price.trimmed();
+        if (text.isEmpty())
+            return;
+        const auto d = numbers::parseDate(text);
+        if (!d)
+            throw Error(errc::TypeMismatch,
+                        QStringLiteral("Дата \"%1\" не распознана").arg(line1(first).ID_Price));
+        if (!isZeroDate(*d))
+            date = *d;
+    });
+    return date;
+}
+
+// 4. A new workbook from the template; none when it could not be opened.
+std::optional<Workbook> CardWriter::openTemplate(Excel& excel, const QString& templ) {
+    std::optional<Workbook> opened;
+    std::optional<Error> damaged;
+    step([&] {
+        try {
+            opened = excel.openTemplate(templ);
+        } catch (const Error& e) {
+            if (e.number() != spreadsheet::errc::DamagedTemplate)
+                throw;
+            damaged = e;
+        }
+    });
+    if (damaged) {
+        // Said as a missing template is, once: every later card would meet it too.
+        Show_Err(context_.prompts, damaged->description(), QStringLiteral("frmMenu"),
+                 QStringLiteral("Preview_Calc"), damaged->number());
+        out_.noTemplate = true;
+    }
+    return opened;
+}
+
+// 5. The heading.
+void CardWriter::writeHeading(Sheet& sheet, const CardLayout& l, const clsProds* first,
+                              const QDate& cardDate, const QString& sNumRaskl) {
+    auto put = [&](const QString& a, const Cell& c) { putAt(sheet, a, c); };
+    step([&] {
+        put(l.sNameCard, Cell::text(line1(first).NameND));
+        // A row that holds a merged, wrapped cell keeps the height stored with the template,
+        // which cuts a name longer than it: the row grows to hold the whole name.
+        sheet.growRowToFit(spreadsheet::parseAddress(l.sNameCard).firstRow);
+    });
+    step([&] {
+        if (l.sDay == l.sMonth && l.sMonth == l.sYear) {
+            put(l.sDay, Cell::text(numbers::formatDate(cardDate)));
+            return;
+        }
+        put(l.sDay, Cell::text(cardDate.toString(QStringLiteral("dd"))));
+        put(l.sMonth, Cell::text(Month_Name(cardDate.month(), false, true)));
+        put(l.sYear, Cell::text(cardDate.toString(QStringLiteral("yyyy")) + QStringLiteral(" г.")));
+    });
+    step([&] { put(l.sTitleCard, Cell::text(calc("sTitle", "КАЛЬКУЛЯЦИОННАЯ КАРТОЧКА № "))); });
+    step([&] {
+        const QString stamp = line1(first).ID_Prod.trimmed();
+        const auto d = numbers::parseDate(stamp);
+        put(l.sDateStamp, Cell::text(d ? numbers::formatDate(*d) : stamp));
+    });
+    step([&] {
+        const clsProds& p = line1(first);
+        if (spreadsheet::parseAddress(l.sNumCalc) == spreadsheet::parseAddress(l.sNumCard)) {
+            put(l.sNumCard, Cell::text(p.Num_Norm + u'/' + p.Num_In_Base));
+        } else {
+            put(l.sNumCard, Cell::text(p.Num_Norm));
+            put(l.sNumCalc, Cell::text(p.Num_In_Base));
+        }
+    });
+    step([&] {
+        Settings& st = context_.settings;
+        const QString pop = st.Get_Reg(Settings::User, QStringLiteral("Name_Pop"), QString());
+        if (!pop.isEmpty())
+            put(l.sNamePOP, Cell::text(pop));
+        const QString org = st.Get_Reg(Settings::User, QStringLiteral("Name_Org"), QString());
+        if (!org.isEmpty())
+            put(l.sNameOrg, Cell::text(org));
+    });
+    step([&] { put(l.sRask, sNumRaskl.isEmpty() ? Cell() : Cell::text(sNumRaskl)); });
+}
+
+// 6.5. The unit of a recalculated price, looked up once: every line would get the same answer.
+std::optional<double> CardWriter::recalculationUnit() {
+    std::optional<double> koef;
+    if (calc("bReCalcPrice", "0") == QStringLiteral("0"))
+        return koef;
+    // Read only when the recalculation is on; a code beyond sense is told and none used.
+    const QString lCodeReCalc = context_.settings.priced(priceSettings::lCodeReCalc);
+    if (lCodeReCalc == QStringLiteral("0"))
+        return koef;
+    step([&] {
+        const int unit = whole(QStringLiteral("lCodeReCalc"), lCodeReCalc);
+        context_.connections.SelectConnect(1);
+        const auto rows =
+            context_.connections.OpenSQL(QStringLiteral("SELECT * FROM %1 WHERE ID=?")
+                                             .arg(Database::quote(context_.paths.tbEDI)),
+                                         {unit});
+        if (rows && rows->size() == 1)
+            koef = rows->front().number(QStringLiteral("Koef"));
+    });
+    return koef;
+}
+
+// 6. The product rows, gathered into the body; each line's cost is added to the running T.
+double CardWriter::putProductRows(CardCells& body, const CardLayout& l, const colBludo& lines,
+                                  std::optional<double> koef, double T) {
+    for (int i = 1; i <= lines.Count(); ++i) {
+        const clsProds& p = lines.Item(i);
+        const int row = l.r(i);
+        // In this order: two settings naming one column leave the later column's values, as
+        // writing the columns in turn would. A value that cannot be worked out is reported and
+        // leaves its cell as the template has it.
+        body.put(row, l.lNum, Cell::number(i));
+        body.put(row, l.lName, Cell::text(p.FullName));
+        step([&] {
+            body.put(row, l.lNorm, Cell::number(numbers::divide(p.Brutto * 100, l.dKoefPrice)));
+        });
+        step([&] {
+            double price = numbers::divide(p.En, p.Brutto) * l.dKoefPrice;
+            if (koef)
+                price = numbers::divide(price, *koef) * l.dKoefPrice;
+            body.put(row, l.lPrice, Cell::number(price));
+        });
+        body.put(row, l.lSumm, Cell::number(p.En * 100));
+        T += p.En;
+    }
+    return T;
+}
+
+// 7. The frame round the product rows.
+void CardWriter::frameProductRows(Sheet& sheet, const CardLayout& l, int n) {
+    step([&] {
+        if (n < 1)
+            return;
+        // The medium frame and the thin lines between the rows in one call.
+        const CellRange frame{l.r(1), l.lNum, l.r(n), l.lSumm};
+        sheet.setBorders(frame, spreadsheet::OuterEdges, spreadsheet::LineWeight::Medium,
+                         n > 1 ? spreadsheet::Edges(spreadsheet::Edge::InsideHorizontal)
+                               : spreadsheet::Edges(),
+                         spreadsheet::LineWeight::Thin);
+    });
+}
+
+// 8. The totals, 9. the yield and 10. the signatures: captions down one column, values down
+// another. T enters as the cost of one dish.
+CardTail CardWriter::putTotals(CardCells& body, const CardLayout& l, int n, double T,
+                               double dDopNac, const clsProds* first) {
+    CardTail t;
+    t.firstTotal = l.r(n + 1);
+    int row = t.firstTotal;
+    auto total = [&](const QString& caption, double value) {
+        body.put(row, l.lNum, Cell::text(caption));
+        body.put(row, l.lSumm, Cell::number(value));
+        ++row;
+    };
+    total(calc("summ100bl", "Общая стоимость сырьевого набора на 100 блюд"), T * 100);
+    if (dDopNac != 0)
+        total(calc("Nac", "Наценка") + QStringLiteral(" (") + formatHashDecimals(dDopNac) +
+                  QStringLiteral("%):"),
+              T * 100 * dDopNac / 100);
+    T = (100 + dDopNac) * T / 100;
+    total(calc("sale1bl", "Продажная цена одного блюда"), T);
+    bool vat = false;
+    double dNDS = 0;
+    step([&] {
+        vat = whole(QStringLiteral("bNDS"), calc("bNDS", "0")) == 1;
+        const auto d = numbers::parse(context_.settings.priced(priceSettings::dNDS));
+        dNDS = d.value_or(0);
+    });
+    if (vat && dNDS != 0) {
+        T = (dNDS + 100) * T / 100;
+        total(QStringLiteral("Цена с НДС"), T);
+    }
+    // The yield, as written: a text formula, so that 150/50 stays 150/50.
+    t.yieldRow = row;
+    body.put(t.yieldRow, l.lNum, Cell::text(calc("out", "Выход в готовом виде")));
+    step([&] { body.put(t.yieldRow, l.lNorm, Cell::formula(textFormula(line1(first).out))); });
+    // The signatures, after an empty row.
+    t.firstSignature = t.yieldRow + 2;
+    row = t.firstSignature;
+    for (const auto& [key, fallback] :
+         {std::pair{"ZavTit", "Зав. производством"}, std::pair{"EconTit", "Экономист по ценам"},
+          std::pair{"DirTit", "УТВЕРЖДАЮ: Директор"}})
+        body.put(row++, l.lName, Cell::text(calc(key, fallback)));
+    return t;
+}
+
+// The product rows, totals, yield and signatures go to the sheet together, then their fonts.
+void CardWriter::writeBody(Sheet& sheet, const CardCells& body, const CardLayout& l,
+                           const CardTail& t) {
+    step([&] {
+        body.write(sheet);
+        const CellRange signatures{t.firstSignature, l.lName, t.firstSignature + 2, l.lName};
+        sheet.setItalic(signatures, true);
+        // What is bold is made so in one call.
+        sheet.setBold({CellRange{t.firstTotal, l.lNum, t.yieldRow, l.lNum},
+                       CellRange{t.firstTotal, l.lSumm, t.yieldRow - 1, l.lSumm},
+                       CellRange::cell(t.yieldRow, l.lNorm), signatures},
+                      true);
+    });
+}
+
+// 12. Into the folder; the workbook is closed whether or not it was stored.
+void CardWriter::store(Workbook& book, QString& sFld, const QString& name) {
+    if (!sFld.endsWith(u'\\'))
+        sFld += u'\\';
+    const QString target = paths::host(sFld + name);
+    step([&] {
+        book.saveAs(target, spreadsheet::FileFormat::Excel97);
+        out_.saved = true;
+        out_.savedPath = target;
+    });
+    book.close();
+    out_.book.reset();
+}
+
 } // namespace
 
 QString cardFileName(const QString& dishName) {
@@ -138,49 +461,8 @@ CostingCard::Outcome CostingCard::Preview_Calc(int lngBl, const QDate& datDate, 
                                                const QString& sNumRaskl, bool bShowExcel,
                                                QString& sFld, const QString& fileName) {
     Outcome out;
-    Settings& st = context_.settings;
-    auto calc = [&](const char* key, const char* fallback) {
-        return st.Get_Reg(Settings::Calc, QString::fromUtf8(key), QString::fromUtf8(fallback));
-    };
-    // Every failing step is reported and counted; the card goes on with the next one. Only an
-    // office that has gone stops it.
-    auto step = [&](auto&& f) {
-        try {
-            f();
-        } catch (const Error& e) {
-            if (officeLost(e))
-                throw;
-            ++out.errors;
-            context_.prompts.message(QStringLiteral("Возникла ошибка: ") + e.description(),
-                                     Prompts::Icon::Critical, QStringLiteral("Дарвела"));
-        }
-    };
-
-    // 1. Where everything goes. A setting that is no number counts as 0 after its message.
-    const QString sNameOrg = calc("sNameOrg", "D1");
-    const QString sNamePOP = calc("sNamePOP", "D2");
-    const QString sTitleCard = calc("sTitleCard", "A3");
-    const QString sNumCard = calc("sNumCard", "L3");
-    const QString sNumCalc = calc("sNumCalc", "L3");
-    const QString sNameCard = calc("sNameCard", "F4");
-    const QString sRask = calc("sRask", "M4");
-    const QString sDay = calc("sDay", "C5");
-    const QString sMonth = calc("sMonth", "E5");
-    const QString sYear = calc("sYear", "H5");
-    const QString sDateStamp = calc("sDateStamp", "L5");
-    int lFSTr = 0, lNum = 0, lName = 0, lNorm = 0, lPrice = 0, lSumm = 0;
-    double T = 0, dKoefPrice = 0;
-    step([&] { lFSTr = whole(QStringLiteral("lFSTr"), calc("lFSTr", "7")); });
-    step([&] { lNum = whole(QStringLiteral("lNum"), calc("lNum", "1")); });
-    step([&] { lName = whole(QStringLiteral("lName"), calc("lName", "2")); });
-    step([&] { lNorm = whole(QStringLiteral("lNorm"), calc("lNorm", "9")); });
-    step([&] { lPrice = letterColumn(QStringLiteral("lPrice"), calc("lPrice", "J")); });
-    step([&] { lSumm = letterColumn(QStringLiteral("lSumm"), calc("lSumm", "L")); });
-    step([&] { T = whole(QStringLiteral("dSumm"), calc("dSumm", "0")); });
-    step([&] {
-        const QString k = calc("dKoefPrice", "1");
-        dKoefPrice = k.isEmpty() ? 1 : number(QStringLiteral("dKoefPrice"), k);
-    });
+    CardWriter w(context_, out);
+    const CardLayout layout = w.readLayout();
 
     // 2. The template.
     const QString templ = templatePath(context_.paths, QStringLiteral("calc.xlt"));
@@ -193,220 +475,32 @@ CostingCard::Outcome CostingCard::Preview_Calc(int lngBl, const QDate& datDate, 
 
     colBludo& lines = context_.model.dishProds(lngBl);
     const clsProds* first = lines.empty() ? nullptr : &lines.Item(1);
-    auto line1 = [&]() -> const clsProds& {
-        if (!first)
-            throw Error(errc::IndexOutOfRange, QStringLiteral("У блюда нет строк продуктов"));
-        return *first;
-    };
-
-    // 3. The card date: that of the first registration, else the menu's.
-    QDate cardDate = datDate;
-    step([&] {
-        const QString text = line1().ID_Price.trimmed();
-        if (text.isEmpty())
-            return;
-        const auto d = numbers::parseDate(text);
-        if (!d)
-            throw Error(errc::TypeMismatch,
-                        QStringLiteral("Дата \"%1\" не распознана").arg(line1().ID_Price));
-        if (!isZeroDate(*d))
-            cardDate = *d;
-    });
-
-    // 4. A new workbook from the template.
-    std::optional<Workbook> opened;
-    std::optional<Error> damaged;
-    step([&] {
-        try {
-            opened = excel_.openTemplate(templ);
-        } catch (const Error& e) {
-            if (e.number() != spreadsheet::errc::DamagedTemplate)
-                throw;
-            damaged = e;
-        }
-    });
-    if (damaged) {
-        // Said as a missing template is, once: every later card would meet it too.
-        Show_Err(context_.prompts, damaged->description(), QStringLiteral("frmMenu"),
-                 QStringLiteral("Preview_Calc"), damaged->number());
-        out.noTemplate = true;
-        return out;
-    }
+    const QDate cardDate = w.cardDate(first, datDate);
+    std::optional<Workbook> opened = w.openTemplate(excel_, templ);
     if (!opened)
         return out; // nothing to write into
     Workbook book = *opened;
     out.opened = true;
     out.book = book;
     Sheet sheet = book.activeSheet();
-    auto at = [&](const QString& a) { return spreadsheet::parseAddress(a); };
-    auto put = [&](const QString& a, const Cell& c) {
-        const CellRange r = at(a);
-        sheet.set(r.firstRow, r.firstColumn, c);
-    };
 
-    // 5. The heading.
-    step([&] {
-        put(sNameCard, Cell::text(line1().NameND));
-        // A row that holds a merged, wrapped cell keeps the height stored with the template,
-        // which cuts a name longer than it: the row grows to hold the whole name.
-        sheet.growRowToFit(at(sNameCard).firstRow);
-    });
-    step([&] {
-        if (sDay == sMonth && sMonth == sYear) {
-            put(sDay, Cell::text(numbers::formatDate(cardDate)));
-            return;
-        }
-        put(sDay, Cell::text(cardDate.toString(QStringLiteral("dd"))));
-        put(sMonth, Cell::text(Month_Name(cardDate.month(), false, true)));
-        put(sYear, Cell::text(cardDate.toString(QStringLiteral("yyyy")) + QStringLiteral(" г.")));
-    });
-    step([&] { put(sTitleCard, Cell::text(calc("sTitle", "КАЛЬКУЛЯЦИОННАЯ КАРТОЧКА № "))); });
-    step([&] {
-        const QString stamp = line1().ID_Prod.trimmed();
-        const auto d = numbers::parseDate(stamp);
-        put(sDateStamp, Cell::text(d ? numbers::formatDate(*d) : stamp));
-    });
-    step([&] {
-        if (at(sNumCalc) == at(sNumCard)) {
-            put(sNumCard, Cell::text(line1().Num_Norm + u'/' + line1().Num_In_Base));
-        } else {
-            put(sNumCard, Cell::text(line1().Num_Norm));
-            put(sNumCalc, Cell::text(line1().Num_In_Base));
-        }
-    });
-    step([&] {
-        const QString pop = st.Get_Reg(Settings::User, QStringLiteral("Name_Pop"), QString());
-        if (!pop.isEmpty())
-            put(sNamePOP, Cell::text(pop));
-        const QString org = st.Get_Reg(Settings::User, QStringLiteral("Name_Org"), QString());
-        if (!org.isEmpty())
-            put(sNameOrg, Cell::text(org));
-    });
-    step([&] { put(sRask, sNumRaskl.isEmpty() ? Cell() : Cell::text(sNumRaskl)); });
-
-    // 6. The product rows. The unit of a recalculated price is looked up once: every line
-    // would get the same answer.
-    std::optional<double> koef;
-    const QString bReCalcPrice = calc("bReCalcPrice", "0");
-    const QString lCodeReCalc = calc("lCodeReCalc", "0");
-    if (bReCalcPrice != QStringLiteral("0") && lCodeReCalc != QStringLiteral("0")) {
-        step([&] {
-            const int unit = whole(QStringLiteral("lCodeReCalc"), lCodeReCalc);
-            context_.connections.SelectConnect(1);
-            const auto rows =
-                context_.connections.OpenSQL(QStringLiteral("SELECT * FROM %1 WHERE ID=?")
-                                                 .arg(Database::quote(context_.paths.tbEDI)),
-                                             {unit});
-            if (rows && rows->size() == 1)
-                koef = rows->front().number(QStringLiteral("Koef"));
-        });
-    }
-    const int n = lines.Count();
-    auto r = [&](int x) { return lFSTr + x; };
-    // The product rows, totals, yield and signatures are gathered first and written together
-    // below.
+    w.writeHeading(sheet, layout, first, cardDate, sNumRaskl);
+    const std::optional<double> koef = w.recalculationUnit();
+    // The product rows, totals, yield and signatures are gathered first and written together.
     CardCells body;
-    for (int i = 1; i <= n; ++i) {
-        const clsProds& p = lines.Item(i);
-        // In this order: two settings naming one column leave the later column's values, as
-        // writing the columns in turn would. A value that cannot be worked out is reported and
-        // leaves its cell as the template has it.
-        body.put(r(i), lNum, Cell::number(i));
-        body.put(r(i), lName, Cell::text(p.FullName));
-        step([&] {
-            body.put(r(i), lNorm, Cell::number(numbers::divide(p.Brutto * 100, dKoefPrice)));
-        });
-        step([&] {
-            double price = numbers::divide(p.En, p.Brutto) * dKoefPrice;
-            if (koef)
-                price = numbers::divide(price, *koef) * dKoefPrice;
-            body.put(r(i), lPrice, Cell::number(price));
-        });
-        body.put(r(i), lSumm, Cell::number(p.En * 100));
-        T += p.En;
-    }
-
-    // 7. The frame round the product rows.
-    step([&] {
-        if (n < 1)
-            return;
-        // The medium frame and the thin lines between the rows in one call.
-        const CellRange frame{r(1), lNum, r(n), lSumm};
-        sheet.setBorders(frame, spreadsheet::OuterEdges, spreadsheet::LineWeight::Medium,
-                         n > 1 ? spreadsheet::Edges(spreadsheet::Edge::InsideHorizontal)
-                               : spreadsheet::Edges(),
-                         spreadsheet::LineWeight::Thin);
-    });
-
-    // 8. The totals, 9. the yield and 10. the signatures: captions down one column, values
-    // down another.
-    const int firstTotal = r(n + 1);
-    int row = firstTotal;
-    auto total = [&](const QString& caption, double value) {
-        body.put(row, lNum, Cell::text(caption));
-        body.put(row, lSumm, Cell::number(value));
-        ++row;
-    };
-    total(calc("summ100bl", "Общая стоимость сырьевого набора на 100 блюд"), T * 100);
-    if (dDopNac != 0)
-        total(calc("Nac", "Наценка") + QStringLiteral(" (") + formatHashDecimals(dDopNac) +
-                  QStringLiteral("%):"),
-              T * 100 * dDopNac / 100);
-    T = (100 + dDopNac) * T / 100;
-    total(calc("sale1bl", "Продажная цена одного блюда"), T);
-    bool vat = false;
-    double dNDS = 0;
-    step([&] {
-        vat = whole(QStringLiteral("bNDS"), calc("bNDS", "0")) == 1;
-        const auto d = numbers::parse(context_.settings.percent(
-            Settings::Calc, QStringLiteral("dNDS"), QStringLiteral("18")));
-        dNDS = d.value_or(0);
-    });
-    if (vat && dNDS != 0) {
-        T = (dNDS + 100) * T / 100;
-        total(QStringLiteral("Цена с НДС"), T);
-    }
-    // The yield, as written: a text formula, so that 150/50 stays 150/50.
-    const int yieldRow = row;
-    body.put(yieldRow, lNum, Cell::text(calc("out", "Выход в готовом виде")));
-    step([&] { body.put(yieldRow, lNorm, Cell::formula(textFormula(line1().out))); });
-    // The signatures, after an empty row.
-    const int firstSignature = yieldRow + 2;
-    row = firstSignature;
-    for (const auto& [key, fallback] :
-         {std::pair{"ZavTit", "Зав. производством"}, std::pair{"EconTit", "Экономист по ценам"},
-          std::pair{"DirTit", "УТВЕРЖДАЮ: Директор"}})
-        body.put(row++, lName, Cell::text(calc(key, fallback)));
-
-    step([&] {
-        body.write(sheet);
-        const CellRange signatures{firstSignature, lName, firstSignature + 2, lName};
-        sheet.setItalic(signatures, true);
-        // What is bold is made so in one call.
-        sheet.setBold({CellRange{firstTotal, lNum, yieldRow, lNum},
-                       CellRange{firstTotal, lSumm, yieldRow - 1, lSumm},
-                       CellRange::cell(yieldRow, lNorm), signatures},
-                      true);
-    });
+    const double T = w.putProductRows(body, layout, lines, koef, layout.dSumm);
+    w.frameProductRows(sheet, layout, lines.Count());
+    const CardTail tail = w.putTotals(body, layout, lines.Count(), T, dDopNac, first);
+    w.writeBody(sheet, body, layout, tail);
 
     // 11. On screen, or 12. into the folder.
     if (sFld.isEmpty()) {
         if (bShowExcel)
-            step([&] { book.show(); });
+            w.step([&] { book.show(); });
         return out;
     }
-    if (!sFld.endsWith(u'\\'))
-        sFld += u'\\';
-    const QString name =
-        fileName.isEmpty() ? cardFileName(first ? first->NameND : QString()) : fileName;
-    const QString target = paths::host(sFld + name);
-    step([&] {
-        book.saveAs(target, spreadsheet::FileFormat::Excel97);
-        out.saved = true;
-        out.savedPath = target;
-    });
-    book.close();
-    out.book.reset();
+    w.store(book, sFld,
+            fileName.isEmpty() ? cardFileName(first ? first->NameND : QString()) : fileName);
     return out;
 }
 

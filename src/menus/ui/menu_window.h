@@ -42,6 +42,8 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Closing the window, or the program, discards the composed menus: not unasked.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildMenuPopup();

@@ -127,13 +127,13 @@ void writeDishBase(const QString& hostPath, const DishBase& dishes, const ValueC
                       {{QStringLiteral("BD_Table"), g.table}, {QStringLiteral("BD_Name"), g.name}});
             for (const RecipeRow& row : g.rows) {
                 Values v;
-                for (size_t i = 0; i < row.l.size(); ++i) {
-                    const QString column = QStringLiteral("l%1").arg(i + 1);
+                for (int n = 1; n <= RecipeRow::Columns; ++n) {
+                    const QString column = QStringLiteral("l%1").arg(n);
                     // l25 and the "0" of none in l16 to l18 are stored as they are.
-                    if (i == 24 || row.raw[i])
-                        v.emplace_back(column, row.l[i]);
+                    if (n == 25 || row.raw(n))
+                        v.emplace_back(column, row.l(n));
                     else
-                        v.emplace_back(column, codec.encode(row.l[i]));
+                        v.emplace_back(column, codec.encode(row.l(n)));
                 }
                 db.insert(g.table, v);
             }

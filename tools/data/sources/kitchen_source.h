@@ -82,11 +82,21 @@ struct CostingBase {
     std::vector<MarkupRule> markups;
 };
 
-// One row of a recipe table, plain: l1 to l28. rawZero marks l16 to l18 that hold the unencoded
-// "0" of none or zero.
-struct RecipeRow {
-    std::array<QString, 28> l;
-    std::array<bool, 28> raw{};
+// One row of a recipe table, plain: its columns by their numbers, l(1) to l(28) for l1 to l28.
+// raw(n) marks a column stored as it stands, such as l16 to l18 holding the unencoded "0" of
+// none or zero.
+class RecipeRow {
+public:
+    static constexpr int Columns = 28;
+
+    QString& l(int n) { return values_.at(size_t(n - 1)); }
+    const QString& l(int n) const { return values_.at(size_t(n - 1)); }
+    bool& raw(int n) { return raw_.at(size_t(n - 1)); }
+    bool raw(int n) const { return raw_.at(size_t(n - 1)); }
+
+private:
+    std::array<QString, Columns> values_;
+    std::array<bool, Columns> raw_{};
 };
 
 struct Group {

@@ -127,17 +127,17 @@ void readRecipes(const CsvFile& f, Group& g, const ProductBase& products, Retent
     };
 
     // The masses of a dish or semi-finished row; when empty the unencoded "0" of none.
-    const auto mass = [&](const CsvFile::Record& r, const QString& column, RecipeRow& row, int l,
-                          const QString& fallback, bool& ok) {
-        const QString s = in.cell(r, column);
+    const auto mass = [&](const CsvFile::Record& r, const QString& field, RecipeRow& row,
+                          int column, const QString& fallback, bool& ok) {
+        const QString s = in.cell(r, field);
         if (s.isEmpty()) {
-            row.l[size_t(l)] = fallback.isEmpty() ? QStringLiteral("0") : fallback;
-            row.raw[size_t(l)] = fallback.isEmpty();
+            row.l(column) = fallback.isEmpty() ? QStringLiteral("0") : fallback;
+            row.raw(column) = fallback.isEmpty();
             return;
         }
-        const auto v = in.number(r, column, 0, false);
+        const auto v = in.number(r, field, 0, false);
         ok = ok && v;
-        row.l[size_t(l)] = composition::baseNumber(v.value_or(0));
+        row.l(column) = composition::baseNumber(v.value_or(0));
     };
 
     for (const auto& r : f.allRecords()) {
@@ -165,15 +165,13 @@ void readRecipes(const CsvFile& f, Group& g, const ProductBase& products, Retent
             continue;
         }
         RecipeRow row;
-        for (auto& v : row.l)
-            v.clear();
-        row.l[0] = dish;
-        row.l[3] = QStringLiteral("0"); // kind code
-        row.l[4] = QStringLiteral("0"); // second code: none
-        row.l[15] = QStringLiteral("0");
-        row.raw[15] = true;
-        row.l[21] = QStringLiteral("0"); // full-composition flag
-        row.l[24] = QStringLiteral("0"); // expand flag, never encoded
+        row.l(1) = dish;
+        row.l(4) = QStringLiteral("0"); // kind code
+        row.l(5) = QStringLiteral("0"); // second code: none
+        row.l(16) = QStringLiteral("0");
+        row.raw(16) = true;
+        row.l(22) = QStringLiteral("0"); // full-composition flag
+        row.l(25) = QStringLiteral("0"); // expand flag, never encoded
         bool ok = true;
 
         if (kind == QStringLiteral("блюдо")) {
@@ -218,16 +216,16 @@ void readRecipes(const CsvFile& f, Group& g, const ProductBase& products, Retent
             dishLine = r.line;
             g.recipes += 1;
             dishCode = code4(QStringLiteral("bld"), g.recipes);
-            row.l[1] = y ? y->first : QString();
-            row.l[2] = in.cell(r, kCode); // the recipe number
-            row.l[12] = QStringLiteral("0");
-            row.l[14] = dishCode;
-            mass(r, kGross, row, 16, {}, ok);
-            mass(r, kNet, row, 17, {}, ok);
+            row.l(2) = y ? y->first : QString();
+            row.l(3) = in.cell(r, kCode); // the recipe number
+            row.l(13) = QStringLiteral("0");
+            row.l(15) = dishCode;
+            mass(r, kGross, row, 17, {}, ok);
+            mass(r, kNet, row, 18, {}, ok);
             const QString full = in.cell(r, kTitle);
-            row.l[19] = dish;
-            row.l[20] = full.isEmpty() ? dish : full;
-            row.l[22] = kept(r, ok);
+            row.l(20) = dish;
+            row.l(21) = full.isEmpty() ? dish : full;
+            row.l(23) = kept(r, ok);
             if (ok)
                 g.rows.push_back(row);
             continue;
@@ -245,7 +243,7 @@ void readRecipes(const CsvFile& f, Group& g, const ProductBase& products, Retent
                             .arg(dish, oddCharacters(dish)));
             continue;
         }
-        row.l[0] = current;
+        row.l(1) = current;
 
         // The parent: the dish, or a semi-finished product named above in the same recipe.
         const QString parentName = in.cell(r, kParent);
@@ -263,7 +261,7 @@ void readRecipes(const CsvFile& f, Group& g, const ProductBase& products, Retent
             }
             parentCode = parent->code;
         }
-        row.l[12] = parentCode;
+        row.l(13) = parentCode;
 
         if (kind == QStringLiteral("продукт")) {
             const Product* prod = in.product(r, products);
@@ -291,19 +289,19 @@ void readRecipes(const CsvFile& f, Group& g, const ProductBase& products, Retent
             productRows += 1;
             if (!prod || !gross || !net || !ok)
                 continue;
-            row.l[13] = QString::number(prod->code);
-            row.l[14] = code4(QStringLiteral("pro"), prod->code);
-            row.l[16] = composition::baseNumber(*gross);
-            row.l[17] = composition::baseNumber(*net);
-            row.l[19] = prod->shortName;
-            row.l[20] = prod->fullName;
+            row.l(14) = QString::number(prod->code);
+            row.l(15) = code4(QStringLiteral("pro"), prod->code);
+            row.l(17) = composition::baseNumber(*gross);
+            row.l(18) = composition::baseNumber(*net);
+            row.l(20) = prod->shortName;
+            row.l(21) = prod->fullName;
             // The values of the line's own mass: the reader scales them with the yield.
             composition::Values values;
             for (const auto& [field, per100] : prod->per100g)
                 values[field] = per100 * *net / 100;
             // A huge value per 100 g overflows for the line's mass: the row is at fault.
             try {
-                row.l[22] = values.empty() ? QString() : composition::productList(values);
+                row.l(23) = values.empty() ? QString() : composition::productList(values);
             } catch (const Error& e) {
                 in.fault(r, QStringLiteral("состав продукта для этой массы не вычисляется: ") +
                                 e.description());
@@ -346,13 +344,13 @@ void readRecipes(const CsvFile& f, Group& g, const ProductBase& products, Retent
         }
         const QString yieldBase = y ? composition::baseNumber(*y) : QString();
         const Element e{code4(QStringLiteral("pfx"), int(semis.size()) + 1), name, r.line, 0};
-        row.l[1] = yieldBase;
-        row.l[14] = e.code;
-        mass(r, kGross, row, 16, yieldBase, ok);
-        mass(r, kNet, row, 17, yieldBase, ok);
-        row.l[19] = name;
-        row.l[20] = name;
-        row.l[22] = kept(r, ok);
+        row.l(2) = yieldBase;
+        row.l(15) = e.code;
+        mass(r, kGross, row, 17, yieldBase, ok);
+        mass(r, kNet, row, 18, yieldBase, ok);
+        row.l(20) = name;
+        row.l(21) = name;
+        row.l(23) = kept(r, ok);
         // Refused or not, it is known to the rows below it, which add no fault of their own.
         if (parent)
             parent->children += 1;
