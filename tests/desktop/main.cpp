@@ -74,7 +74,12 @@ int main(int argc, char** argv) {
     QTemporaryDir cache;
     qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
     QProcess xvfb, openbox;
-    darvela::testing::desktopMissing() = startDisplay(xvfb, openbox);
+    // Listing the tests, as the build does to register them, needs no display.
+    bool listing = false;
+    for (int i = 1; i < argc; ++i)
+        listing = listing || QByteArray(argv[i]).startsWith("--gtest_list_tests");
+    darvela::testing::desktopMissing() =
+        listing ? QStringLiteral("only listed") : startDisplay(xvfb, openbox);
     qputenv("QT_QPA_PLATFORM", darvela::testing::desktopMissing().isEmpty() ? "xcb" : "offscreen");
     int result = 0;
     {
