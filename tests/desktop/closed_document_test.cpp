@@ -30,6 +30,7 @@ TEST_F(ClosedDocument, LeavesTheProgramInFrontWithNoWindowOfTheOfficeOverIt) {
             << "left: " << focusedTitle().toStdString();
         darvela::testing::settle(1000);
         EXPECT_TRUE(visibleWindows(QStringLiteral("LibreOffice")).isEmpty());
-        EXPECT_TRUE(focusedTitle().startsWith(QStringLiteral("Дарвела"))) << focusedTitle().toStdString();
+        EXPECT_TRUE(focusedTitle().startsWith(QStringLiteral("Дарвела")))
+            << focusedTitle().toStdString();
     }
 }
