@@ -10,10 +10,21 @@ namespace darvela::testing {
 
 namespace {
 
+// Runs xdotool; its output. The program goes on taking its events meanwhile.
+QString xdotoolOutput(const QStringList& arguments) {
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), arguments);
+    if (!QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 30000)) {
+        p.kill();
+        p.waitForFinished(1000);
+        return {};
+    }
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
 void xdotool(const QStringList& arguments) {
     QProcess p;
     p.start(QStringLiteral("xdotool"), arguments);
-    // The program must go on taking its events while the keys come.
     ASSERT_TRUE(QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 30000));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
 }
@@ -39,6 +50,22 @@ void pressKeys(const QStringList& keys) {
 
 void typeKeys(const QString& text) {
     xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), text});
+    settle();
+}
+
+QStringList visibleWindows(const QString& titlePattern) {
+    return xdotoolOutput({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                          QStringLiteral("--name"), titlePattern})
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QString focusedTitle() {
+    const QString id = xdotoolOutput({QStringLiteral("getwindowfocus")}).trimmed();
+    return xdotoolOutput({QStringLiteral("getwindowname"), id}).trimmed();
+}
+
+void activate(const QString& window) {
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
     settle();
 }
 

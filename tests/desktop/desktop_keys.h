@@ -19,6 +19,12 @@ void pressKeys(const QStringList& keys);
 void typeKeys(const QString& text);
 // Lets the program take what the display sent it.
 void settle(int ms = 300);
+// The ids of the visible windows whose title matches the pattern, as xdotool finds them.
+QStringList visibleWindows(const QString& titlePattern);
+// The title of the window that has the keyboard.
+QString focusedTitle();
+// Gives that window the keyboard, as a click on it would.
+void activate(const QString& window);
 
 // The sample kitchen's program, maximised on the desktop's screen with the keyboard.
 class DesktopTest : public ::testing::Test {

@@ -7,8 +7,10 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
@@ -67,8 +69,17 @@ QString startDisplay(QProcess& xvfb, QProcess& openbox) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The office of the program's own commands keeps its profile in the cache folder: one of
+    // this run's own, never that of an office running for someone else.
+    QTemporaryDir cache;
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
     QProcess xvfb, openbox;
-    darvela::testing::desktopMissing() = startDisplay(xvfb, openbox);
+    // Listing the tests, as the build does to register them, needs no display.
+    bool listing = false;
+    for (int i = 1; i < argc; ++i)
+        listing = listing || QByteArray(argv[i]).startsWith("--gtest_list_tests");
+    darvela::testing::desktopMissing() =
+        listing ? QStringLiteral("only listed") : startDisplay(xvfb, openbox);
     qputenv("QT_QPA_PLATFORM", darvela::testing::desktopMissing().isEmpty() ? "xcb" : "offscreen");
     int result = 0;
     {

@@ -26,6 +26,14 @@ void expectWhole(QTableWidget* grid) {
         EXPECT_LE(h->sectionViewportPosition(c) + h->sectionSize(c), h->viewport()->width())
             << grid->objectName().toStdString() << " column "
             << grid->horizontalHeaderItem(c)->text().toStdString();
+        for (int r = 0; r < grid->rowCount(); ++r) {
+            const QTableWidgetItem* cell = grid->item(r, c);
+            if (cell && !grid->wordWrap()) {
+                EXPECT_LE(grid->fontMetrics().horizontalAdvance(cell->text()) + 6,
+                          h->sectionSize(c))
+                    << grid->objectName().toStdString() << ": " << cell->text().toStdString();
+            }
+        }
     }
 }
 
@@ -51,12 +59,24 @@ TEST_F(ScreenFit, EveryWindowOpensWithEveryColumnAndNameWhole) {
         QMdiSubWindow* frame = main.mdiArea()->activeSubWindow();
         ASSERT_TRUE(frame);
         EXPECT_TRUE(main.mdiArea()->viewport()->rect().contains(frame->geometry()));
-        for (QTableWidget* grid : frame->findChildren<QTableWidget*>())
-            if (grid->isVisible())
-                expectWhole(grid);
-        for (QListWidget* list : frame->findChildren<QListWidget*>())
-            if (list->isVisible())
-                expectWhole(list);
+        const auto expectAllWhole = [frame] {
+            for (QTableWidget* grid : frame->findChildren<QTableWidget*>())
+                if (grid->isVisible())
+                    expectWhole(grid);
+            for (QListWidget* list : frame->findChildren<QListWidget*>())
+                if (list->isVisible())
+                    expectWhole(list);
+        };
+        expectAllWhole();
+        // Tea has a markup rule at the point with the longest name.
+        if (auto* products = frame->findChild<QListWidget*>(QStringLiteral("lProds"))) {
+            const auto tea = products->findItems(QStringLiteral("Чай"), Qt::MatchStartsWith);
+            ASSERT_FALSE(tea.isEmpty());
+            products->setCurrentItem(tea.constFirst());
+            darvela::testing::settle();
+            ASSERT_EQ(frame->findChild<QTableWidget*>(QStringLiteral("sgrNac"))->rowCount(), 1);
+            expectAllWhole();
+        }
         frame->close();
         darvela::testing::settle(100);
     }

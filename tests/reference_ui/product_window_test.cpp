@@ -308,8 +308,10 @@ TEST(ProductWindow, ShowsItsGridsWholeAtItsDefaultSize) {
             EXPECT_LE(header->sectionViewportPosition(c) + header->sectionSize(c),
                       grid->viewport()->width())
                 << caption.toStdString();
-            EXPECT_GT(header->sectionSize(c), header->fontMetrics().horizontalAdvance(caption))
-                << caption.toStdString();
+            // A caption may take two lines; each word of it reads whole.
+            for (const QString& word : caption.split(u' '))
+                EXPECT_GT(header->sectionSize(c), header->fontMetrics().horizontalAdvance(word))
+                    << caption.toStdString();
         }
     }
     // The first product is seasonal: its twelve months show without scrolling.

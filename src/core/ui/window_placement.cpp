@@ -27,10 +27,8 @@ std::optional<int> pixels(const Settings& s, const QString& section, const char*
     return int(std::lround(*v / TwipsPerPixel));
 }
 
-// Changes only whether the window is minimised, maximised or neither. The whole state holds
-// whether a child window is the active one too: taking that away shows the child again from
-// inside the change, and a window placing itself when shown would be placed within its own
-// placing.
+} // namespace
+
 void setSizeState(QWidget* frame, Qt::WindowState size) {
     constexpr Qt::WindowStates sizes =
         Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
@@ -39,8 +37,6 @@ void setSizeState(QWidget* frame, Qt::WindowState size) {
     if (wanted != now)
         frame->setWindowState(wanted);
 }
-
-} // namespace
 
 void resizeToDrawn(QWidget* window, int widthTwips, int heightTwips) {
     QWidget* frame = frameOf(window);

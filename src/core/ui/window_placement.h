@@ -1,5 +1,7 @@
 #pragma once
 
+#include <qnamespace.h>
+
 class QWidget;
 
 namespace darvela {
@@ -13,6 +15,12 @@ void Save_Form_Pos(Settings& settings, QWidget* window);
 void Load_Form_Pos(const Settings& settings, QWidget* window);
 
 inline constexpr int TwipsPerPixel = 15;
+
+// Makes a window minimised, maximised or neither, and changes nothing else of its state. The
+// whole state holds whether a child window is the active one too: taking that away shows the
+// child again from inside the change, and a window placing itself when shown would be placed
+// within its own placing.
+void setSizeState(QWidget* frame, Qt::WindowState size);
 
 // Gives a window its drawn outer size, or more where its contents need it, within the work
 // area; a child window's frame takes that size. For the first showing, before a stored

@@ -27,7 +27,7 @@ std::optional<int> pixels(const Settings& s, const char* key) {
 void loadMenuWindowPlacement(const Settings& s, QWidget* frame) {
     const QString state = s.get(Section, QStringLiteral("WindowState"));
     if (!state.isEmpty() && state != QLatin1String("0")) {
-        frame->setWindowState(Qt::WindowMaximized);
+        setSizeState(frame, Qt::WindowMaximized);
         return;
     }
     QRect g = frame->geometry();

@@ -55,6 +55,8 @@ struct BookHandle {
     std::shared_ptr<Connection> connection;
     Reference<css::sheet::XSpreadsheetDocument> document;
     bool closed = false;
+    // Its window is watched for the Start Center the office leaves when the user closes it.
+    bool watched = false;
     // The width of a character of its standard font, in twips, once measured.
     int characterTwips = 0;
 };

@@ -7,12 +7,61 @@
 #include <com/sun/star/awt/PosSize.hpp>
 #include <com/sun/star/awt/Toolkit.hpp>
 #include <com/sun/star/awt/XTopWindow2.hpp>
+#include <com/sun/star/frame/FrameAction.hpp>
+#include <com/sun/star/frame/ModuleManager.hpp>
+#include <com/sun/star/frame/XFrameActionListener.hpp>
 #include <com/sun/star/frame/XTitle.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+#include <cppuhelper/implbase1.hxx>
+
+#include <QCoreApplication>
 
 namespace darvela::spreadsheet {
 
 using css::uno::UNO_QUERY;
 using css::uno::UNO_QUERY_THROW;
+
+namespace {
+
+// A shown workbook that the user closes by the office's own Close (Ctrl+W, or Файл > Закрыть)
+// leaves its window behind with the office's Start Center in it, over the program and the whole
+// screen. The window of a shown workbook is watched, and once the Start Center stands in it, it
+// is closed: from the program's thread, after the office has finished telling.
+class StartCenterCloser : public cppu::WeakImplHelper1<css::frame::XFrameActionListener> {
+public:
+    explicit StartCenterCloser(Reference<css::uno::XComponentContext> context)
+        : context_(std::move(context)) {}
+
+    void SAL_CALL frameAction(const css::frame::FrameActionEvent& e) override {
+        if (e.Action != css::frame::FrameAction_COMPONENT_REATTACHED &&
+            e.Action != css::frame::FrameAction_COMPONENT_ATTACHED)
+            return;
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app)
+            return;
+        QMetaObject::invokeMethod(
+            app, [context = context_, frame = e.Frame] { closeStartCenter(context, frame); },
+            Qt::QueuedConnection);
+    }
+    void SAL_CALL disposing(const css::lang::EventObject&) override {}
+
+private:
+    static void closeStartCenter(const Reference<css::uno::XComponentContext>& context,
+                                 const Reference<css::frame::XFrame>& frame) {
+        try {
+            if (!frame.is() || css::frame::ModuleManager::create(context)->identify(frame) !=
+                                   "com.sun.star.frame.StartModule")
+                return;
+            Reference<css::util::XCloseable>(frame, UNO_QUERY_THROW)->close(true);
+        } catch (const css::uno::Exception&) {
+            // The office is gone, or the window with it: nothing is left over the program.
+        }
+    }
+
+    Reference<css::uno::XComponentContext> context_;
+};
+
+} // namespace
 
 void Workbook::show() {
     guarded(*h->connection, [&] {
@@ -32,6 +81,10 @@ void Workbook::show() {
             top->setIsMinimized(false);
         }
         auto frame = modelOf(*h)->getCurrentController()->getFrame();
+        if (!h->watched) {
+            frame->addFrameActionListener(new StartCenterCloser(h->connection->context));
+            h->watched = true;
+        }
         frame->activate();
         if (top.is())
             top->toFront();

@@ -11,6 +11,7 @@ namespace darvela::reference {
 
 PriceGrid::PriceGrid(Context& ctx, PriceTable& prices, QWidget* parent)
     : ProductGrid(ctx, QStringLiteral("sgrPrice"), parent), prices_(prices) {
+    setStretchedColumn(0); // the supplier's name
     setItemDelegate(new CellEditing(
         guard_, this,
         [this](QWidget* parent, int row, int column) -> QWidget* {
@@ -71,6 +72,7 @@ void PriceGrid::fill(int keepRow) {
         if (rowCount() > 0)
             setCurrentCell(std::clamp(keepRow, 0, rowCount() - 1), 0);
     }
+    fitToTexts();
     emit priceRowChanged();
 }
 

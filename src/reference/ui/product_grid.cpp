@@ -55,6 +55,9 @@ ProductGrid::ProductGrid(Context& ctx, const QString& name, QWidget* parent)
     verticalHeader()->hide();
     horizontalHeader()->setStretchLastSection(true);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    // Captions take two lines where one is too long for the column's figures.
+    horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
+    horizontalHeader()->setMinimumHeight(2 * fontMetrics().height() + 8);
     setWordWrap(false);
     new EnterEdits(this);
 }
@@ -64,20 +67,25 @@ void ProductGrid::setColumns(const std::vector<Column>& columns) {
     for (int c = 0; c < int(columns.size()); ++c) {
         auto* header = new QTableWidgetItem(columns[size_t(c)].caption);
         header->setData(Qt::UserRole, QString::fromLatin1(columns[size_t(c)].key));
-        header->setTextAlignment(Qt::AlignCenter);
+        header->setTextAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
         setHorizontalHeaderItem(c, header);
         const QString key = QString::fromLatin1(columns[size_t(c)].widthKey);
         bool ok = false;
         const int stored = ctx_.settings.get(Section, key).toInt(&ok);
-        // Without a stored width a column is at least as wide as its caption; beside a column
-        // that takes the spare room, as wide as an amount of five figures too.
-        int fit = fontMetrics().horizontalAdvance(columns[size_t(c)].caption) + 16;
-        if (stretched_ >= 0 && c != stretched_)
+        // Without a stored width a column is at least as wide as the longest word of its
+        // caption, which wraps onto two lines, and beside the column that takes the spare room
+        // as wide as an amount of five figures.
+        int fit = 0;
+        for (const QString& word : columns[size_t(c)].caption.split(u' '))
+            fit = std::max(fit, fontMetrics().horizontalAdvance(word) + 16);
+        if (c != stretched_)
             fit = std::max(fit, fontMetrics().horizontalAdvance(QStringLiteral("00000,00")) + 16);
-        const int width = ok && stored > 0 ? stored : std::max(columns[size_t(c)].width, fit);
+        const bool chosen = ok && stored > 0;
+        const int width = chosen ? stored : std::max(columns[size_t(c)].width, fit);
         setColumnWidth(c, width);
         setColumnHidden(c, !columns[size_t(c)].visible);
         widths_.push_back(columns[size_t(c)].visible ? width : 0);
+        chosen_.push_back(chosen);
     }
     if (stretched_ >= 0 && stretched_ < columnCount()) {
         horizontalHeader()->setStretchLastSection(false);
@@ -89,6 +97,8 @@ void ProductGrid::setColumns(const std::vector<Column>& columns) {
     guard_.connect(
         horizontalHeader(), &QHeaderView::sectionResized, this, "sgr_ColumnWidthChanged",
         [this, keys](int column, int, int width) {
+            if (fitting_)
+                return;
             // A column that stretches with the grid has no width the user chose.
             const QHeaderView* h = horizontalHeader();
             int v = h->count() - 1;
@@ -111,19 +121,36 @@ int ProductGrid::selectedRow() const {
 
 QSize ProductGrid::sizeHint() const {
     int width = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
-    for (int c = 0; c < int(widths_.size()); ++c) {
-        int w = widths_[size_t(c)];
-        // The column that takes the spare room asks for its texts too: a point's name reads
-        // whole beside the figures.
-        if (c == stretched_ && w > 0)
-            for (int r = 0; r < rowCount(); ++r)
-                if (const QTableWidgetItem* cell = item(r, c))
-                    w = std::max(w, fontMetrics().horizontalAdvance(cell->text()) + 16);
-        width += w;
-    }
-    const int height = 2 * frameWidth() + horizontalHeader()->sizeHint().height() +
-                       shownRows_ * verticalHeader()->defaultSectionSize();
+    // Each column as set up, or as wide as its texts where the user chose no width: the column
+    // that takes the spare room too, so that a point's name reads whole beside the figures.
+    for (int c = 0; c < int(widths_.size()); ++c)
+        if (widths_[size_t(c)] > 0)
+            width += chosen_[size_t(c)] ? widths_[size_t(c)]
+                                        : std::max(widths_[size_t(c)], widestText(c));
+    const int header =
+        std::max(horizontalHeader()->sizeHint().height(), horizontalHeader()->minimumHeight());
+    const int height =
+        2 * frameWidth() + header + shownRows_ * verticalHeader()->defaultSectionSize();
     return {width, height};
+}
+
+int ProductGrid::widestText(int column) const {
+    int widest = 0;
+    for (int r = 0; r < rowCount(); ++r)
+        if (const QTableWidgetItem* cell = item(r, column))
+            widest = std::max(widest, fontMetrics().horizontalAdvance(cell->text()) + 16);
+    return widest;
+}
+
+void ProductGrid::fitToTexts() {
+    // Only to its texts, never narrower than set up, and stored nowhere: a width the user
+    // chose stays as chosen.
+    fitting_ = true;
+    for (int c = 0; c < int(widths_.size()); ++c)
+        if (widths_[size_t(c)] > 0 && c != stretched_ && !chosen_[size_t(c)])
+            setColumnWidth(c, std::max(widths_[size_t(c)], widestText(c)));
+    fitting_ = false;
+    updateGeometry();
 }
 
 bool ProductGrid::focusNextPrevChild(bool next) {

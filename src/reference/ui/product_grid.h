@@ -40,6 +40,8 @@ public:
 protected:
     // The column that takes the grid's spare room; without one, the last column does.
     void setStretchedColumn(int column) { stretched_ = column; }
+    // Widens the columns to their texts, after a fill, where the user chose no width.
+    void fitToTexts();
     // Runs a handler under the guard; false when it failed (the failure is shown).
     bool run(const char* procedure, const std::function<void()>& work);
     void plainMessage(const QString& text);
@@ -67,7 +69,11 @@ protected:
 private:
     int shownRows_ = 5;
     int stretched_ = -1;
-    std::vector<int> widths_; // of the columns as set up, 0 for a hidden one
+    int widestText(int column) const;
+
+    std::vector<int> widths_;  // of the columns as set up, 0 for a hidden one
+    std::vector<bool> chosen_; // whether the user chose the column's width
+    bool fitting_ = false;
 };
 
 } // namespace reference

@@ -21,6 +21,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -323,6 +325,25 @@ void ProductWindow::Show_Act_Prod() {
     sgrPrice_->showProduct(p->code);
     // The grids leave the costing base current; the product base is this window's.
     run("Show_Act_Prod", [&] { ctx_.connections.SelectConnect(2); });
+    if (placement_ == Placement::Placed)
+        growToContents();
+}
+
+void ProductWindow::growToContents() {
+    // A product whose supplier or points have longer names than those shown before asks for
+    // more room: the window takes it as far as the work area has it, and keeps its size else.
+    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!frame || !frame->mdiArea() || frame->windowState() & Qt::WindowMaximized)
+        return;
+    layout()->activate();
+    const QSize room = frame->mdiArea()->viewport()->size();
+    const QSize wanted = frame->size().expandedTo(frame->sizeHint()).boundedTo(room);
+    if (wanted == frame->size())
+        return;
+    frame->resize(wanted);
+    // Grown beyond the area's right or bottom edge, it moves back in.
+    frame->move(std::min(frame->x(), room.width() - wanted.width()),
+                std::min(frame->y(), room.height() - wanted.height()));
 }
 
 void ProductWindow::setStoreEnabled(bool on) {

@@ -64,6 +64,7 @@ private:
     void buildPopup();
     int indexOf(int code) const;
     void setStoreEnabled(bool on);
+    void growToContents();
     bool run(const char* procedure, const std::function<void()>& work);
 
     Context& ctx_;
