@@ -234,6 +234,10 @@ QString Sheet::formula(int row, int column) const {
 }
 
 bool Sheet::hasContent(const CellRange& range) const {
+    return !contentRanges(range).isEmpty();
+}
+
+QList<CellRange> Sheet::contentRanges(const CellRange& range) const {
     checkRange(range);
     return guarded(*h->book->connection, [&] {
         namespace flags = css::sheet::CellFlags;
@@ -243,12 +247,17 @@ bool Sheet::hasContent(const CellRange& range) const {
                                     flags::ANNOTATION | flags::FORMULA)
                 ->getRangeAddresses();
         // The answer may name cells outside the range too (a text formula left of it does):
-        // only those inside count.
-        for (const css::table::CellRangeAddress& a : found)
-            if (a.StartRow + 1 <= range.lastRow && a.EndRow + 1 >= range.firstRow &&
-                a.StartColumn + 1 <= range.lastColumn && a.EndColumn + 1 >= range.firstColumn)
-                return true;
-        return false;
+        // only what lies inside counts.
+        QList<CellRange> out;
+        for (const css::table::CellRangeAddress& a : found) {
+            const CellRange r{std::max(a.StartRow + 1, range.firstRow),
+                              std::max(a.StartColumn + 1, range.firstColumn),
+                              std::min(a.EndRow + 1, range.lastRow),
+                              std::min(a.EndColumn + 1, range.lastColumn)};
+            if (r.firstRow <= r.lastRow && r.firstColumn <= r.lastColumn)
+                out << r;
+        }
+        return out;
     });
 }
 
