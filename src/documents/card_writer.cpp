@@ -5,6 +5,8 @@
 #include "platform/numbers.h"
 #include "platform/paths.h"
 
+#include <QFileInfo>
+
 namespace darvela {
 
 using spreadsheet::Cell;
@@ -57,6 +59,16 @@ const clsProds& line1(const clsProds* first) {
     return *first;
 }
 
+// About how many characters of the standard font (the width of its digits) a text needs:
+// capitals are wider, blanks and stops narrower. Enough to tell a text that may not fit a
+// width from one that surely does; a text that does fit shows alike when wrapped.
+bool mayNotFit(const QString& text, double characters) {
+    double needed = 0;
+    for (QChar c : text)
+        needed += c.isUpper() ? 1.3 : c.isSpace() || c.isPunct() ? 0.5 : 1.0;
+    return needed > 0.75 * characters;
+}
+
 void putAt(Sheet& sheet, const QString& address, const Cell& cell) {
     const CellRange r = spreadsheet::parseAddress(address);
     sheet.set(r.firstRow, r.firstColumn, cell);
@@ -64,7 +76,7 @@ void putAt(Sheet& sheet, const QString& address, const Cell& cell) {
 
 } // namespace
 
-void CardCells::write(Sheet& sheet) const {
+void CardCells::write(Sheet& sheet, CardTemplate& templ) const {
     if (cells_.empty())
         return;
     CellRange area{cells_.begin()->first.second, cells_.begin()->first.first,
@@ -73,7 +85,7 @@ void CardCells::write(Sheet& sheet) const {
         area.firstRow = std::min(area.firstRow, at.second);
         area.lastRow = std::max(area.lastRow, at.second);
     }
-    if (!sheet.hasContent(area)) {
+    if (!templ.holds(sheet, area)) {
         spreadsheet::CellBlock block(area.rows(), spreadsheet::CellRow(area.columns()));
         for (const auto& [at, cell] : cells_)
             block[at.second - area.firstRow][at.first - area.firstColumn] = cell;
@@ -88,6 +100,46 @@ void CardCells::write(Sheet& sheet) const {
             run << spreadsheet::CellRow{it->second};
         sheet.setBlock(firstRow, column, run);
     }
+}
+
+void CardTemplate::use(const QString& path) {
+    const QDateTime modified = QFileInfo(path).lastModified();
+    if (path == path_ && modified == modified_)
+        return;
+    *this = CardTemplate();
+    path_ = path;
+    modified_ = modified;
+}
+
+// What the sheet holds when this is first asked, as the card is about to write its body: the
+// template's own cells and the card's heading, which sits where it does on every card.
+bool CardTemplate::holds(Sheet& sheet, const CellRange& range) {
+    // The whole sheet of an .xlt file, 65536 rows of 256 columns.
+    if (!content_)
+        content_ = sheet.contentRanges({1, 1, 65536, 256});
+    for (const CellRange& r : *content_)
+        if (r.firstRow <= range.lastRow && r.lastRow >= range.firstRow &&
+            r.firstColumn <= range.lastColumn && r.lastColumn >= range.firstColumn)
+            return true;
+    return false;
+}
+
+double CardTemplate::width(Sheet& sheet, int firstColumn, int lastColumn) {
+    double w = 0;
+    for (int c = firstColumn; c <= lastColumn; ++c) {
+        auto it = widths_.find(c);
+        if (it == widths_.end())
+            it = widths_.emplace(c, sheet.columnWidth(c)).first;
+        w += it->second;
+    }
+    return w;
+}
+
+CellRange CardTemplate::mergedArea(Sheet& sheet, int row, int column) {
+    auto it = merged_.find({row, column});
+    if (it == merged_.end())
+        it = merged_.emplace(std::pair{row, column}, sheet.mergedArea(row, column)).first;
+    return it->second;
 }
 
 // 1. Where everything goes. A setting that is no number counts as 0 after its message.
@@ -162,10 +214,15 @@ void CardWriter::writeHeading(Sheet& sheet, const CardLayout& l, const clsProds*
                               const QDate& cardDate, const QString& sNumRaskl) {
     auto put = [&](const QString& a, const Cell& c) { putAt(sheet, a, c); };
     step([&] {
-        put(l.sNameCard, Cell::text(line1(first).NameND));
+        const QString& name = line1(first).NameND;
+        put(l.sNameCard, Cell::text(name));
         // A row that holds a merged, wrapped cell keeps the height stored with the template,
-        // which cuts a name longer than it: the row grows to hold the whole name.
-        sheet.growRowToFit(spreadsheet::parseAddress(l.sNameCard).firstRow);
+        // which cuts a name longer than it: the row grows to hold the whole name. One line it
+        // holds anyway.
+        const CellRange at = spreadsheet::parseAddress(l.sNameCard);
+        const CellRange area = template_.mergedArea(sheet, at.firstRow, at.firstColumn);
+        if (mayNotFit(name, template_.width(sheet, area.firstColumn, area.lastColumn)))
+            sheet.growRowToFit(at.firstRow);
     });
     step([&] {
         if (l.sDay == l.sMonth && l.sMonth == l.sYear) {
@@ -312,7 +369,7 @@ CardTail CardWriter::putTotals(CardCells& body, const CardLayout& l, int n, doub
 void CardWriter::writeBody(Sheet& sheet, const CardCells& body, const CardLayout& l,
                            const CardTail& t) {
     step([&] {
-        body.write(sheet);
+        body.write(sheet, template_);
         const CellRange signatures{t.firstSignature, l.lName, t.firstSignature + 2, l.lName};
         sheet.setItalic(signatures, true);
         // What is bold is made so in one call.
@@ -320,6 +377,41 @@ void CardWriter::writeBody(Sheet& sheet, const CardCells& body, const CardLayout
                        CellRange{t.firstTotal, l.lSumm, t.yieldRow - 1, l.lSumm},
                        CellRange::cell(t.yieldRow, l.lNorm), signatures},
                       true);
+    });
+}
+
+// Each product name prints whole. A name runs on over the empty columns up to the next one
+// that the product rows fill; a name that may not fit there has those columns merged into its
+// cell, wraps, and its row grows. Names that surely fit stay as the template shows them.
+void CardWriter::wrapLongNames(Sheet& sheet, const CardLayout& l, const colBludo& lines) {
+    const int n = lines.Count();
+    if (n < 1)
+        return;
+    step([&] {
+        const int top = l.r(1), bottom = l.r(n);
+        int last = 0; // the last column of the name
+        for (int c : {l.lNum, l.lNorm, l.lPrice, l.lSumm})
+            if (c > l.lName && (last == 0 || c - 1 < last))
+                last = c - 1;
+        if (last == 0)
+            last = l.lName;
+        // A template whose name cells are merged already keeps its own.
+        const CellRange own = template_.mergedArea(sheet, top, l.lName);
+        const bool merged = own.lastColumn > own.firstColumn;
+        if (merged)
+            last = own.lastColumn;
+        for (int c = l.lName + 1; !merged && c <= last; ++c)
+            if (template_.holds(sheet, {top, c, bottom, c}))
+                last = c - 1;
+        const double width = template_.width(sheet, l.lName, last);
+        QList<CellRange> names;
+        for (int i = 1; i <= n; ++i)
+            if (mayNotFit(lines.Item(i).FullName, width))
+                names << CellRange{l.r(i), l.lName, l.r(i), last};
+        if (!merged && last > l.lName)
+            for (const CellRange& r : names)
+                sheet.merge(r);
+        sheet.setWrap(names, true);
     });
 }
 

@@ -9,6 +9,7 @@
 #include "platform/prompts.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <map>
 #include <optional>
@@ -24,7 +25,7 @@ public:
     // below its heading, they go in one call and the office fits the rows' heights once: a
     // card then costs little more than its template. Else each column's runs go on their own,
     // and the template's cells between them stay as they are.
-    void write(spreadsheet::Sheet& sheet) const;
+    void write(spreadsheet::Sheet& sheet, class CardTemplate& templ) const;
 
 private:
     std::map<std::pair<int, int>, spreadsheet::Cell> cells_; // by column, then row
@@ -47,11 +48,34 @@ struct CardTail {
     int firstSignature = 0;
 };
 
+// What a card needs to know of its template's sheet before writing on it: where the template
+// holds something of its own and how wide its columns are. That is the same for every card of
+// an export, so it is read once, from the first card's workbook as the template made it.
+class CardTemplate {
+public:
+    // Starts anew when the template is another, or has changed since.
+    void use(const QString& path);
+    // Whether the template holds something within the range.
+    bool holds(spreadsheet::Sheet& sheet, const spreadsheet::CellRange& range);
+    // The width of the columns, in characters of the standard font.
+    double width(spreadsheet::Sheet& sheet, int firstColumn, int lastColumn);
+    // The merged area that holds the cell, as the template has it.
+    spreadsheet::CellRange mergedArea(spreadsheet::Sheet& sheet, int row, int column);
+
+private:
+    QString path_;
+    QDateTime modified_;
+    std::optional<QList<spreadsheet::CellRange>> content_;
+    std::map<int, double> widths_;
+    std::map<std::pair<int, int>, spreadsheet::CellRange> merged_;
+};
+
 // One card in the making: the settings it reads and the steps that report and count their
 // failures. Each member is one of the card's numbered steps.
 class CardWriter {
 public:
-    CardWriter(Context& context, CostingCard::Outcome& out) : context_(context), out_(out) {}
+    CardWriter(Context& context, CardTemplate& templ, CostingCard::Outcome& out)
+        : context_(context), template_(templ), out_(out) {}
 
     QString calc(const char* key, const char* fallback) const {
         return context_.settings.Get_Reg(Settings::Calc, QString::fromUtf8(key),
@@ -85,10 +109,12 @@ public:
                        const clsProds* first);
     void writeBody(spreadsheet::Sheet& sheet, const CardCells& body, const CardLayout& l,
                    const CardTail& t);
+    void wrapLongNames(spreadsheet::Sheet& sheet, const CardLayout& l, const colBludo& lines);
     void store(spreadsheet::Workbook& book, QString& sFld, const QString& name);
 
 private:
     Context& context_;
+    CardTemplate& template_;
     CostingCard::Outcome& out_;
 };
 

@@ -64,7 +64,9 @@ CostingCard::Outcome CostingCard::Preview_Calc(int lngBl, const QDate& datDate, 
                                                const QString& sNumRaskl, bool bShowExcel,
                                                QString& sFld, const QString& fileName) {
     Outcome out;
-    CardWriter w(context_, out);
+    if (!template_)
+        template_ = std::make_shared<CardTemplate>();
+    CardWriter w(context_, *template_, out);
     const CardLayout layout = w.readLayout();
 
     // 2. The template.
@@ -75,6 +77,7 @@ CostingCard::Outcome CostingCard::Preview_Calc(int lngBl, const QDate& datDate, 
         out.noTemplate = true;
         return out;
     }
+    template_->use(templ);
 
     colBludo& lines = context_.model.dishProds(lngBl);
     const clsProds* first = lines.empty() ? nullptr : &lines.Item(1);
@@ -95,6 +98,7 @@ CostingCard::Outcome CostingCard::Preview_Calc(int lngBl, const QDate& datDate, 
     w.frameProductRows(sheet, layout, lines.Count());
     const CardTail tail = w.putTotals(body, layout, lines.Count(), T, dDopNac, first);
     w.writeBody(sheet, body, layout, tail);
+    w.wrapLongNames(sheet, layout, lines);
 
     // 11. On screen, or 12. into the folder.
     if (sFld.isEmpty()) {

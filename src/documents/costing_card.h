@@ -4,12 +4,14 @@
 
 #include <QDate>
 #include <QString>
+#include <memory>
 #include <optional>
 
 namespace darvela {
 
 struct Context;
 class Excel;
+class CardTemplate;
 
 // A card's file name from the dish name: the characters a file system refuses or a shell would
 // read removed, no leading dots, within the length a file name may have, never empty, always
@@ -44,6 +46,8 @@ public:
 private:
     Context& context_;
     Excel& excel_;
+    // What the cards learn of their template, kept for the later cards of one command.
+    std::shared_ptr<CardTemplate> template_;
 };
 
 } // namespace darvela

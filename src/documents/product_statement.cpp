@@ -169,6 +169,9 @@ std::optional<sp::Workbook> ExportSvodVedToExcel(Context& ctx, Excel& excel, Men
         }
         sp::Sheet sheet = book->sheet(start.sheet);
         const int firstRow = start.range.firstRow;
+        // A long name wraps within its column, and its row grows as the name goes in, rather
+        // than being cut at the next column.
+        sheet.setWrap({firstRow, nameCol, firstRow + rows - 1, nameCol}, true);
         writeRuns(sheet, firstRow, columns, rows);
         const int left = std::min({codeCol, nameCol, grossCol, netCol});
         const int right = std::max({codeCol, nameCol, grossCol, netCol});

@@ -1,0 +1,119 @@
+// Names of 64 letters, as a kitchen's suppliers write them, on the paper of every document that
+// lists products: each stands whole, so two products that differ only at the end can be told
+// apart on a card people sign.
+#include "documents/costing_batches.h"
+#include "documents/costing_card.h"
+#include "documents/product_statement.h"
+#include "statements/fixture.h"
+#include "support/printed_pages.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+using namespace darvela;
+using namespace darvela::testing;
+
+namespace {
+
+const QDate Day(2024, 3, 5);
+
+QString s(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+// Products of 64 letters whose names share their first 61 and differ after them.
+std::vector<Product> longNamedProducts(int count) {
+    std::vector<Product> out;
+    for (int i = 1; i <= count; ++i) {
+        const QString name = s("Морковь охлаждённая высшего сорта в вакуумной упаковке, лот №%1")
+                                 .arg(i, 3, 10, QLatin1Char('0'));
+        EXPECT_EQ(name.size(), 64);
+        out.push_back({i, name, QStringLiteral("морковь %1").arg(i), 10, 8, 0.5});
+    }
+    return out;
+}
+
+void expectEveryNameWhole(const Printed& paper, const std::vector<Product>& products) {
+    EXPECT_GT(paper.pages(), 0);
+    for (const Product& p : products)
+        EXPECT_FALSE(paper.phrase(p.name).isEmpty()) << p.name.toStdString();
+}
+
+} // namespace
+
+TEST(LongNames, ACardPrintsEveryProductNameWhole) {
+    // The shipped template, where the name runs on over empty columns up to the norm; and a
+    // layout of the kitchen's own, where the norm follows the name at once.
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, const char*>> settings;
+    };
+    const Case cases[] = {
+        {"shipped layout", {}},
+        {"norm beside the name", {{"lNorm", "3"}, {"lPrice", "D"}, {"lSumm", "E"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StatementsData data;
+        data.useShippedTemplates();
+        for (const auto& [key, value] : c.settings)
+            data.setCalc(s(key), s(value));
+        MenuModel& m = data.ctx().model;
+        m.recreateMenus({s("Обед")});
+        const auto products = longNamedProducts(40);
+        const int list = addDish(m, 1, s("Морковь тушёная"), s("200"), s("Гарниры"), products);
+        CostingCard card(data.ctx(), data.excel);
+        QString noFolder;
+        auto out = card.Preview_Calc(list, Day, 0, QString(), false, noFolder);
+        data.prompts.verifyDone();
+        ASSERT_TRUE(out.book);
+        Printed paper(*out.book, data.dir.path(), s("карта"));
+        out.book->close();
+        expectEveryNameWhole(paper, products);
+    }
+}
+
+TEST(LongNames, CardsStoredIntoAFolderPrintEveryNameWhole) {
+    StatementsData data;
+    data.useShippedTemplates();
+    MenuModel& m = data.ctx().model;
+    m.recreateMenus({s("Обед")});
+    const auto products = longNamedProducts(12);
+    addDish(m, 1, s("Морковь тушёная"), s("200"), s("Гарниры"),
+            {products.begin(), products.begin() + 6});
+    addDish(m, 1, s("Морковь припущенная"), s("150"), s("Гарниры"),
+            {products.begin() + 6, products.end()});
+    QString folder = data.dir.filePath(s("карты"));
+    QDir().mkpath(folder);
+    const auto result = CostingCardCommands(data.ctx(), data.excel)
+                            .Calc_Prev_All(false, folder, menuTreeKeys(m), Day);
+    data.prompts.verifyDone();
+    ASSERT_EQ(result.saved, 2);
+    for (const auto& [file, first] :
+         {std::pair{"Морковь тушёная.xls", 0}, std::pair{"Морковь припущенная.xls", 6}}) {
+        SCOPED_TRACE(file);
+        const Printed paper(data.dir.filePath(s("карты/") + s(file)));
+        expectEveryNameWhole(paper, {products.begin() + first, products.begin() + first + 6});
+    }
+}
+
+TEST(LongNames, AStatementPrintsEveryProductNameWhole) {
+    // The shipped template, and the kitchen's own of the fixture, whose name column knows
+    // nothing of wrapping.
+    for (const bool shipped : {true, false}) {
+        SCOPED_TRACE(shipped ? "shipped template" : "kitchen's template");
+        StatementsData data;
+        if (shipped)
+            data.useShippedTemplates();
+        MenuModel& m = data.ctx().model;
+        m.recreateMenus({s("Обед")});
+        const auto products = longNamedProducts(150);
+        addDish(m, 1, s("Морковь тушёная"), s("200"), s("Гарниры"), products, s("10"));
+        auto book = documents::productStatementCommand(data.ctx(), data.excel, m, Day);
+        data.prompts.verifyDone();
+        ASSERT_TRUE(book);
+        Printed paper(*book, data.dir.path(), s("ведомость"));
+        book->close();
+        expectEveryNameWhole(paper, products);
+    }
+}
