@@ -74,8 +74,9 @@ private:
 // failures. Each member is one of the card's numbered steps.
 class CardWriter {
 public:
-    CardWriter(Context& context, CardTemplate& templ, CostingCard::Outcome& out)
-        : context_(context), template_(templ), out_(out) {}
+    // quiet: failures are gathered into the outcome instead of being shown.
+    CardWriter(Context& context, CardTemplate& templ, CostingCard::Outcome& out, bool quiet)
+        : context_(context), template_(templ), out_(out), quiet_(quiet) {}
 
     QString calc(const char* key, const char* fallback) const {
         return context_.settings.Get_Reg(Settings::Calc, QString::fromUtf8(key),
@@ -91,6 +92,10 @@ public:
             if (officeLost(e))
                 throw;
             ++out_.errors;
+            if (quiet_) {
+                out_.failures << e.description();
+                return;
+            }
             context_.prompts.message(QStringLiteral("Возникла ошибка: ") + e.description(),
                                      Prompts::Icon::Critical, QStringLiteral("Дарвела"));
         }
@@ -116,6 +121,7 @@ private:
     Context& context_;
     CardTemplate& template_;
     CostingCard::Outcome& out_;
+    bool quiet_;
 };
 
 } // namespace darvela

@@ -66,7 +66,7 @@ CostingCard::Outcome CostingCard::Preview_Calc(int lngBl, const QDate& datDate, 
     Outcome out;
     if (!template_)
         template_ = std::make_shared<CardTemplate>();
-    CardWriter w(context_, *template_, out);
+    CardWriter w(context_, *template_, out, !sFld.isEmpty());
     const CardLayout layout = w.readLayout();
 
     // 2. The template.

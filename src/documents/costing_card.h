@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 
@@ -34,6 +35,9 @@ public:
         QString savedPath;                         // folder mode: the file, when stored
         bool saved = false;
         int errors = 0; // Err_Count: the steps that failed and were reported
+        // Folder mode: the failed steps' texts, for the batch to say once in its summary
+        // rather than in a box per card.
+        QStringList failures;
     };
 
     // lngBl names the dish's list of product lines. With a folder the card is stored there as

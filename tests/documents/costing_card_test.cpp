@@ -14,6 +14,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -420,10 +423,11 @@ TEST(CostingCard, FileNamesAreSafeAndNeverEmpty) {
     EXPECT_EQ(formatHashDecimals(12.345), u("12,35"));
 }
 
-TEST(CostingCardCommands, FolderFaultsAreSaidAndNoSuccessIsClaimed) {
+TEST(CostingCardCommands, FolderFaultsAreSaidOnceInTheSummaryAndNoSuccessIsClaimed) {
     Kitchen k;
     k.addDish(1, u("Суп"), u("250"), 0, ThreeProducts);
     k.addDish(1, u("Компот"), u("200"), 0, ThreeProducts);
+    k.addDish(1, u("Кисель"), u("200"), 0, ThreeProducts);
     CostingCardCommands commands(k.context, k.excel);
 
     k.prompts.expectFolder(u("Выберите папку"), k.dir.filePath(u("нет такой")));
@@ -431,16 +435,37 @@ TEST(CostingCardCommands, FolderFaultsAreSaidAndNoSuccessIsClaimed) {
     commands.CalcAllInFolder(menuTreeKeys(k.context.model), QDate(2024, 3, 5), {});
     k.prompts.verifyDone();
 
-    // A folder standing where one card's file must go: that card is named, the other stored.
+    // Folders standing where two cards' files must go: one box names both, with the reason,
+    // and the other card is stored.
     const QString folder = k.dir.filePath(u("карты"));
     QDir().mkpath(folder + u("/Компот.xls"));
+    QDir().mkpath(folder + u("/Кисель.xls"));
+    // What a store that was killed left behind, and hidden files that are not the program's.
+    QProcess ended;
+    ended.start(u("true"), {});
+    ASSERT_TRUE(ended.waitForStarted());
+    const qint64 endedPid = ended.processId();
+    ASSERT_TRUE(ended.waitForFinished());
+    QString host = QSysInfo::machineHostName();
+    host.replace(QRegularExpression(u("[^A-Za-z0-9.]")), u("_"));
+    const QString killed = u(".~%1-%2-0123456789ab.tmp").arg(host).arg(endedPid);
+    const QStringList others = {u(".~lock.Суп.xls#"), u(".~заметки.tmp")};
+    for (const QString& name : QStringList(others) << killed) {
+        QFile f(folder + u'/' + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
     k.prompts.expectFolder(u("Выберите папку"), folder);
-    k.prompts.expectMessage(u("Возникла ошибка: "));
-    k.prompts.expectMessage(u("Не сохранены карты:\rКомпот"));
+    k.prompts.expectMessage(u("Не сохранены карты:\rКомпот\rКисель\r\rОшибки:\r"
+                              "Не удалось сохранить файл: ") +
+                            QDir::toNativeSeparators(folder + u("/Компот.xls")));
     commands.CalcAllInFolder(menuTreeKeys(k.context.model), QDate(2024, 3, 5), {});
     k.prompts.verifyDone();
+    EXPECT_TRUE(k.prompts.shown.back().contains(u("Кисель.xls")))
+        << k.prompts.shown.back().toStdString();
     EXPECT_TRUE(XlsReader(folder + u("/Суп.xls")).isOpen());
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({u("Суп.xls")}));
+    QStringList left = QStringList(others) << u("Суп.xls");
+    left.sort();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name), left);
 }
 
 TEST(CostingCardCommands, AKilledOfficeStopsTheBatchWithOneMessage) {

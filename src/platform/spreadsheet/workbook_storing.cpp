@@ -4,27 +4,74 @@
 
 #include "platform/spreadsheet/book_p.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSysInfo>
 #include <QUrl>
 #include <QUuid>
 
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 
+#include <cerrno>
 #include <filesystem>
+#include <signal.h>
 
 namespace darvela::spreadsheet {
 
 using css::uno::UNO_QUERY_THROW;
 
+namespace {
+
+// The temporary file of a store: hidden, and named after the machine and the process that
+// write it, so that a later export can tell one left by a killed process from a store under
+// way: ".~host-pid-0123456789ab.tmp".
+const QRegularExpression Temporary(QStringLiteral("^\\.~(.*)-(\\d+)-[0-9a-f]{12}\\.tmp$"));
+// The name an earlier version gave it.
+const QRegularExpression EarlierTemporary(QStringLiteral("^\\.~[0-9a-f]{12}\\.tmp$"));
+
+QString machine() {
+    QString host = QSysInfo::machineHostName();
+    host.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9.]")), QStringLiteral("_"));
+    return host;
+}
+
+bool processAlive(qint64 pid) {
+    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+}
+
+} // namespace
+
+QStringList Workbook::removeLeftovers(const QString& folder) {
+    QStringList removed;
+    const QDateTime hourAgo = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    const QFileInfoList files = QDir(folder).entryInfoList(
+        {QStringLiteral(".~*.tmp")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& f : files) {
+        const auto ours = Temporary.match(f.fileName());
+        bool stale = false;
+        if (ours.hasMatch() && ours.captured(1) == machine())
+            stale = !processAlive(ours.captured(2).toLongLong());
+        else if (ours.hasMatch() || EarlierTemporary.match(f.fileName()).hasMatch())
+            stale = f.lastModified().toUTC() < hourAgo;
+        if (stale && QFile::remove(f.absoluteFilePath()))
+            removed << f.fileName();
+    }
+    return removed;
+}
+
 void Workbook::saveAs(const QString& path, FileFormat format) {
     const QFileInfo target(path);
     const QString folder = target.absolutePath();
-    const QString temporary = folder + QStringLiteral("/.~") +
-                              QUuid::createUuid().toString(QUuid::Id128).left(12) +
-                              QStringLiteral(".tmp");
+    const QString temporary =
+        folder + QStringLiteral("/.~%1-%2-%3.tmp")
+                     .arg(machine())
+                     .arg(QCoreApplication::applicationPid())
+                     .arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
     const char* filter =
         format == FileFormat::Excel97 ? "MS Excel 97" : "MS Excel 97 Vorlage/Template";
     auto failed = [&](const QString& detail) {
@@ -48,8 +95,11 @@ void Workbook::saveAs(const QString& path, FileFormat format) {
                                  sequence<css::beans::PropertyValue>({f, o}));
         });
     } catch (const Error& e) {
-        if (e.number() == errc::Gone)
+        if (e.number() == errc::Gone) {
+            // An office that died while storing leaves what it had written.
+            QFile::remove(temporary);
             throw;
+        }
         throw failed(e.description());
     }
     std::error_code ec;
