@@ -450,7 +450,8 @@ TEST(CostingCardCommands, FolderFaultsAreSaidOnceInTheSummaryAndNoSuccessIsClaim
     host.replace(QRegularExpression(u("[^A-Za-z0-9.]")), u("_"));
     const QString killed = u(".~%1-%2-0123456789ab.tmp").arg(host).arg(endedPid);
     const QStringList others = {u(".~lock.Суп.xls#"), u(".~заметки.tmp")};
-    for (const QString& name : QStringList(others) << killed) {
+    const QStringList hidden = QStringList(others) << killed;
+    for (const QString& name : hidden) {
         QFile f(folder + u'/' + name);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
