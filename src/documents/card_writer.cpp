@@ -69,14 +69,9 @@ bool mayNotFit(const QString& text, double characters) {
     return needed > 0.75 * characters;
 }
 
-void putAt(Sheet& sheet, const QString& address, const Cell& cell) {
-    const CellRange r = spreadsheet::parseAddress(address);
-    sheet.set(r.firstRow, r.firstColumn, cell);
-}
-
 } // namespace
 
-void CardCells::write(Sheet& sheet, CardTemplate& templ) const {
+void CardCells::write(Sheet& sheet, const std::function<bool(const CellRange&)>& occupied) const {
     if (cells_.empty())
         return;
     CellRange area{cells_.begin()->first.second, cells_.begin()->first.first,
@@ -85,7 +80,7 @@ void CardCells::write(Sheet& sheet, CardTemplate& templ) const {
         area.firstRow = std::min(area.firstRow, at.second);
         area.lastRow = std::max(area.lastRow, at.second);
     }
-    if (!templ.holds(sheet, area)) {
+    if (!occupied(area)) {
         spreadsheet::CellBlock block(area.rows(), spreadsheet::CellRow(area.columns()));
         for (const auto& [at, cell] : cells_)
             block[at.second - area.firstRow][at.first - area.firstColumn] = cell;
@@ -111,17 +106,37 @@ void CardTemplate::use(const QString& path) {
     modified_ = modified;
 }
 
-// What the sheet holds when this is first asked, as the card is about to write its body: the
-// template's own cells and the card's heading, which sits where it does on every card.
-bool CardTemplate::holds(Sheet& sheet, const CellRange& range) {
+void CardTemplate::learn(Sheet& sheet) {
     // The whole sheet of an .xlt file, 65536 rows of 256 columns.
     if (!content_)
         content_ = sheet.contentRanges({1, 1, 65536, 256});
+}
+
+bool CardTemplate::holds(const CellRange& range) const {
+    // Not known: taken as held, so that nothing of the template is written over.
+    if (!content_)
+        return true;
     for (const CellRange& r : *content_)
         if (r.firstRow <= range.lastRow && r.lastRow >= range.firstRow &&
             r.firstColumn <= range.lastColumn && r.lastColumn >= range.firstColumn)
             return true;
     return false;
+}
+
+bool CardTemplate::shows(Sheet& sheet, const CellRange& at, const Cell& cell) {
+    if (cell.kind() == Cell::Kind::Empty)
+        return !holds(at);
+    if (cell.kind() != Cell::Kind::Text || !content_)
+        return false;
+    auto it = texts_.find({at.firstRow, at.firstColumn});
+    if (it == texts_.end()) {
+        // A formula that shows the text is not the text.
+        QString text;
+        if (holds(at) && sheet.formula(at.firstRow, at.firstColumn).isEmpty())
+            text = sheet.text(at.firstRow, at.firstColumn);
+        it = texts_.emplace(std::pair{at.firstRow, at.firstColumn}, text).first;
+    }
+    return !cell.string().isEmpty() && it->second == cell.string();
 }
 
 double CardTemplate::width(Sheet& sheet, int firstColumn, int lastColumn) {
@@ -140,6 +155,16 @@ CellRange CardTemplate::mergedArea(Sheet& sheet, int row, int column) {
     if (it == merged_.end())
         it = merged_.emplace(std::pair{row, column}, sheet.mergedArea(row, column)).first;
     return it->second;
+}
+
+bool CardWriter::occupied(const CellRange& range) const {
+    if (template_.holds(range))
+        return true;
+    for (const CellRange& r : written_)
+        if (r.firstRow <= range.lastRow && r.lastRow >= range.firstRow &&
+            r.firstColumn <= range.lastColumn && r.lastColumn >= range.firstColumn)
+            return true;
+    return false;
 }
 
 // 1. Where everything goes. A setting that is no number counts as 0 after its message.
@@ -212,7 +237,18 @@ std::optional<Workbook> CardWriter::openTemplate(Excel& excel, const QString& te
 // 5. The heading.
 void CardWriter::writeHeading(Sheet& sheet, const CardLayout& l, const clsProds* first,
                               const QDate& cardDate, const QString& sNumRaskl) {
-    auto put = [&](const QString& a, const Cell& c) { putAt(sheet, a, c); };
+    step([&] { template_.learn(sheet); });
+    // A cell that the template shows as it would be written is left alone: the same title or
+    // an empty recipe number on every card of a batch would each cost a call.
+    auto put = [&](const QString& a, const Cell& c) {
+        const CellRange at = spreadsheet::parseAddress(a);
+        const bool again = occupied(at);
+        if (c.kind() != Cell::Kind::Empty)
+            written_ << at;
+        if (!again && template_.shows(sheet, at, c))
+            return;
+        sheet.set(at.firstRow, at.firstColumn, c);
+    };
     step([&] {
         const QString& name = line1(first).NameND;
         put(l.sNameCard, Cell::text(name));
@@ -369,7 +405,7 @@ CardTail CardWriter::putTotals(CardCells& body, const CardLayout& l, int n, doub
 void CardWriter::writeBody(Sheet& sheet, const CardCells& body, const CardLayout& l,
                            const CardTail& t) {
     step([&] {
-        body.write(sheet, template_);
+        body.write(sheet, [&](const CellRange& r) { return occupied(r); });
         const CellRange signatures{t.firstSignature, l.lName, t.firstSignature + 2, l.lName};
         sheet.setItalic(signatures, true);
         // What is bold is made so in one call.
@@ -401,7 +437,7 @@ void CardWriter::wrapLongNames(Sheet& sheet, const CardLayout& l, const colBludo
         if (merged)
             last = own.lastColumn;
         for (int c = l.lName + 1; !merged && c <= last; ++c)
-            if (template_.holds(sheet, {top, c, bottom, c}))
+            if (template_.holds({top, c, bottom, c}))
                 last = c - 1;
         const double width = template_.width(sheet, l.lName, last);
         QList<CellRange> names;

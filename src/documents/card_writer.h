@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -21,11 +22,12 @@ class CardCells {
 public:
     void put(int row, int column, const spreadsheet::Cell& cell) { cells_[{column, row}] = cell; }
 
-    // Where the template holds nothing in the rectangle that the cells span, as is usual
+    // Where nothing occupies the rectangle that the cells span, as is usual
     // below its heading, they go in one call and the office fits the rows' heights once: a
     // card then costs little more than its template. Else each column's runs go on their own,
     // and the template's cells between them stay as they are.
-    void write(spreadsheet::Sheet& sheet, class CardTemplate& templ) const;
+    void write(spreadsheet::Sheet& sheet,
+               const std::function<bool(const spreadsheet::CellRange&)>& occupied) const;
 
 private:
     std::map<std::pair<int, int>, spreadsheet::Cell> cells_; // by column, then row
@@ -55,8 +57,14 @@ class CardTemplate {
 public:
     // Starts anew when the template is another, or has changed since.
     void use(const QString& path);
-    // Whether the template holds something within the range.
-    bool holds(spreadsheet::Sheet& sheet, const spreadsheet::CellRange& range);
+    // Reads where the template holds something, before the card writes on the sheet.
+    void learn(spreadsheet::Sheet& sheet);
+    // Whether the template holds something within the range; so it is taken when learn()
+    // failed.
+    bool holds(const spreadsheet::CellRange& range) const;
+    // Whether the template's cell shows what the cell would hold: nothing, or that text.
+    bool shows(spreadsheet::Sheet& sheet, const spreadsheet::CellRange& at,
+               const spreadsheet::Cell& cell);
     // The width of the columns, in characters of the standard font.
     double width(spreadsheet::Sheet& sheet, int firstColumn, int lastColumn);
     // The merged area that holds the cell, as the template has it.
@@ -68,6 +76,7 @@ private:
     std::optional<QList<spreadsheet::CellRange>> content_;
     std::map<int, double> widths_;
     std::map<std::pair<int, int>, spreadsheet::CellRange> merged_;
+    std::map<std::pair<int, int>, QString> texts_; // plain texts of cells, "" for others
 };
 
 // One card in the making: the settings it reads and the steps that report and count their
@@ -118,10 +127,14 @@ public:
     void store(spreadsheet::Workbook& book, QString& sFld, const QString& name);
 
 private:
+    // Whether the template or the card's heading holds something within the range.
+    bool occupied(const spreadsheet::CellRange& range) const;
+
     Context& context_;
     CardTemplate& template_;
     CostingCard::Outcome& out_;
     bool quiet_;
+    QList<spreadsheet::CellRange> written_; // the heading's cells
 };
 
 } // namespace darvela
