@@ -36,18 +36,6 @@ Program::~Program() = default;
 
 std::optional<int> Program::start(const QStringList& arguments) {
     Objects& p = *objects_;
-    if (!p.store.damagedCopy().isEmpty())
-        p.prompts.message(QStringLiteral("Файл настроек повреждён и отложен в сторону:\r") +
-                              p.store.damagedCopy() +
-                              QStringLiteral("\rПрограмма работает с настройками по умолчанию."),
-                          Prompts::Icon::Warning, QString());
-    if (!p.store.readFailure().isEmpty())
-        p.prompts.message(QStringLiteral("Файл настроек не удаётся прочитать:\r") +
-                              p.store.filePath() + QStringLiteral(" (") + p.store.readFailure() +
-                              QStringLiteral(")\rПрограмма работает с настройками по умолчанию и "
-                                             "не изменяет этот файл; изменения настроек "
-                                             "сохранятся только до выхода из программы."),
-                          Prompts::Icon::Warning, QString());
     try {
         startUp(p.context, p.lock, arguments);
     } catch (const ProgramEnd& end) {
@@ -65,7 +53,7 @@ std::optional<int> Program::start(const QStringList& arguments) {
     if (const QScreen* screen = p.window->screen())
         p.window->setGeometry(screen->availableGeometry());
     p.window->showMaximized();
-    p.prompts.status(QString::fromUtf8(ReadyText));
+    p.prompts.status(startStatus(p.context));
     return std::nullopt;
 }
 

@@ -20,7 +20,7 @@ const QString Module = QStringLiteral("Работа_с_БД_Новая");
 // caller as opening would have.
 void makeWritable(const QString& hostPath) {
     const auto perms = QFile::permissions(hostPath);
-    if (perms & QFileDevice::WriteOwner)
+    if (perms & QFileDevice::WriteOwner || isEmptyFile(hostPath))
         return;
     Database(hostPath, Database::Mode::ReadOnly);
     QFile::setPermissions(hostPath, perms | QFileDevice::WriteOwner | QFileDevice::WriteUser);
@@ -28,6 +28,9 @@ void makeWritable(const QString& hostPath) {
 
 // The text of a file that is no base of ours; an Access base is told how to come across.
 QString notOurBase(const QString& hostPath) {
+    if (isEmptyFile(hostPath))
+        return QStringLiteral("Файл базы пуст (0 байт): ") + hostPath +
+               QStringLiteral("\rВ нём нет ни одной таблицы. Верните базу из резервной копии.");
     QString text = QStringLiteral("Файл не является базой данных программы: ") + hostPath;
     if (isAccessFile(hostPath))
         text += QStringLiteral("\rЭто база Access. Переведите папку данных командой\r"
@@ -105,7 +108,7 @@ int Connections::ConnectSet(const QString& fileName, const QString& source, bool
         if (!slots_[size_t(slot - 1)] || slots_[size_t(slot - 1)]->path() != hostPath) {
             if (mode == Database::Mode::ReadWrite)
                 makeWritable(hostPath);
-            slots_[size_t(slot - 1)] = std::make_shared<Database>(hostPath, mode);
+            slots_[size_t(slot - 1)] = openBase(slot, hostPath, mode);
             // Told now, not first when a change fails without a reason the user can see.
             if (mode == Database::Mode::ReadWrite && !silent &&
                 !slots_[size_t(slot - 1)]->writable())
@@ -124,6 +127,9 @@ int Connections::ConnectSet(const QString& fileName, const QString& source, bool
                      e.number());
             throw ProgramEnd{1};
         }
+        case errc::Damaged:
+            Show_Err(prompts_, e.description(), Module, QStringLiteral("ConnectSet"), e.number());
+            throw ProgramEnd{1};
         case errc::NoSuchTable:
             if (!silent &&
                 !prompts_.question(QStringLiteral("Запрашиваемая таблица не существует!\nВы "
@@ -136,7 +142,8 @@ int Connections::ConnectSet(const QString& fileName, const QString& source, bool
         default: {
             const QString text =
                 QStringLiteral("Невозможно подключиться к базе данных: ") +
-                paths::host(paths_.basePath(fileName)) +
+                paths::host(paths_.basePath(fileName)) + QStringLiteral("\nПричина: ") +
+                e.description() +
                 QStringLiteral("\nВозможно в имени пути имеются русские буквы. Попытайтесь "
                                "изменить путь к базам данных.\nДля этого можно перенести только "
                                "папку с данными (обычно TRZ_Bases).\nПуть к этой папке хранится "
@@ -180,7 +187,9 @@ Database& Connections::db(int number) {
         throw Error(errc::IndexOutOfRange, QStringLiteral("Нет такого подключения к базе"));
     const auto& base = slots_[size_t(slotOf(number) - 1)];
     if (!base)
-        throw Error(errc::CannotConnect, QStringLiteral("Ошибочная ссылка на базу!"));
+        throw Error(errc::CannotConnect,
+                    QStringLiteral("Ошибочная ссылка на базу!\rБаза не подключена при запуске: ") +
+                        paths::host(columns_[size_t(number - 1)].path));
     return *base;
 }
 
@@ -208,7 +217,7 @@ void Connections::ReConnectSet(int number, const QString& fileName, const QStrin
     const QString hostPath = paths::host(newPath);
     std::shared_ptr<Database> base;
     try {
-        base = std::make_shared<Database>(hostPath, modeOf(slot));
+        base = openBase(slot, hostPath, modeOf(slot));
     } catch (const Error& e) {
         if (e.number() == errc::UnrecognizedFormat)
             throw Error(e.number(), notOurBase(hostPath));
@@ -227,6 +236,20 @@ void Connections::ReConnectSet(int number, const QString& fileName, const QStrin
     const auto watchers = watchers_;
     for (const auto& [id, told] : watchers)
         told(number);
+}
+
+std::shared_ptr<Database> Connections::openBase(int slot, const QString& hostPath,
+                                                Database::Mode mode) {
+    // An empty file opens as a new base, and the first write would make tables in it.
+    if (isEmptyFile(hostPath))
+        throw Error(errc::UnrecognizedFormat, notOurBase(hostPath));
+    // The base the slot leaves stays known as damaged if it is one.
+    if (const auto& old = slots_[size_t(slot - 1)]; old && old->damaged())
+        damaged_.insert(old->path());
+    auto base = std::make_shared<Database>(hostPath, mode);
+    if (damaged_.count(hostPath))
+        base->markDamaged();
+    return base;
 }
 
 int Connections::watch(Watcher watcher) {

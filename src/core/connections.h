@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace darvela {
@@ -70,6 +71,9 @@ private:
         int slot = 0;
     };
     int slotOf(int number) const;
+    // Opens a base for the slot. A base found damaged stays so until the program ends, also
+    // when a connection leaves it and comes back.
+    std::shared_ptr<Database> openBase(int slot, const QString& hostPath, Database::Mode mode);
     Database::Mode modeOf(int slot) const;
 
     const BasePaths& paths_;
@@ -79,6 +83,7 @@ private:
     std::vector<std::shared_ptr<Database>> slots_; // index 0 is slot 1
     int current_ = 0;
     std::map<int, Watcher> watchers_;
+    std::set<QString> damaged_; // host paths
     int lastWatch_ = 0;
 };
 

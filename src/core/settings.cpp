@@ -104,19 +104,36 @@ bool Settings::flag(const QString& section, const QString& key, bool fallback) c
     return fallback;
 }
 
-QString Settings::percent(int section, const QString& key, const QString& fallback) const {
-    const QString text = Get_Reg(section, key, fallback);
-    const auto v = numbers::parse(text);
-    if (!v || (*v >= LeastPercent && *v <= MostPercent))
+QString Settings::priced(const PriceSetting& setting) const {
+    const QString key = QString::fromLatin1(setting.key);
+    const QString fallback = QString::fromLatin1(setting.fallback);
+    const QString text = Get_Reg(Calc, key, fallback);
+    if (text.trimmed().isEmpty())
         return text;
-    const QString seen = sectionName(section) + u'/' + key.toLower() + u'=' + text;
-    if (report_ && reported_.insert(seen).second)
-        report_(QStringLiteral("Значение настройки ") + key + QStringLiteral(" (") + text +
-                QStringLiteral(") вне допустимых пределов: от ") + numbers::plain(LeastPercent) +
-                QStringLiteral(" до ") + numbers::plain(MostPercent) +
-                QStringLiteral(" %.\rИспользуется значение по умолчанию: ") + fallback +
-                QStringLiteral(" %."));
-    return fallback;
+    const auto v = numbers::parse(text);
+    if (v && *v >= setting.least && *v <= setting.most)
+        return text;
+    const QString unit = QString::fromUtf8(setting.unit);
+    auto withUnit = [&](const QString& figure) {
+        return unit.isEmpty() ? figure : figure + u' ' + unit;
+    };
+    QString report = QStringLiteral("Значение настройки ") + key + QStringLiteral(" (") + text;
+    QString used = fallback;
+    if (v) {
+        report += QStringLiteral(") вне допустимых пределов: от ") + numbers::plain(setting.least) +
+                  QStringLiteral(" до ") + withUnit(numbers::plain(setting.most)) + u'.';
+    } else {
+        report += QStringLiteral(") не является числом.");
+        if (setting.noNumber)
+            used = QString::fromUtf8(setting.noNumber);
+    }
+    report += u'\r' + (!v && setting.noNumberMeans
+                           ? QString::fromUtf8(setting.noNumberMeans)
+                           : QStringLiteral("Используется значение по умолчанию: ") +
+                                 withUnit(fallback) + u'.');
+    if (report_ && reported_.insert(key.toLower() + u'=' + text).second)
+        report_(report);
+    return used;
 }
 
 } // namespace darvela

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/price_settings.h"
 #include "platform/settings_store.h"
 
 #include <QString>
@@ -51,14 +52,13 @@ public:
     // "True"/"False" (any case) or "1"/"0"; anything else gives the default.
     bool flag(const QString& section, const QString& key, bool fallback) const;
 
-    // A setting that raises prices, in percent (GlobalNac, dNDS): its text as stored, or the
-    // default when it holds a number beyond sense, below -100 % or above 10 000 %: such a
-    // markup makes prices that no grid, card or base can hold. The first reading of each such
-    // value is reported, once in the run; every window then reads the default alike.
-    QString percent(int section, const QString& key, const QString& fallback) const;
-    static constexpr double LeastPercent = -100;
-    static constexpr double MostPercent = 10000;
-    // Where percent() reports a value beyond sense; without one nothing is said.
+    // A setting that enters a price or a weight: its text as stored, or what stands in for it
+    // when it holds a value beyond sense (a number out of the setting's range, a text that is
+    // no number). An empty text is given as it is: each reader knows what it means. The first
+    // reading of each such value is reported, once in the run, so that every window and
+    // document then reads the same value without a word.
+    QString priced(const PriceSetting& setting) const;
+    // Where priced() reports a value beyond sense; without one nothing is said.
     void setReporter(std::function<void(const QString&)> report) { report_ = std::move(report); }
 
     SettingsStore& store() { return store_; }

@@ -8,9 +8,44 @@
 #include "platform/paths.h"
 #include "platform/prompts.h"
 
+#include "platform/settings_store.h"
+
+#include <QDir>
+
 namespace darvela {
 
+namespace {
+
+// What the settings file held that the program does not use, said before anything is read
+// from it: the settings that fall back to their defaults are not the user's.
+void tellSettingsFile(const SettingsStore& store, Prompts& prompts) {
+    const QString file = QDir::toNativeSeparators(store.filePath());
+    if (!store.damagedCopy().isEmpty())
+        prompts.message(QStringLiteral("Файл настроек повреждён и отложен в сторону:") + CR +
+                            QDir::toNativeSeparators(store.damagedCopy()) + CR +
+                            QStringLiteral("Программа работает с настройками по умолчанию."),
+                        Prompts::Icon::Warning, QString());
+    if (!store.readFailure().isEmpty())
+        prompts.message(QStringLiteral("Файл настроек не удаётся прочитать:") + CR + file +
+                            QStringLiteral(" (") + store.readFailure() + QStringLiteral(")") + CR +
+                            QStringLiteral("Программа работает с настройками по умолчанию и не "
+                                           "изменяет этот файл; изменения настроек сохранятся "
+                                           "только до выхода из программы."),
+                        Prompts::Icon::Warning, QString());
+    if (!store.unreadValues().isEmpty())
+        prompts.message(QStringLiteral("В файле настроек ") + file +
+                            QStringLiteral(" не прочитаны значения (значение настройки — текст "
+                                           "в кавычках или число):") +
+                            CR + store.unreadValues().join(QStringLiteral(", ")) + CR +
+                            QStringLiteral("Они оставлены в файле как есть; вместо них "
+                                           "действуют значения по умолчанию."),
+                        Prompts::Icon::Warning, QString());
+}
+
+} // namespace
+
 void startUp(Context& c, InstanceLock& lock, const QStringList& arguments) {
+    tellSettingsFile(c.store, c.prompts);
     if (!lock.acquire() &&
         !c.prompts.question(QStringLiteral("Программа уже запущена! Продолжить загрузку "
                                            "дополнительнй копии?"),
@@ -39,6 +74,9 @@ void startUp(Context& c, InstanceLock& lock, const QStringList& arguments) {
                      QStringLiteral("Используется ключ по умолчанию."),
                  QStringLiteral("Start_UP"), QStringLiteral("Main"), 0);
 
+    // The bases are not checked whole here: PRAGMA quick_check of the large kitchen's costing
+    // and dish bases (300 MB each) takes about 0.4 s, five times the rest of the start. A
+    // damaged page is told when a command first meets it, and the base takes no write after.
     c.connections.InitConnects();
     QString folder;
     c.connections.ConnectSet(c.paths.dbWS, c.paths.tbNakl, false, folder);
@@ -55,6 +93,20 @@ void startUp(Context& c, InstanceLock& lock, const QStringList& arguments) {
     c.UserID = 1;
     c.MenuTypeNames = loadMenuTypes(c.settings);
     c.model.resetDishProds();
+}
+
+QString startStatus(const Context& c) {
+    QStringList missing;
+    const Connections& connections = c.connections;
+    for (int n = 1; n <= connections.count(); ++n) {
+        const QString shown = paths::host(connections.path(n));
+        if (!shown.isEmpty() && !connections.isOpen(n) && !missing.contains(shown))
+            missing << shown;
+    }
+    if (missing.isEmpty())
+        return QString::fromUtf8(ReadyText);
+    return QStringLiteral("Программа загружена без базы: ") + missing.join(QStringLiteral(", ")) +
+           QStringLiteral(". Команды, которым она нужна, работать не будут.");
 }
 
 } // namespace darvela

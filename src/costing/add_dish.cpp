@@ -30,14 +30,15 @@ void report(Context& ctx, const Error& e) {
 }
 
 // One step of the operation: a failure is reported and the operation goes on with its next
-// step. False when the step failed. A busy base is not: every later step would wait for it
-// and fail alike, so it ends the operation.
+// step. False when the step failed. A busy or damaged base is not: every later step would
+// wait for it or read around the damage, and the dish would be priced without the lines it
+// lost, so it ends the operation.
 template <typename F> bool step(Context& ctx, F&& work) {
     try {
         work();
         return true;
     } catch (const Error& e) {
-        if (e.number() == errc::TableLocked)
+        if (e.number() == errc::TableLocked || e.number() == errc::Damaged)
             throw;
         report(ctx, e);
         return false;

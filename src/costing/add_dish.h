@@ -17,9 +17,9 @@ struct DishBase;
 // point of sale, with the seasonal gross correction for the month of `now`; with registerCard
 // one costing card is registered (at `now`) and its codes stored on every product line.
 // requestedYield may be composite (150/50); when its value is 0 the recipe's yield is used and
-// written back. Every failure is reported through the prompts, except a busy base: it ends the
-// operation, takes the dish out of the model again and reaches the caller as the program's
-// error (errc::TableLocked), so that a command shows it once.
+// written back. Every failure is reported through the prompts, except a busy or damaged base:
+// it ends the operation, takes the dish out of the model again and reaches the caller as the
+// program's error (errc::TableLocked, errc::Damaged), so that a command shows it once.
 void Add_Bludo_To_Menu(Context& ctx, MenuModel& model, const DishBase& dishBase,
                        const QString& dishName, const QString& recipeTable, QString& requestedYield,
                        int menuNumber, int pointOfSale, bool registerCard,

@@ -25,9 +25,9 @@ int missingPoint(Context& ctx) {
 
 } // namespace
 
-std::vector<PointOfSale> Load_Real_List(Context& ctx) {
+std::vector<PointOfSale> Load_Real_List(Context& ctx, bool tellEmpty) {
     const Rows rows = allPoints(ctx);
-    if (rows.empty()) {
+    if (rows.empty() && tellEmpty) {
         ctx.prompts.message(QStringLiteral("Нет точек реализации") + CR +
                                 QStringLiteral("Перед работой необходимо их добавить"),
                             Prompts::Icon::Critical, QStringLiteral("Точки реализации"));
@@ -60,6 +60,17 @@ int Check_ID_Real(Context& ctx, int id) {
     if (rows.empty())
         return missingPoint(ctx);
     return id;
+}
+
+bool pointExists(Database& db, const QString& tbReal, int id) {
+    return !db.query(QStringLiteral("SELECT ID FROM %1 WHERE ID = ?").arg(Database::quote(tbReal)),
+                     {id})
+                .empty();
+}
+
+QString pointGoneText() {
+    return QStringLiteral("Точка реализации удалена другой копией программы: ничего не "
+                          "сохранено.");
 }
 
 double Get_Real_Nac(Context& ctx, int id) {

@@ -26,38 +26,40 @@ std::optional<double> quotient(double a, double b) {
     return q;
 }
 
-// The unit coefficient of the recalculated price: only when exactly one unit row has the
-// code, and only a coefficient that is a number other than 0 counts.
-std::optional<double> recalcCoefficient(Context& ctx) {
+} // namespace
+
+CardSettings readCardSettings(Context& ctx) {
+    CardSettings out;
+    // The coefficient counts as a whole number, a half to the even neighbour; its range keeps
+    // it at 1 or more.
+    if (const QString t = ctx.settings.priced(priceSettings::dKoefPrice); !t.isEmpty())
+        if (const auto v = numbers::parse(t))
+            out.k = numbers::toInt32(*v);
+    // The unit coefficient of the recalculated price: only when exactly one unit row has the
+    // code, and only a coefficient that is a number other than 0 counts.
     if (calc(ctx, "bReCalcPrice", "0") == QLatin1String("0"))
-        return std::nullopt;
-    const QString codeText = calc(ctx, "lCodeReCalc", "0");
-    if (codeText == QLatin1String("0"))
-        return std::nullopt;
+        return out;
+    const QString codeText = ctx.settings.priced(priceSettings::lCodeReCalc);
     const auto code = numbers::parse(codeText);
-    if (!code)
-        return std::nullopt;
+    if (codeText == QLatin1String("0") || !code)
+        return out;
     const Rows rows = ctx.connections.db(1).query(
         QStringLiteral("SELECT * FROM %1 WHERE ID = ?").arg(Database::quote(ctx.paths.tbEDI)),
         {numbers::toInt32(*code)});
-    if (rows.size() != 1)
-        return std::nullopt;
-    return rows.front().number(QStringLiteral("Koef"));
+    if (rows.size() == 1)
+        out.koef = rows.front().number(QStringLiteral("Koef"));
+    return out;
 }
 
-} // namespace
-
 std::vector<CardRow> Show_Calc(Context& ctx, const MenuModel& model) {
-    // The coefficient counts as a whole number, a half to the even neighbour.
-    double k = 1;
-    if (const QString t = calc(ctx, "dKoefPrice", "1"); !t.isEmpty())
-        if (const auto v = numbers::parse(t))
-            k = numbers::toInt32(*v);
+    return Show_Calc(ctx, model, readCardSettings(ctx));
+}
 
+std::vector<CardRow> Show_Calc(Context& ctx, const MenuModel& model, const CardSettings& read) {
+    const double k = read.k;
+    const std::optional<double>& koef = read.koef;
     std::vector<CardRow> rows;
     const colBludo* list = model.dishProdsCount() >= 1 ? &model.dishProds(1) : nullptr;
-    const std::optional<double> koef =
-        list && !list->empty() ? recalcCoefficient(ctx) : std::nullopt;
     double S = 0;
     int i = 0;
     if (list)
@@ -92,8 +94,7 @@ std::vector<CardRow> Show_Calc(Context& ctx, const MenuModel& model) {
     S = S * (100 + m) / 100;
     total(calc(ctx, "sale1bl", "Продажная цена одного блюда"), S);
     const auto nds = numbers::parse(calc(ctx, "bNDS", "0"));
-    const auto dNDS = numbers::parse(
-        ctx.settings.percent(Settings::Calc, QStringLiteral("dNDS"), QStringLiteral("18")));
+    const auto dNDS = numbers::parse(ctx.settings.priced(priceSettings::dNDS));
     if (nds && numbers::toInt32(*nds) == 1 && dNDS && *dNDS != 0) {
         S = S * (100 + *dNDS) / 100;
         // As on the printed card: the sale price's caption would give two prices one name.
@@ -164,12 +165,14 @@ bool PreliminaryCosting::cost(const QString& groupName, const QString& nodeText,
         return false;
     QString requested = yield.isEmpty() ? QStringLiteral("0") : yield;
     const int pointOfSale = pointId(pointEntry);
+    // Read before the card is registered: a card that could not be shown is not registered.
+    read_ = readCardSettings(ctx_);
     Add_Bludo_To_Menu(ctx_, model_, base, name, *table, requested, 1, pointOfSale, true, now);
     return true;
 }
 
 std::vector<CardRow> PreliminaryCosting::card() const {
-    return Show_Calc(ctx_, model_);
+    return Show_Calc(ctx_, model_, read_);
 }
 
 } // namespace darvela::costing

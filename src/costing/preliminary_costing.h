@@ -32,9 +32,19 @@ struct CardRow {
     bool total = false;
 };
 
+// The settings of section Calc that the card's figures take: the mass unit of its norms and
+// prices, and the coefficient of the unit a price is recalculated to (none without one). A
+// value beyond sense is reported once and its default used.
+struct CardSettings {
+    double k = 1;
+    std::optional<double> koef;
+};
+CardSettings readCardSettings(Context& ctx);
+
 // Show_Calc without the grid: the rows of the costing card of the dish in product list 1 of
-// the model, with the settings of section Calc as they stand now.
+// the model, with the settings of section Calc as they stand now, or as read before.
 std::vector<CardRow> Show_Calc(Context& ctx, const MenuModel& model);
+std::vector<CardRow> Show_Calc(Context& ctx, const MenuModel& model, const CardSettings& read);
 
 // The dish name of a dish node's text: the text up to "     [", or the whole text.
 QString dishNameOfNode(const QString& nodeText);
@@ -78,6 +88,7 @@ private:
     std::unique_ptr<Database> base_;
     QString catalogue_;
     MenuModel model_;
+    CardSettings read_; // at the last costing
     ShownBase shown_;
 };
 

@@ -76,8 +76,7 @@ double Get_Koef_EdI(Context& ctx, int unitId) {
 }
 
 double Get_Global_Nac(const Settings& settings) {
-    return numbers::parseOr0(
-        settings.percent(Settings::Calc, QStringLiteral("GlobalNac"), QStringLiteral("0")));
+    return numbers::parseOr0(settings.priced(priceSettings::GlobalNac));
 }
 
 double Get_Bludo_Price(const MenuModel& model, const Settings& settings, int dishProdsNumber,
@@ -94,8 +93,7 @@ double Get_Bludo_Price(const MenuModel& model, const Settings& settings, int dis
         s = numbers::checked(s * (markup + 100) / 100);
     const auto nds = numbers::parse(
         settings.Get_Reg(Settings::Calc, QStringLiteral("bNDS"), QStringLiteral("0")));
-    const auto dNDS = numbers::parse(
-        settings.percent(Settings::Calc, QStringLiteral("dNDS"), QStringLiteral("18")));
+    const auto dNDS = numbers::parse(settings.priced(priceSettings::dNDS));
     if (nds && numbers::toInt32(*nds) == 1 && dNDS && *dNDS != 0)
         s = numbers::checked((*dNDS + 100) * s / 100);
     return s;

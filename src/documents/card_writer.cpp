@@ -187,9 +187,11 @@ CardLayout CardWriter::readLayout() {
     step([&] { l.lNorm = whole(QStringLiteral("lNorm"), calc("lNorm", "9")); });
     step([&] { l.lPrice = letterColumn(QStringLiteral("lPrice"), calc("lPrice", "J")); });
     step([&] { l.lSumm = letterColumn(QStringLiteral("lSumm"), calc("lSumm", "L")); });
-    step([&] { l.dSumm = whole(QStringLiteral("dSumm"), calc("dSumm", "0")); });
+    // The two that enter the figures: one beyond sense is told once and its default used.
+    const Settings& st = context_.settings;
+    step([&] { l.dSumm = whole(QStringLiteral("dSumm"), st.priced(priceSettings::dSumm)); });
     step([&] {
-        const QString k = calc("dKoefPrice", "1");
+        const QString k = st.priced(priceSettings::dKoefPrice);
         l.dKoefPrice = k.isEmpty() ? 1 : number(QStringLiteral("dKoefPrice"), k);
     });
     return l;
@@ -299,9 +301,11 @@ void CardWriter::writeHeading(Sheet& sheet, const CardLayout& l, const clsProds*
 // 6.5. The unit of a recalculated price, looked up once: every line would get the same answer.
 std::optional<double> CardWriter::recalculationUnit() {
     std::optional<double> koef;
-    const QString bReCalcPrice = calc("bReCalcPrice", "0");
-    const QString lCodeReCalc = calc("lCodeReCalc", "0");
-    if (bReCalcPrice == QStringLiteral("0") || lCodeReCalc == QStringLiteral("0"))
+    if (calc("bReCalcPrice", "0") == QStringLiteral("0"))
+        return koef;
+    // Read only when the recalculation is on; a code beyond sense is told and none used.
+    const QString lCodeReCalc = context_.settings.priced(priceSettings::lCodeReCalc);
+    if (lCodeReCalc == QStringLiteral("0"))
         return koef;
     step([&] {
         const int unit = whole(QStringLiteral("lCodeReCalc"), lCodeReCalc);
@@ -379,8 +383,7 @@ CardTail CardWriter::putTotals(CardCells& body, const CardLayout& l, int n, doub
     double dNDS = 0;
     step([&] {
         vat = whole(QStringLiteral("bNDS"), calc("bNDS", "0")) == 1;
-        const auto d = numbers::parse(context_.settings.percent(
-            Settings::Calc, QStringLiteral("dNDS"), QStringLiteral("18")));
+        const auto d = numbers::parse(context_.settings.priced(priceSettings::dNDS));
         dNDS = d.value_or(0);
     });
     if (vat && dNDS != 0) {

@@ -72,6 +72,10 @@ qint64 SaveVedToCalc(Context& ctx, MenuModel& model, const QDate& dtDate, int lW
     return kod;
 }
 
+QString writeOffRefused() {
+    return QStringLiteral("Ведомость не списана, в учет ничего не записано.");
+}
+
 bool writeOffCommand(Context& ctx, MenuModel& model, const QDate& dtDate, const Clock& now) {
     CalcVedProd(model);
     if (statementEmpty(model)) {
@@ -86,10 +90,8 @@ bool writeOffCommand(Context& ctx, MenuModel& model, const QDate& dtDate, const 
         Hourglass wait(ctx.prompts);
         SaveVedToCalc(ctx, model, dtDate, 1, note, now);
     } catch (const Error& e) {
-        Show_Err(ctx.prompts,
-                 QStringLiteral("Ведомость не списана, в учет ничего не записано.") + CR +
-                     e.description(),
-                 QStringLiteral("frmMenu"), QStringLiteral("SaveVedToCalc"), e.number());
+        Show_Err(ctx.prompts, writeOffRefused() + CR + e.description(), QStringLiteral("frmMenu"),
+                 QStringLiteral("SaveVedToCalc"), e.number());
         return false;
     }
     ctx.prompts.message(QStringLiteral("Ведомость подготовлена для списания"), Prompts::Icon::None,

@@ -27,5 +27,8 @@ qint64 SaveVedToCalc(Context& ctx, MenuModel& model, const QDate& dtDate, int lW
 bool writeOffCommand(Context& ctx, MenuModel& model, const QDate& dtDate,
                      const Clock& now = &QDateTime::currentDateTime);
 
+// What a write-off that failed says first: that nothing was written off.
+QString writeOffRefused();
+
 } // namespace documents
 } // namespace darvela

@@ -33,6 +33,49 @@ QString q(const QString& identifier) {
     return Database::quote(identifier);
 }
 
+// A number as every box of the program takes it: digits with a decimal comma or point, and a
+// sign where a box admits one; no exponent, and no more digits than a double holds, so that what
+// is stored is what was typed. Nothing for any other text.
+std::optional<double> typedNumber(const QString& typed, bool signedNumber) {
+    QString s = typed.trimmed();
+    if (signedNumber && s.startsWith(QLatin1Char('-')))
+        s.remove(0, 1);
+    int digits = 0;
+    int separators = 0;
+    bool leading = true;
+    for (const QChar c : s) {
+        if (c == u',' || c == u'.') {
+            ++separators;
+            continue;
+        }
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        leading = leading && c == u'0';
+        digits += leading ? 0 : 1;
+    }
+    if (separators > 1 || digits > 15 || s.size() == separators)
+        return std::nullopt;
+    return numbers::parse(typed);
+}
+
+// A yield typed in parts (150/50), each part such a number or empty: its value, or nothing.
+std::optional<double> typedYield(const QString& typed) {
+    for (const QString& part :
+         QString(typed).replace(QLatin1Char('\\'), QLatin1Char('/')).split(u'/'))
+        if (!part.trimmed().isEmpty() && !typedNumber(part, false))
+            return std::nullopt;
+    return Summ_Out(typed.trimmed());
+}
+
+// Inside a correction's write: what another copy changed since the correction read it. The
+// write is rolled back and the user told, as a refused answer is.
+struct ChangedMeanwhile {
+    QString text;
+};
+[[noreturn]] void changedMeanwhile(const QString& what) {
+    throw ChangedMeanwhile{what + QStringLiteral(" Цена не исправлена.")};
+}
+
 // (100 + markup) × p / 100, in the order of the price rule.
 double raised(double p, double markup) {
     return numbers::checked((100 + markup) * p / 100);
@@ -81,7 +124,7 @@ bool Price_Prod_Correct(Context& ctx, MenuModel& model, int n, int i, int idReal
         const auto answer =
             ctx.prompts.input(QStringLiteral("Введите новую цену за ") + unit,
                               QStringLiteral("Корректировка цены в меню"), numbers::plain(P));
-        const auto typed = answer ? numbers::parse(*answer) : std::nullopt;
+        const auto typed = answer ? typedNumber(*answer, true) : std::nullopt;
         if (!typed) {
             validation(ctx, QStringLiteral("Необходимо указать число!"));
             return false;
@@ -89,6 +132,11 @@ bool Price_Prod_Correct(Context& ctx, MenuModel& model, int n, int i, int idReal
         const double x = *typed;
         if (x == 0) {
             validation(ctx, QStringLiteral("Не допускается значения 0"));
+            return false;
+        }
+        // A price below 0 is no price, as 0 is none.
+        if (x < 0) {
+            validation(ctx, QStringLiteral("Не допускается отрицательное значение цены"));
             return false;
         }
         if (samePrice(x, P)) {
@@ -101,6 +149,25 @@ bool Price_Prod_Correct(Context& ctx, MenuModel& model, int n, int i, int idReal
         const double global = costing::Get_Global_Nac(ctx.settings);
         {
             Transaction t(db);
+            // The point and the price row were read before the question; another copy of the
+            // program may have deleted either meanwhile.
+            if (!costing::pointExists(db, p.tbReal, idReal))
+                changedMeanwhile(QStringLiteral("Точка реализации удалена другой копией "
+                                                "программы."));
+            const Rows rowNow = db.query(
+                QStringLiteral("SELECT Price, Nac, EdI FROM %1 WHERE rowid = ? AND KodProd = ?")
+                    .arg(q(p.tbProdCalc)),
+                {priceRow, kod});
+            if (rowNow.empty())
+                changedMeanwhile(QStringLiteral("Строка цены продукта удалена другой копией "
+                                                "программы."));
+            // The price offered and the markup worked out rest on the row as it was read.
+            for (const char* c : {"Price", "Nac", "EdI"}) {
+                const QString column = QString::fromLatin1(c);
+                if (rowNow.front().value(column) != row.value(column))
+                    changedMeanwhile(QStringLiteral("Цена продукта изменена другой копией "
+                                                    "программы."));
+            }
             const Rows rule = db.query(
                 QStringLiteral("SELECT rowid AS r FROM %1 WHERE ID_Real = ? AND KodProd = ? "
                                "ORDER BY rowid LIMIT 1")
@@ -142,6 +209,9 @@ bool Price_Prod_Correct(Context& ctx, MenuModel& model, int n, int i, int idReal
                     l.En = numbers::checked(numbers::divide(l.En * x, P));
             }
         return true;
+    } catch (const ChangedMeanwhile& c) {
+        validation(ctx, c.text);
+        return false;
     } catch (const Error& e) {
         runtime(ctx, e, "Price_Prod_Correct");
         return false;
@@ -166,9 +236,13 @@ bool CorPrice(Context& ctx, MenuModel& model, int k, int slot) {
         // The price offered is rounded; taking it unchanged must not move the markup.
         if (answer->trimmed() == offered)
             return false;
-        const auto y = numbers::parse(*answer);
+        const auto y = typedNumber(*answer, true);
         if (!y) {
             validation(ctx, QStringLiteral("Цена может быть указана только числом!"));
+            return false;
+        }
+        if (*y < 0) {
+            validation(ctx, QStringLiteral("Не допускается отрицательное значение цены"));
             return false;
         }
         const double p0 = costing::Get_Bludo_Price(model, ctx.settings, slot, 0);
@@ -204,9 +278,12 @@ bool ReCalcOut(Context& ctx, MenuModel& model, int k, int slot) {
                                               numbers::plain(old));
         if (!answer || answer->trimmed().isEmpty())
             return false;
-        const double now = Summ_Out(answer->trimmed());
-        if (now == 0)
+        // Typed as the yield box takes it: parts of plain numbers, so never below 0. Any other
+        // answer is a wrong yield, as one of no value is.
+        const auto typed = typedYield(*answer);
+        if (!typed || *typed == 0)
             return refuse();
+        const double now = *typed;
         const QString text = numbers::plain(now);
         line.out = text;
         for (clsProds& p : model.dishProds(slot)) {

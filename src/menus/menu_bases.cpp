@@ -10,10 +10,11 @@ MenuBases::MenuBases(Context& ctx, const DishSource& dishes, std::function<void(
       composed_(ctx.connections, 1,
                 QStringLiteral("База калькуляций была переключена: окно показывает меню прежней "
                                "базы.")),
-      points_(ctx.connections, 1, QString()) {
+      points_(ctx.connections, 1, QString()), products_(ctx.connections, 2, QString()) {
     watch_ = ctx_.connections.watch([told = std::move(switched)](int) { told(); });
     composed_.remember();
     points_.remember();
+    products_.remember();
 }
 
 MenuBases::~MenuBases() {
@@ -34,6 +35,11 @@ bool MenuBases::tellSwitch() {
         return false;
     told_ = true;
     return true;
+}
+
+bool MenuBases::productsSwitched() const {
+    // A product base that did not open at start-up is no base to follow.
+    return ctx_.connections.isOpen(2) && !products_.same();
 }
 
 bool MenuBases::dishesSwitched() const {

@@ -2,7 +2,9 @@
 
 #include "core/shown_base.h"
 
+#include <QString>
 #include <functional>
+#include <optional>
 
 namespace darvela {
 struct Context;
@@ -31,16 +33,31 @@ public:
     // True the first time it is asked after the composed menus' base was switched away.
     bool tellSwitch();
 
+    // The point the composed menus were costed for, kept as their base is: every write of them
+    // goes under it, and the point box shows it through every switch of bases.
+    struct Point {
+        int id = -1;
+        QString name;
+    };
+    void composedAt(const Point& point) { point_ = point; }
+    void forgetPoint() { point_.reset(); }
+    const std::optional<Point>& composedPoint() const { return point_; }
+
     // The points of sale shown are those of the costing base in use.
     void pointsHere() { points_.remember(); }
     bool pointsSwitched() const { return !points_.same(); }
     bool dishesSwitched() const;
+    // The product base was switched since it was last told: dishes are costed from it now.
+    bool productsSwitched() const;
+    void productsHere() { products_.remember(); }
 
 private:
     Context& ctx_;
     const DishSource& dishes_;
     ShownBase composed_;
     ShownBase points_;
+    ShownBase products_;
+    std::optional<Point> point_;
     int watch_ = 0;
     bool told_ = false;
 };

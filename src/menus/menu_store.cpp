@@ -5,12 +5,15 @@
 #include "core/helpers.h"
 #include "core/menu_model.h"
 #include "core/schema_upgrade.h"
+#include "costing/points_of_sale.h"
 #include "platform/database.h"
 #include "platform/error.h"
 #include "platform/numbers.h"
 #include "platform/prompts.h"
 
 #include <QDateTime>
+#include <array>
+#include <optional>
 
 namespace darvela::menus {
 
@@ -60,17 +63,49 @@ QString optionalText(const Row& r, const char* column) {
     return r.has(c) && !r.isNull(c) ? r.text(c) : QString();
 }
 
-// The values that mark one placement of a dish; a change of any of them starts the next dish.
+QString valueOf(const Row& r, const QString& column) {
+    return r.has(column) && !r.isNull(column) ? r.value(column).toString()
+                                              : QStringLiteral("\x01null");
+}
+
+// The dish's own values: a change of any of them starts the next dish.
 QStringList dishIdentity(const Row& r) {
     QStringList id;
-    for (const char* c : {"NameBl", "Code_Dish", "Out", "sOut", "Kol", "Хим_состав", "Кол_порц",
-                          "BaseName", "Реестр_Код", "Код_Карты", "Код_Калькуляции"}) {
-        const QString name = QString::fromUtf8(c);
-        id << (r.has(name) && !r.isNull(name) ? r.value(name).toString()
-                                              : QStringLiteral("\x01null"));
-    }
+    for (const char* c :
+         {"NameBl", "Code_Dish", "Out", "sOut", "Kol", "Хим_состав", "Кол_порц", "BaseName"})
+        id << valueOf(r, QString::fromUtf8(c));
     return id;
 }
+
+// The card codes of one placement. A dish added with the register full carries them on its
+// first row only, or not at all, so a row without them belongs to the dish above it; a code
+// that differs from the dish's own starts another placement of the same dish.
+class Placement {
+public:
+    void start(const Row& r) {
+        codes_ = {};
+        startsAnother(r);
+    }
+    bool startsAnother(const Row& r) {
+        bool another = false;
+        for (std::size_t i = 0; i < Columns.size(); ++i) {
+            const QString column = QString::fromUtf8(Columns[i]);
+            if (!r.has(column) || r.isNull(column))
+                continue;
+            const QString v = r.value(column).toString();
+            if (!codes_[i])
+                codes_[i] = v;
+            else if (*codes_[i] != v)
+                another = true;
+        }
+        return another;
+    }
+
+private:
+    static constexpr std::array<const char*, 3> Columns = {"Реестр_Код", "Код_Карты",
+                                                           "Код_Калькуляции"};
+    std::array<std::optional<QString>, 3> codes_;
+};
 
 } // namespace
 
@@ -159,11 +194,13 @@ void MenuStore::ReadMenuFromBase(MenuModel& model, const QDate& date, int idReal
         return;
     colBludo& menu = model.menu(k);
     QStringList current;
+    Placement placement;
     colBludo* products = nullptr;
     for (const Row& r : *rows) {
         const QStringList id = dishIdentity(r);
-        if (!products || id != current) {
+        if (!products || id != current || placement.startsAnother(r)) {
             current = id;
+            placement.start(r);
             const int n = model.newDishProds();
             clsProds& line = menu.Add();
             line.FullName = line.ShortName = r.text(QStringLiteral("NameBl"));
@@ -279,8 +316,14 @@ MenuStore::SaveResult MenuStore::SaveMenuToBase(const MenuModel& constModel, con
         auto asked = copyNow();
         for (int round = 1;; ++round) {
             // Asked before the transaction begins, so nothing waits for the user inside it.
+            // Asked again, the question says why: the copy in the base is not the one it was.
+            const QString again =
+                round == 1 ? QString()
+                           : QStringLiteral("Другая копия программы только что сохранила это "
+                                            "меню.") +
+                                 CR;
             if (!asked.isNull() &&
-                !ctx_.prompts.question(name + QStringLiteral(" на ") + day + CR +
+                !ctx_.prompts.question(again + name + QStringLiteral(" на ") + day + CR +
                                            QStringLiteral(" уже существует в базе.") + CR +
                                            QStringLiteral(" Удалить его?"),
                                        Prompts::Icon::Question, QStringLiteral("Удаление меню")))
@@ -288,6 +331,11 @@ MenuStore::SaveResult MenuStore::SaveMenuToBase(const MenuModel& constModel, con
             Hourglass h(ctx_.prompts);
             const bool withSOut = flExist(db, table, QStringLiteral("sOut"));
             Transaction t(db);
+            // The point was chosen from a list read earlier; another copy may have deleted it.
+            if (!costing::pointExists(db, ctx_.paths.tbReal, idReal)) {
+                failed(Error(errc::Generic, costing::pointGoneText()));
+                return SaveResult::PointGone;
+            }
             const auto now = copyNow();
             // A copy saved meanwhile is replaced only after the user has been asked about it;
             // one gone meanwhile leaves nothing to replace.

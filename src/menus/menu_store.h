@@ -31,7 +31,8 @@ public:
     void ReadMenuFromBase(MenuModel& model, const QDate& date, int idReal, const QString& name,
                           int k);
 
-    enum class SaveResult { Saved, Declined, Failed };
+    // PointGone: another copy deleted the point meanwhile; nothing can be saved under it.
+    enum class SaveResult { Saved, Declined, Failed, PointGone };
 
     // SaveMenuToBase: replaces the copy of menu k saved for the day and point, after asking, in
     // one transaction, so a failure leaves the earlier copy whole. A failure is reported, saying

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "platform/error.h"
+#include "platform/row.h"
+
 #include <QString>
-#include <QStringList>
 #include <QVariant>
 #include <memory>
 #include <utility>
@@ -9,33 +11,11 @@
 
 namespace SQLite {
 class Database;
-}
+class Exception;
+} // namespace SQLite
 
 namespace darvela {
 
-// One row of a query result. Field names match by Unicode case folding, as in the bases'
-// original engine; the values are NULL (an invalid QVariant), qint64, double or QString.
-class Row {
-public:
-    Row(std::shared_ptr<const QStringList> columns, QVariantList values)
-        : columns_(std::move(columns)), values_(std::move(values)) {}
-
-    // The value of the field; an unknown field is an error.
-    QVariant value(const QString& field) const;
-    QVariant value(int index) const { return values_.at(index); }
-    QString text(const QString& field) const;  // NULL reads as ""
-    double number(const QString& field) const; // NULL and text that is no number read as 0
-    bool isNull(const QString& field) const { return !value(field).isValid(); }
-    bool has(const QString& field) const { return indexOf(field) >= 0; }
-    int indexOf(const QString& field) const;
-    const QStringList& columns() const { return *columns_; }
-
-private:
-    std::shared_ptr<const QStringList> columns_;
-    QVariantList values_;
-};
-
-using Rows = std::vector<Row>;
 using Values = std::vector<std::pair<QString, QVariant>>;
 
 // A SQLite file under its usual name. Opening never creates a file; every value is bound and
@@ -61,6 +41,13 @@ public:
     // Runs a statement; the number of rows it changed.
     int exec(const QString& sql, const QVariantList& params = {});
 
+    // A base in which the engine has met a damaged page (or that a caller knows to be damaged)
+    // stays damaged for the life of this object: it may still be read, but every statement that
+    // would write is refused with errc::Damaged before it reaches the file, so that nothing is
+    // added to a base whose other rows may be lost. Only ROLLBACK still runs.
+    bool damaged() const { return damaged_; }
+    void markDamaged() { damaged_ = true; }
+
     // Appends a row without reading the table; values are converted to the declared types of
     // their columns ("12,5" becomes 12.5 in a number column; a text that is no number is refused).
     qint64 insert(const QString& table, const Values& values);
@@ -85,6 +72,8 @@ public:
 
 private:
     std::unique_ptr<SQLite::Database> open() const;
+    // The program's error for a failure of the engine; one that finds the base damaged marks it.
+    Error failure(const SQLite::Exception& e);
     // After a write that the file refused, the base is opened anew before the next statement
     // outside a transaction, so that a file that can be written again is written.
     void reopenAfterRefusedWrite();
@@ -93,11 +82,20 @@ private:
     Mode mode_;
     std::unique_ptr<SQLite::Database> db_;
     bool writeRefused_ = false;
+    bool damaged_ = false;
 };
+
+// The error of a base that is damaged: it names the file and says to restore it from a copy;
+// found is the engine's own word on the damage, for whoever supports the kitchen.
+Error damagedBase(const QString& hostPath, const QString& found = {});
 
 // Whether the file is a base of the old Access engine (Jet 3 or 4, or its successor), which the
 // program cannot open but the data tool can convert.
 bool isAccessFile(const QString& hostPath);
+
+// Whether the file is empty. The engine takes an empty file for a new base and would make its
+// tables in it; where a base should be, an empty file is a base lost, and nothing is written.
+bool isEmptyFile(const QString& hostPath);
 
 // One user action is one transaction: rolled back when the scope ends without commit().
 class Transaction {

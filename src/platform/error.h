@@ -49,6 +49,7 @@ inline constexpr int WriteFailed = 3022;
 inline constexpr int DiskFull = 3035;
 inline constexpr int UnrecognizedFormat = 3343; // a file that is no database of ours
 inline constexpr int BaseSwitched = 3099;       // a window shows the rows of a base switched away
+inline constexpr int Damaged = 3049;            // the engine found the base damaged
 } // namespace errc
 
 } // namespace darvela

@@ -1,6 +1,7 @@
 #include "platform/settings_store.h"
 
 #include "platform/error.h"
+#include "platform/numbers.h"
 #include "platform/text.h"
 
 #include <QDateTime>
@@ -24,10 +25,37 @@ QString findName(const QJsonObject& obj, const QString& name) {
     return {};
 }
 
+// A value typed by hand without quotes is the text it shows: 613 is "613", 12.5 is "12,5" as
+// the program writes numbers, true is "True". Anything else (a list, a set of keys, null) is no
+// setting's value.
+std::optional<QString> textOf(const QJsonValue& value) {
+    if (value.isString())
+        return value.toString();
+    if (value.isDouble())
+        return numbers::plain(value.toDouble());
+    if (value.isBool())
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    return std::nullopt;
+}
+
+QString stamp() {
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+}
+
+Error notWritable(const QString& folder) {
+    const QFileInfo info(folder);
+    return Error(
+        errc::Generic,
+        QStringLiteral("Папка настроек недоступна для записи: ") +
+            QDir::toNativeSeparators(folder) +
+            (info.exists() && !info.isDir() ? QStringLiteral(" (на её месте файл)") : QString()) +
+            QStringLiteral(".\rИзменение настроек не сохранено."));
+}
+
 } // namespace
 
 SettingsStore::SettingsStore(QString filePath) : path_(std::move(filePath)) {
-    data_ = readFile();
+    data_ = textsOf(readFile());
 }
 
 QString SettingsStore::defaultPath() {
@@ -58,28 +86,40 @@ QJsonObject SettingsStore::readFile() {
         return {};
     QJsonParseError err;
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &err);
-    bool sound = err.error == QJsonParseError::NoError && doc.isObject();
-    if (sound) {
-        const QJsonObject root = doc.object();
-        for (auto it = root.begin(); sound && it != root.end(); ++it) {
-            if (!it.value().isObject()) {
-                sound = false;
-                break;
-            }
-            const QJsonObject sec = it.value().toObject();
-            for (auto k = sec.begin(); k != sec.end(); ++k)
-                if (!k.value().isString())
-                    sound = false;
-        }
-    }
-    if (sound)
+    if (err.error == QJsonParseError::NoError && doc.isObject())
         return doc.object();
-    // Keep the damaged file for whoever wants to mend it by hand, and start afresh.
-    const QString aside = path_ + QStringLiteral(".damaged-") +
-                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QFile::rename(path_, aside);
+    // Keep the damaged file for whoever wants to mend it by hand, and start afresh; where it
+    // cannot be moved it must not be written over either.
+    const QString aside = path_ + QStringLiteral(".damaged-") + stamp();
+    QFile damaged(path_);
+    if (!damaged.rename(aside)) {
+        readFailure_ = QStringLiteral("файл повреждён, а отложить его в сторону не удалось: ") +
+                       damaged.errorString();
+        return {};
+    }
     damagedCopy_ = aside;
     return {};
+}
+
+QJsonObject SettingsStore::textsOf(const QJsonObject& root) {
+    QJsonObject texts;
+    unread_.clear();
+    for (auto it = root.begin(); it != root.end(); ++it) {
+        if (!it.value().isObject()) {
+            unread_ << it.key();
+            continue;
+        }
+        const QJsonObject section = it.value().toObject();
+        QJsonObject values;
+        for (auto k = section.begin(); k != section.end(); ++k) {
+            if (const auto text = textOf(k.value()))
+                values.insert(k.key(), *text);
+            else
+                unread_ << it.key() + u'/' + k.key();
+        }
+        texts.insert(it.key(), values);
+    }
+    return texts;
 }
 
 QString SettingsStore::get(const QString& section, const QString& key,
@@ -117,18 +157,34 @@ void SettingsStore::remove(const QString& section, const QString& key) {
     change(section, {{key, std::nullopt}});
 }
 
-void SettingsStore::change(const QString& section, const Changes& changes) {
-    QDir().mkpath(QFileInfo(path_).absolutePath());
-    QLockFile lock(path_ + QStringLiteral(".lock"));
+void SettingsStore::takeLock(QLockFile& lock) const {
+    const QString folder = QFileInfo(path_).absolutePath();
+    if (!QDir().mkpath(folder))
+        throw notWritable(folder);
     lock.setStaleLockTime(10000);
-    if (!lock.tryLock(5000))
-        throw Error(errc::Generic, QStringLiteral("Файл настроек занят: ") + path_);
-    // Start from what is on disk now, so that a second copy's changes are kept.
-    const QString damagedBefore = damagedCopy_;
-    QJsonObject root = readFile();
-    const bool unreadable = !readFailure_.isEmpty();
-    if (damagedCopy_ != damagedBefore || unreadable)
-        root = data_; // the file went bad under us: keep what we know instead
+    // Only a lock that another copy holds is worth waiting for: a folder that refuses the lock
+    // file refuses it at once and for good.
+    if (lock.tryLock(0))
+        return;
+    if (lock.error() == QLockFile::LockFailedError && lock.tryLock(5000))
+        return;
+    if (lock.error() != QLockFile::LockFailedError)
+        throw notWritable(folder);
+    qint64 pid = 0;
+    QString host, application;
+    lock.getLockInfo(&pid, &host, &application);
+    throw Error(errc::Generic,
+                QStringLiteral("Файл настроек занят: его записывает другая копия программы "
+                               "(процесс %1 на компьютере %2).\rИзменение настроек не сохранено; "
+                               "повторите его позже. Если та копия уже закрыта, удалите файл "
+                               "блокировки: %3")
+                    .arg(pid)
+                    .arg(host, QDir::toNativeSeparators(path_ + QStringLiteral(".lock"))));
+}
+
+namespace {
+
+void apply(QJsonObject& root, const QString& section, const SettingsStore::Changes& changes) {
     QString s = findName(root, section);
     if (s.isEmpty())
         s = section;
@@ -147,16 +203,52 @@ void SettingsStore::change(const QString& section, const Changes& changes) {
         root.remove(s);
     else
         root.insert(s, sec);
-    if (unreadable) {
-        // Held for the run only; start-up said that the file cannot be read.
-        data_ = root;
+}
+
+} // namespace
+
+void SettingsStore::change(const QString& section, const Changes& changes) {
+    if (!readFailure_.isEmpty()) {
+        // Held for the run only, as start-up said: the file that cannot be read is left alone.
+        apply(data_, section, changes);
         return;
     }
+    QLockFile lock(path_ + QStringLiteral(".lock"));
+    takeLock(lock);
+    // Start from what is on disk now, so that a second copy's changes are kept, and so are the
+    // values this program cannot read.
+    const QString damagedBefore = damagedCopy_;
+    QJsonObject root = readFile();
+    if (!readFailure_.isEmpty())
+        throw Error(errc::Generic, QStringLiteral("Файл настроек не удаётся прочитать: ") +
+                                       QDir::toNativeSeparators(path_) + QStringLiteral(" (") +
+                                       readFailure_ +
+                                       QStringLiteral(").\rИзменение настроек не сохранено."));
+    if (damagedCopy_ != damagedBefore)
+        root = data_; // the file went bad under us and was moved aside: keep what we know instead
+    const QString s = findName(root, section);
+    if (!s.isEmpty() && !root.value(s).isObject())
+        // A section that cannot be read gives way to the change; the file as it was is kept.
+        QFile::copy(path_, path_ + QStringLiteral(".damaged-") + stamp());
+    apply(root, section, changes);
+    write(root);
+    data_ = textsOf(root);
+}
+
+void SettingsStore::write(const QJsonObject& root) {
     QSaveFile out(path_);
-    if (!out.open(QIODevice::WriteOnly) ||
-        out.write(QJsonDocument(root).toJson(QJsonDocument::Indented)) < 0 || !out.commit())
-        throw Error(errc::Generic, QStringLiteral("Не удалось записать файл настроек: ") + path_);
-    data_ = root;
+    if (!out.open(QIODevice::WriteOnly)) {
+        if (QFileInfo::exists(path_) && !QFileInfo(path_).isWritable())
+            throw Error(errc::Generic, QStringLiteral("Файл настроек недоступен для записи: ") +
+                                           QDir::toNativeSeparators(path_) +
+                                           QStringLiteral(".\rИзменение настроек не сохранено."));
+        throw notWritable(QFileInfo(path_).absolutePath());
+    }
+    if (out.write(QJsonDocument(root).toJson(QJsonDocument::Indented)) < 0 || !out.commit())
+        throw Error(errc::Generic, QStringLiteral("Не удалось записать файл настроек: ") +
+                                       QDir::toNativeSeparators(path_) + QStringLiteral(" (") +
+                                       out.errorString() +
+                                       QStringLiteral(").\rИзменение настроек не сохранено."));
 }
 
 } // namespace darvela

@@ -1,6 +1,5 @@
 #include "reference/options.h"
 
-#include "core/settings.h"
 #include "platform/numbers.h"
 
 namespace darvela::reference {
@@ -73,13 +72,6 @@ std::optional<QString> formatNumber(const QString& text) {
     if (!v)
         return std::nullopt;
     return numbers::format(*v, QStringLiteral("0.00"));
-}
-
-bool storeNumberSetting(Settings& settings, const QString& key, const QString& text) {
-    if (!numbers::parse(text))
-        return false;
-    settings.Save_Reg(Settings::Calc, key, text);
-    return true;
 }
 
 } // namespace darvela::reference

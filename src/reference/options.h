@@ -5,11 +5,7 @@
 #include <optional>
 #include <vector>
 
-namespace darvela {
-
-class Settings;
-
-namespace reference {
+namespace darvela::reference {
 
 // A check box of the settings window: its control name, its key in Calc (mostly the same),
 // its caption and default.
@@ -47,9 +43,4 @@ std::optional<int> storedState(const QString& text);
 // The number in format "0.00" when the text is one, else nothing.
 std::optional<QString> formatNumber(const QString& text);
 
-// The global markup and VAT rate are stored only when they are numbers, so that no reader
-// meets a text that is none. False when nothing was stored.
-bool storeNumberSetting(Settings& settings, const QString& key, const QString& text);
-
-} // namespace reference
-} // namespace darvela
+} // namespace darvela::reference

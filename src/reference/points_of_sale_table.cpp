@@ -9,11 +9,13 @@ namespace darvela::reference {
 
 namespace {
 
-// A point that another program deleted since the window listed it: nothing is stored for it.
+// A point that another copy of the program deleted since the window listed it: nothing is
+// stored for it.
 void found(int changed) {
     if (changed == 0)
-        throw Error(errc::NoCurrentRecord, QStringLiteral("Точка реализации не найдена в базе: "
-                                                          "изменение не сохранено."));
+        throw Error(errc::NoCurrentRecord, QStringLiteral("Эту точку реализации удалила другая "
+                                                          "копия программы: изменение не "
+                                                          "сохранено."));
 }
 
 } // namespace
@@ -37,6 +39,16 @@ std::vector<SalePoint> PointsOfSaleTable::list() {
                        r.value(1).isValid() ? r.value(1).toString() : QStringLiteral("(без имени)"),
                        r.value(2)});
     return out;
+}
+
+void PointsOfSaleTable::checkPoint(int id) {
+    shown_.check();
+    if (db().query(QStringLiteral("SELECT 1 FROM %1 WHERE ID = ?")
+                       .arg(Database::quote(ctx_.paths.tbReal)),
+                   {id})
+            .empty())
+        throw Error(errc::NoCurrentRecord,
+                    QStringLiteral("Эту точку реализации удалила другая копия программы."));
 }
 
 QString PointsOfSaleTable::markupText(int id) {

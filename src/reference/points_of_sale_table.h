@@ -30,6 +30,9 @@ public:
     std::vector<SalePoint> list();
     // The program's error when the costing base was switched since list().
     void checkBase() const { shown_.check(); }
+    // Before a question about a point: the program's error when the base was switched, is
+    // busy, or another copy deleted the point.
+    void checkPoint(int id);
     // The markup as the box shows it: the stored text when it is a number, else "0".
     QString markupText(int id);
     // Stores the text as typed when it is a number; false when it is not (nothing stored). A

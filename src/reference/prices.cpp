@@ -186,16 +186,36 @@ bool PriceTable::pointExists(int point) {
                 .empty();
 }
 
+// Whether the point is there, asked inside the write's transaction: the window listed it
+// before, and another copy of the program may have deleted it since.
+Stored PriceTable::pointStillThere(int point) {
+    if (pointExists(point))
+        return {};
+    return {false, QStringLiteral("Эту точку реализации удалила другая копия программы: правило "
+                                  "наценки не сохранено.")};
+}
+
 Stored PriceTable::setRulePoint(int code, std::optional<qint64> rule, int point) {
     checkBase();
     Database& base = db();
     Transaction t(base);
+    if (Stored there = pointStillThere(point); !there.done)
+        return there;
+    // The list offered the points without a rule; another copy may have given one a rule since.
+    if (!base.query(QStringLiteral("SELECT 1 FROM %1 WHERE KodProd = ? AND ID_Real = ? AND ID "
+                                   "IS NOT ?")
+                        .arg(q(ctx_.paths.tbProdCalc)),
+                    {code, point, rule ? QVariant(*rule) : QVariant()})
+             .empty())
+        return {false, QStringLiteral("Другая копия программы уже записала правило наценки для "
+                                      "этой точки реализации: правило не сохранено.")};
     if (rule) {
         if (base.exec(
                 QStringLiteral("UPDATE %1 SET ID_Real = ?, KodProd = ?, Date = ? WHERE ID = ?")
                     .arg(q(ctx_.paths.tbProdCalc)),
                 {point, code, today(), *rule}) == 0)
-            return notFound();
+            return {false, QStringLiteral("Это правило наценки удалила другая копия программы: "
+                                          "изменение не сохранено.")};
     } else {
         base.insert(ctx_.paths.tbProdCalc, {{QStringLiteral("KodProd"), code},
                                             {QStringLiteral("ID_Real"), point},
@@ -209,6 +229,8 @@ Stored PriceTable::writeRuleMarkup(int code, int point, double nac) {
     checkBase();
     Database& base = db();
     Transaction t(base);
+    if (Stored there = pointStillThere(point); !there.done)
+        return there;
     const Rows rule = base.query(
         QStringLiteral("SELECT ID FROM %1 WHERE ID_Real = ? AND KodProd = ? ORDER BY ID LIMIT 1")
             .arg(q(ctx_.paths.tbProdCalc)),

@@ -101,6 +101,7 @@ private:
     // One cell of a price row, in one transaction; a row that is gone is refused.
     Stored storeField(qint64 rowId, const QString& column, const QVariant& value);
     Stored writeRuleMarkup(int code, int point, double nac);
+    Stored pointStillThere(int point);
     QString today() const;
 
     Context& ctx_;

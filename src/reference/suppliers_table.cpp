@@ -56,7 +56,8 @@ void SuppliersTable::set(int id, const char* column, const QString& value) {
                       .arg(Database::quote(ctx_.paths.Table_Client), QString::fromLatin1(column)),
                   {value, id}) == 0)
         throw Error(errc::NoCurrentRecord,
-                    QStringLiteral("Поставщик не найден в базе: изменение не сохранено."));
+                    QStringLiteral("Этого поставщика удалила другая копия программы: изменение не "
+                                   "сохранено."));
     t.commit();
 }
 

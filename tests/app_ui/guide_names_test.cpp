@@ -25,6 +25,10 @@ TEST(GuideNames, EveryNameTheGuideQuotesIsOnAWindow) {
     ProgramKitchen k;
     for (const Qt::Key key : {Qt::Key_F2, Qt::Key_F5, Qt::Key_F6})
         QTest::keyClick(&k.main, key);
+    // The preliminary costing has no key of its own: its item of the menu Действия.
+    for (QAction* a : k.main.findChildren<QAction*>())
+        if (shown(a->text()) == QStringLiteral("Предварительная калькуляция"))
+            a->trigger();
     std::set<QString> texts;
     for (QWidget* w : QApplication::allWidgets()) {
         if (auto* l = qobject_cast<QLabel*>(w))

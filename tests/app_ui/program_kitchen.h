@@ -43,10 +43,11 @@ public:
         return std::nullopt;
     }
     QString folder(const QString&) override { return folderAnswer; }
-    void status(const QString&) override {}
+    void status(const QString& text) override { statuses << text; }
     void hourglass(bool) override {}
 
     QStringList shown;
+    QStringList statuses;
     QString folderAnswer;
 };
 

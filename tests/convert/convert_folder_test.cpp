@@ -168,3 +168,87 @@ TEST(ConvertFolders, AConversionKilledHalfWayIsClearedByTheNextRun) {
         r.err.contains(QStringLiteral("DB/db101.mdb: не преобразован: такой файл уже есть")))
         << r.err.toStdString();
 }
+
+namespace {
+
+// The processes whose parent is pid, from the process table.
+std::vector<qint64> childrenOf(qint64 pid) {
+    std::vector<qint64> out;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const qint64 child = entry.toLongLong(&number);
+        if (!number)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(child));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // pid (name) state ppid …: the name may hold blanks and parentheses.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> rest = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (rest.size() > 1 && rest[1].toLongLong() == pid)
+            out.push_back(child);
+    }
+    return out;
+}
+
+// Gone, or ended and not yet reaped by whoever took it over.
+bool ended(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray line = stat.readAll();
+    return line.mid(line.lastIndexOf(')') + 2, 1) == "Z";
+}
+
+} // namespace
+
+// The program killed while its reading process converts a large base: the reading process ends
+// with it and writes no more into the hidden file.
+TEST(ConvertFolders, TheReadingProcessEndsWithTheToolKilled) {
+    const QString program = QStringLiteral(DARVELA_BUILD_DIR "/darvela-data");
+    ASSERT_TRUE(QFileInfo::exists(program)) << program.toStdString();
+    QTemporaryDir work;
+    const QString old = work.filePath(QStringLiteral("старая"));
+    constexpr int kRows = 150000;
+    std::vector<Jet3Row> rows;
+    for (int i = 1; i <= kRows; ++i)
+        rows.push_back({i, QStringLiteral("Продукт %1").arg(i), 1.5 * i, 45356.0 + i % 400,
+                        i % 4 ? QVariant() : QVariant(QStringLiteral("заметка %1").arg(i))});
+    write(old + QStringLiteral("/DB/db101.mdb"),
+          darvela::testing::jet3Base(QStringLiteral("Цены"), rows));
+    const QString target = work.filePath(QStringLiteral("новая"));
+
+    QProcess tool;
+    tool.start(program, {QStringLiteral("convert"), old, target});
+    ASSERT_TRUE(tool.waitForStarted());
+    std::vector<qint64> readers;
+    while (readers.empty() && tool.state() == QProcess::Running) {
+        readers = childrenOf(tool.processId());
+        if (readers.empty())
+            QThread::usleep(200);
+    }
+    ASSERT_EQ(readers.size(), 1u) << "the tool ended before its reading process was seen";
+    const QStringList parts =
+        QDir(target + QStringLiteral("/DB"))
+            .entryList({QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden);
+    ASSERT_EQ(parts.size(), 1);
+    const QString part = target + QStringLiteral("/DB/") + parts.front();
+    const auto written = [&] {
+        const QFileInfo journal(part + QStringLiteral("-journal"));
+        return std::make_pair(QFileInfo(part).size(), journal.exists() ? journal.size() : -1);
+    };
+    tool.kill();
+    ASSERT_TRUE(tool.waitForFinished());
+    const auto atTheEnd = written();
+
+    // The reading process ends with the tool and writes nothing more. Left to itself it would go
+    // on to write most of the base into the file before it found the tool gone.
+    for (int i = 0; i < 12000 && !ended(readers.front()); ++i)
+        QThread::msleep(5);
+    ASSERT_TRUE(ended(readers.front()));
+    EXPECT_EQ(written(), atTheEnd);
+    // The base itself is sound: a run left alone converts it whole.
+    const ToolRun r = convertRun(old, work.filePath(QStringLiteral("ещё одна")));
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("    Цены: %1\n").arg(kRows))) << r.out.toStdString();
+}

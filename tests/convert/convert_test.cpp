@@ -1,3 +1,4 @@
+#include "convert/foreign_files.h"
 #include "core/context.h"
 #include "core/instance_lock.h"
 #include "core/menu_model.h"
@@ -34,13 +35,7 @@ namespace {
 
 // The sample Access kitchen is not part of the project; a run without it skips these tests.
 QString samplesFolder() {
-    const QString fromEnv = qEnvironmentVariable("DARVELA_ACCESS_SAMPLES");
-    if (!fromEnv.isEmpty())
-        return fromEnv;
-    const QString shared = qEnvironmentVariable("DARVELA_SHARED");
-    if (!shared.isEmpty())
-        return QDir(shared + QStringLiteral("/access")).absolutePath();
-    return QDir(QStringLiteral(DARVELA_SOURCE_DIR "/../shared/access")).absolutePath();
+    return darvela::testing::kitchenFolder();
 }
 
 QJsonObject expectedOf(const QString& folder) {
@@ -55,7 +50,7 @@ QJsonObject expectedOf(const QString& folder) {
     const QJsonObject expected = expectedOf(samples);                                              \
     if (expected.isEmpty())                                                                        \
         GTEST_SKIP() << "no sample Access folder at " << samples.toStdString()                     \
-                     << " (set DARVELA_ACCESS_SAMPLES)";
+                     << " (the shared folder beside the project, or DARVELA_SHARED)";
 
 ToolRun convert(const QString& from, const QString& to) {
     return darvela::testing::convertRun(from, to);

@@ -19,8 +19,7 @@ QString foreignFolder() {
 }
 
 QString kitchenFolder() {
-    const QString fromEnv = qEnvironmentVariable("DARVELA_ACCESS_SAMPLES");
-    return fromEnv.isEmpty() ? sharedFolder(QStringLiteral("access")) : fromEnv;
+    return sharedFolder(QStringLiteral("access"));
 }
 
 QString mdbTool(const QString& tool, const QStringList& args) {

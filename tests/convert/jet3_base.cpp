@@ -1,6 +1,7 @@
 #include "convert/jet3_base.h"
 
 #include <QtEndian>
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <iconv.h>
@@ -164,9 +165,11 @@ QByteArray tdefPage(const std::vector<Column>& columns, int rows, bool system, i
     return page;
 }
 
-// A usage map of type 0: the first page it counts, then one bit per page.
+// A usage map of type 0: the first page it counts, then one bit per page, as many as the
+// highest page needs.
 QByteArray usageMap(const std::vector<int>& pages) {
-    QByteArray map(5 + 16, '\0');
+    const int highest = pages.empty() ? 0 : *std::max_element(pages.begin(), pages.end());
+    QByteArray map(5 + std::max(16, highest / 8 + 1), '\0');
     for (const int p : pages)
         map[5 + p / 8] = char(map[5 + p / 8] | (1 << (p % 8)));
     return map;

@@ -6,6 +6,7 @@
 #include "core/startup.h"
 #include "platform/database.h"
 #include "platform/error.h"
+#include "support/qt_print.h"
 #include "support/scripted_prompts.h"
 
 #include <QDir>
@@ -178,6 +179,64 @@ TEST(StartUp, ASecondCopyIsAskedAbout) {
         QStringLiteral("Программа уже запущена! Продолжить загрузку дополнительнй копии?"), false);
     EXPECT_THROW(startUp(second.context, sameLock, {}), ProgramEnd);
     second.prompts.verifyDone();
+}
+
+// A settings file edited by hand: a key typed without quotes still holds, what cannot be read
+// is named at start and falls back to its default alone.
+TEST(StartUp, SettingsTypedWithoutQuotesHoldAndWhatCannotBeReadIsNamed) {
+    DataFolder data;
+    QTemporaryDir config;
+    const QString path = config.filePath(QStringLiteral("settings.json"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("{\"Bl\": {\"Code_Key\": 613}, \"Calc\": {\"Menu1\": \"Обед\", "
+                "\"Menu2\": [\"Ужин\"]}}");
+    }
+    SettingsStore store(path);
+    ScriptedPrompts prompts;
+    Context context(store, prompts, data.dir.path());
+    InstanceLock lock(config.filePath(QStringLiteral("lock")));
+    prompts.expectMessage(QStringLiteral("В файле настроек ") + path +
+                          QStringLiteral(" не прочитаны значения (значение настройки — текст в "
+                                         "кавычках или число):\rCalc/Menu2\rОни оставлены в файле "
+                                         "как есть; вместо них действуют значения по "
+                                         "умолчанию."));
+    startUp(context, lock,
+            {QStringLiteral("/DIR:") + data.dir.filePath(QStringLiteral("TRZ_Bases"))});
+    prompts.verifyDone();
+    EXPECT_EQ(context.codec.key(), 613);
+    EXPECT_EQ(context.MenuTypeNames, QStringList{QStringLiteral("Обед")});
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("\"Menu2\": ["));
+}
+
+// The start writes the menu variants; a folder that cannot hold the settings file is named as
+// such, at once, not taken for a file that another copy holds.
+TEST(StartUp, ASettingsFolderThatCannotBeWrittenIsNamed) {
+    DataFolder data;
+    QTemporaryDir config;
+    const QString folder = config.filePath(QStringLiteral("Тарвенд"));
+    {
+        QFile f(folder);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    SettingsStore store(folder + QStringLiteral("/settings.json"));
+    ScriptedPrompts prompts;
+    Context context(store, prompts, data.dir.path());
+    InstanceLock lock(config.filePath(QStringLiteral("lock")));
+    try {
+        startUp(context, lock,
+                {QStringLiteral("/DIR:") + data.dir.filePath(QStringLiteral("TRZ_Bases"))});
+        ADD_FAILURE() << "the menu variants cannot be written";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.description(), QStringLiteral("Папка настроек недоступна для записи: ") +
+                                       folder +
+                                       QStringLiteral(" (на её месте файл).\rИзменение настроек "
+                                                      "не сохранено."));
+    }
+    prompts.verifyDone();
 }
 
 TEST(CommandLine, DataFolderSwitch) {

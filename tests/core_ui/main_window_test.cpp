@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace darvela;
@@ -272,4 +273,65 @@ TEST(GridLayout, WidthsOrderAndSortAreKept) {
     EXPECT_EQ(grid.columnWidth(0), 40);
     EXPECT_EQ(grid.horizontalHeader()->visualIndex(2), 0);
     EXPECT_EQ(grid.horizontalHeader()->visualIndex(0), 1);
+}
+
+namespace {
+
+// A child that restores a stored placement when it is shown, as the product window does, and
+// notes how deep its showings nest and the frame's state after each.
+class Restoring : public QLabel {
+public:
+    explicit Restoring(Settings& s) : settings_(s) { setWindowTitle(QStringLiteral("Продукты")); }
+    int deepest = 0;
+    Qt::WindowStates placed;
+
+protected:
+    void showEvent(QShowEvent* e) override {
+        QLabel::showEvent(e);
+        ++depth_;
+        deepest = std::max(deepest, depth_);
+        Load_Form_Pos(settings_, this);
+        placed = parentWidget()->windowState();
+        --depth_;
+    }
+
+private:
+    Settings& settings_;
+    int depth_ = 0;
+};
+
+} // namespace
+
+// Restoring the placement of a child window of the active main window keeps it the active
+// child: a state that dropped that showed the window again from inside its own showing, and
+// a window placing itself there was placed within its placing (a crash at start).
+TEST(WindowPlacement, ARestoredChildStaysActiveAndIsShownOnce) {
+    QTemporaryDir dir;
+    SettingsStore store(dir.filePath(QStringLiteral("settings.json")));
+    Settings s(store);
+    // Maximising shows the frame again from within in Qt itself: a window that places itself
+    // when shown places itself once for that.
+    const struct {
+        const char* state;
+        Qt::WindowStates placed;
+        int deepest;
+    } cases[] = {{"0", Qt::WindowActive, 1},
+                 {"1", Qt::WindowActive, 1},
+                 {"2", Qt::WindowActive | Qt::WindowMaximized, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        s.set(QStringLiteral("Продукты"), QStringLiteral("WindowState"),
+              QString::fromLatin1(c.state));
+        MainWindow w;
+        w.resize(800, 600);
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        Restoring* child = nullptr;
+        w.openChild(QStringLiteral("frmProdNew"), [&] { return child = new Restoring(s); });
+        ASSERT_TRUE(child);
+        EXPECT_EQ(child->deepest, c.deepest);
+        EXPECT_EQ(child->placed, c.placed);
+        EXPECT_EQ(w.mdiArea()->activeSubWindow(), child->parentWidget());
+    }
 }

@@ -59,9 +59,14 @@ TEST(CostingCard, CoefficientAndTotals) {
     EXPECT_DOUBLE_EQ(*Show_Calc(ctx, model)[0].norm, 6250);
     k.setting("dKoefPrice", "");
     EXPECT_DOUBLE_EQ(*Show_Calc(ctx, model)[0].norm, 25000);
-    // A coefficient of 0 and a gross of 0 leave their cells empty.
+    // A coefficient of 0 is beyond sense: told once, and 1 is used.
     k.setting("dKoefPrice", "0");
-    EXPECT_FALSE(Show_Calc(ctx, model)[0].norm);
+    k.prompts.expectMessage("dKoefPrice (0) вне допустимых пределов: от 1 до 1000000 г.\r"
+                            "Используется значение по умолчанию: 1 г.");
+    EXPECT_DOUBLE_EQ(*Show_Calc(ctx, model)[0].norm, 25000);
+    EXPECT_DOUBLE_EQ(*Show_Calc(ctx, model)[0].norm, 25000);
+    k.prompts.verifyDone();
+    // A gross of 0 leaves the price empty.
     EXPECT_FALSE(Show_Calc(ctx, oneDish({{0, 0}}))[0].price);
 }
 
@@ -79,10 +84,13 @@ TEST(CostingCard, MarkupAndVat) {
     EXPECT_DOUBLE_EQ(*rows[2].sum, 3000);
     EXPECT_NEAR(*rows[3].sum, 33, 1e-12);
     EXPECT_NEAR(*rows[4].sum, 38.94, 1e-12);
+    // A rate of 0, and one that is no number, which is told: no VAT row.
+    k.prompts.expectMessage("dNDS (нет) не является числом");
     for (const char* off : {"0", "нет"}) {
         k.setting("dNDS", QString::fromUtf8(off));
         EXPECT_EQ(Show_Calc(ctx, model).size(), 5u) << off;
     }
+    k.prompts.verifyDone();
 }
 
 TEST(CostingCard, RecalculatedPriceTakesTheCoefficientTwice) {

@@ -17,6 +17,7 @@ struct PriceCase {
     int point;
     bool coefficient;
     double expected;
+    const char* told = nullptr; // the report of a setting beyond sense
 };
 
 } // namespace
@@ -69,8 +70,9 @@ TEST(PriceRule, FollowsTheOrderOfItsSteps) {
         // 200 × 102.5 / 100.
         {"global markup 2,5", "INSERT INTO dt102(KodProd, ID_Sel, Price) VALUES (4, 1, 200);",
          "2,5", 0, 4, 0, false, 205},
+        // A markup that is no number is told, and the default 0 is used.
         {"global markup no number", "INSERT INTO dt102(KodProd, ID_Sel, Price) VALUES (4, 1, 200);",
-         "abc", 0, 4, 0, false, 200},
+         "abc", 0, 4, 0, false, 200, "GlobalNac (abc) не является числом"},
         // An empty unit or coefficient is 1: 40 × 1.
         {"empty coefficient",
          "INSERT INTO dt105 VALUES (5, NULL);"
@@ -86,8 +88,11 @@ TEST(PriceRule, FollowsTheOrderOfItsSteps) {
         k.costingSql(QString::fromUtf8(c.sql));
         k.setting("GlobalNac", QString::fromUtf8(c.globalNac));
         Context& ctx = k.start();
+        if (c.told)
+            k.prompts.expectMessage(QString::fromUtf8(c.told));
         EXPECT_NEAR(Get_Price_Prod(ctx, c.supplier, c.product, true, c.point, c.coefficient),
                     c.expected, 1e-12);
+        k.prompts.verifyDone();
     }
 }
 
@@ -119,8 +124,17 @@ TEST(PriceRule, SalePriceOfADish) {
     k.setting("dNDS", "18");
     // 33 × 118 / 100
     EXPECT_NEAR(Get_Bludo_Price(model, ctx.settings, 1, 10), 38.94, 1e-12);
-    for (const char* off : {"", "0", "абв"}) {
+    // No rate, a rate of 0, and one that is no number, which is told once: no VAT.
+    k.prompts.expectMessage("dNDS (абв) не является числом.\rНДС не начисляется.");
+    for (const char* off : {"", "0", "абв", "абв"}) {
         k.setting("dNDS", QString::fromUtf8(off));
         EXPECT_NEAR(Get_Bludo_Price(model, ctx.settings, 1, 10), 33, 1e-12) << off;
     }
+    k.prompts.verifyDone();
+    // A rate beyond sense is told, and the default 18 % used.
+    k.setting("dNDS", "150");
+    k.prompts.expectMessage("dNDS (150) вне допустимых пределов: от 0 до 100 %.\rИспользуется "
+                            "значение по умолчанию: 18 %.");
+    EXPECT_NEAR(Get_Bludo_Price(model, ctx.settings, 1, 10), 38.94, 1e-12);
+    k.prompts.verifyDone();
 }

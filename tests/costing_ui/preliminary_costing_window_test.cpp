@@ -68,6 +68,13 @@ struct Window {
         points = w.findChild<QComboBox*>("cboReal");
     }
     QTreeWidgetItem* base(int i) const { return tree->topLevelItem(i); }
+    // The dish of a base whose node text begins with the name.
+    QTreeWidgetItem* dish(int i, const QString& name) const {
+        for (int j = 0; j < base(i)->childCount(); ++j)
+            if (base(i)->child(j)->text(0).startsWith(name + "     ["))
+                return base(i)->child(j);
+        return nullptr;
+    }
     void click(QTreeWidgetItem* item) {
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
                           tree->visualItemRect(item).center());
@@ -416,4 +423,77 @@ TEST(PreliminaryCostingWindow, ABusyProductBaseIsOneMessageForOneEnter) {
     EXPECT_EQ(k.prompts.shown.size(), 1);
     EXPECT_EQ(win.grid->rowCount(), 0);
     EXPECT_TRUE(holder.release());
+}
+
+// A setting beyond sense is reported once, at the costing that reads it, and the card is
+// costed with the setting's default: Чай, 1 g of beetroot at 0,0620928 a gram, shows its norm
+// for 100 portions in grams and the price of one gram, as with nothing stored.
+TEST(PreliminaryCostingWindow, ASettingBeyondSenseIsToldOnceAndItsDefaultUsed) {
+    struct Case {
+        const char* key;
+        const char* value;
+        const char* message;
+        const char* price; // of beetroot
+    };
+    const Case cases[] = {
+        {"dKoefPrice", "0", "Значение настройки dKoefPrice (0) вне допустимых пределов", "0,062"},
+        {"dKoefPrice", "-1000", "dKoefPrice (-1000) вне допустимых пределов: от 1 до 1000000 г",
+         "0,062"},
+        {"dKoefPrice", "грамм", "dKoefPrice (грамм) не является числом", "0,062"},
+        {"dKoefPrice", "1e12", "dKoefPrice (1e12) вне допустимых пределов", "0,062"},
+        // The recalculation would give the price of a kilogram; none of that code is used.
+        {"lCodeReCalc", "1e12", "lCodeReCalc (1e12) вне допустимых пределов", "0,062"},
+        {"lCodeReCalc", "кг", "lCodeReCalc (кг) не является числом", "0,062"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.value);
+        Kitchen k;
+        sampleKitchen(k);
+        k.costingSql("INSERT INTO dt105 VALUES (2, 1000);");
+        k.setting("bReCalcPrice", "1");
+        k.setting("lCodeReCalc", "0");
+        k.setting(c.key, QString::fromUtf8(c.value));
+        Context& ctx = k.start();
+        Window win(ctx);
+        win.base(1)->setExpanded(true);
+        ASSERT_NE(win.dish(1, "Чай"), nullptr);
+        k.prompts.expectMessage(QString::fromUtf8(c.message));
+        for (int costing = 0; costing < 2; ++costing) {
+            win.doubleClick(win.dish(1, "Чай"));
+            k.prompts.verifyDone(); // told at the first costing only
+            ASSERT_EQ(win.grid->rowCount(), 4);
+            EXPECT_EQ(win.cell(0, "Сырье"), "Свёкла");
+            EXPECT_EQ(win.cell(0, "Норма"), "100,000");
+            EXPECT_EQ(win.cell(0, "Цена"), QString::fromUtf8(c.price));
+            EXPECT_EQ(win.cell(0, "Сумма"), "6,209");
+        }
+        EXPECT_EQ(ctx.connections.db(1).query("SELECT * FROM \"Реестр_Калькуляций\"").size(), 2u);
+    }
+}
+
+// A costing that cannot be shown registers no card: here the units table of the recalculated
+// price is gone. Salt has no price row, so pricing it needs no unit.
+TEST(PreliminaryCostingWindow, ACostingThatFailsRegistersNoCard) {
+    Kitchen k;
+    sampleKitchen(k);
+    k.productSql("INSERT INTO dt010(\"Код\", l1, l72) VALUES (40, 'Соль', 0);");
+    k.header("drinks", "Вода", "200", "3", "bld0003");
+    k.product("drinks", "Вода", 40, "Соль", "1", "1", "bld0003");
+    k.setting("bReCalcPrice", "1");
+    k.setting("lCodeReCalc", "1");
+    Context& ctx = k.start();
+    Window win(ctx);
+    win.base(1)->setExpanded(true);
+    ASSERT_NE(win.dish(1, "Вода"), nullptr);
+    k.setting("bReCalcPrice", "0");
+    win.doubleClick(win.dish(1, "Чай"));
+    ASSERT_EQ(win.grid->rowCount(), 4);
+    k.setting("bReCalcPrice", "1");
+    k.costing().exec("DROP TABLE dt105");
+    k.prompts.expectMessage("dt105");
+    win.doubleClick(win.dish(1, "Вода"));
+    k.prompts.verifyDone();
+    // Nor is the card of the dish costed before left to stand for it.
+    EXPECT_EQ(win.grid->rowCount(), 0);
+    EXPECT_EQ(ctx.connections.db(1).query("SELECT * FROM \"Реестр_Калькуляций\"").size(), 1u);
 }

@@ -186,6 +186,49 @@ TEST(CostingCard, RecalculatedPricesFollowTheUnitOfTheUnitsTable) {
     k.prompts.verifyDone();
 }
 
+// A setting of the card beyond sense is told once, as it is first read, and the card is
+// written with the setting's default: the 120 g of potatoes costing 6,00 keep their norm of
+// 12000 g for 100 dishes and their price of 0,05 a gram, and one dish sells for 8,25.
+TEST(CostingCard, ASettingBeyondSenseIsToldOnceAndTheCardUsesItsDefault) {
+    Kitchen k;
+    k.set(Settings::Calc, "bReCalcPrice", "1");
+    const int list = k.addDish(1, u("Суп"), u("250"), 0, ThreeProducts);
+    struct Case {
+        const char* key;
+        const char* value;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"dKoefPrice", "-1000", "dKoefPrice (-1000) вне допустимых пределов: от 1 до 1000000 г"},
+        {"dKoefPrice", "0", "dKoefPrice (0) вне допустимых пределов"},
+        {"dKoefPrice", "кг", "dKoefPrice (кг) не является числом"},
+        {"lCodeReCalc", "1e12", "lCodeReCalc (1e12) вне допустимых пределов"},
+        {"dSumm", "1e12", "dSumm (1e12) вне допустимых пределов"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.value);
+        k.set(Settings::Calc, "dKoefPrice", "1");
+        k.set(Settings::Calc, "lCodeReCalc", "0");
+        k.set(Settings::Calc, "dSumm", "0");
+        k.set(Settings::Calc, c.key, c.value);
+        k.prompts.expectMessage(u(c.told));
+        for (int card = 0; card < 2; ++card) {
+            QString noFolder;
+            const auto out =
+                CostingCard(k.context, k.excel)
+                    .Preview_Calc(list, QDate(2024, 3, 5), 0, QString(), false, noFolder);
+            k.prompts.verifyDone(); // told at the first card only
+            ASSERT_TRUE(out.book);
+            EXPECT_EQ(out.errors, 0);
+            XlsReader xls(k.saved(*out.book));
+            EXPECT_NEAR(xls.cell("I8").toDouble(), 12000, 1e-9);
+            EXPECT_NEAR(xls.cell("J8").toDouble(), 0.05, 1e-12);
+            EXPECT_NEAR(xls.cell("L11").toDouble(), 825, 1e-9);
+            EXPECT_NEAR(xls.cell("L12").toDouble(), 8.25, 1e-12);
+        }
+    }
+}
+
 TEST(CostingCard, AFailingStepIsReportedAndTheCardGoesOn) {
     Kitchen k;
     // A product of no weight has no price of a gram.

@@ -173,3 +173,90 @@ TEST(MenuWindowBases, TheDishTreeIsReadAnewFromASwitchedDishBase) {
     // 50 g of beetroot at 40 a kg.
     EXPECT_NE(t.menuNode(QStringLiteral("Винегрет [2,00] [100]")), nullptr);
 }
+
+// Composed for Кафе, switched to a branch's costing base and back: the point box names Кафе
+// all along, and the menu is saved under it. Without a dish, the point chosen stays chosen
+// through the switches where the base has it.
+TEST(MenuWindowBases, TheComposedMenusKeepTheirPointThroughEverySwitch) {
+    MenuKitchen k;
+    QDir().mkpath(k.bases() + "/dop_calc");
+    const QString filial = k.bases() + "/dop_calc/filial.mdb";
+    ASSERT_TRUE(QFile::copy(k.base("db101.mdb"), filial));
+    darvela::testing::makeBase(filial, "UPDATE dt103 SET l1 = 'Столовая филиала' WHERE ID = 1;"
+                                       "UPDATE dt103 SET l1 = 'Буфет' WHERE ID = 2;");
+    Context& ctx = k.startWithIndexes();
+    Opened t(ctx);
+    t.cboReal->setFocus();
+    QTest::keyClick(t.cboReal, Qt::Key_Down);
+    ASSERT_EQ(t.cboReal->currentText(), QStringLiteral("Кафе"));
+    t.add(0, 0); // Борщ at Кафе's 30 %: (2,4 + 2,4) × 1,3
+    ASSERT_NE(t.menuNode(QStringLiteral("Борщ [6,24]")), nullptr);
+
+    install(k, ctx, BaseKind::Costing, QStringLiteral("filial.mdb"),
+            QStringLiteral("dop_calc\\filial.mdb"));
+    k.prompts.expectMessage(QStringLiteral("Составленные меню рассчитаны по прежней базе"));
+    QCoreApplication::processEvents();
+    k.prompts.verifyDone();
+    EXPECT_EQ(t.cboReal->currentIndex(), -1);
+    EXPECT_EQ(t.cboReal->placeholderText(), QStringLiteral("Кафе"));
+    EXPECT_FALSE(t.cboReal->isEnabled());
+
+    install(k, ctx, BaseKind::Costing, QStringLiteral("(стандартная)"),
+            QStringLiteral("db101.mdb"));
+    k.prompts.expectMessage(QStringLiteral("точки реализации и даты меню прочитаны"));
+    QCoreApplication::processEvents();
+    k.prompts.verifyDone();
+    EXPECT_EQ(t.cboReal->currentText(), QStringLiteral("Кафе"));
+    k.prompts.expectMessage(QStringLiteral("Диетическое")).expectMessage(QStringLiteral("Банкет"));
+    t.popup("Save");
+    k.prompts.verifyDone();
+    const QString own = k.base("db101.mdb");
+    EXPECT_EQ(count(own, "SELECT count(*) FROM Menu WHERE ID_Real = 2 AND Price > 3.1"), 2);
+    EXPECT_EQ(count(own, "SELECT count(*) FROM Menu WHERE ID_Real <> 2"), 0);
+
+    k.prompts.expectQuestion(QStringLiteral("Активное меню удалится"), true);
+    t.popup("Clear_menu");
+    k.prompts.verifyDone();
+    ASSERT_EQ(t.cboReal->currentText(), QStringLiteral("Кафе"));
+    install(k, ctx, BaseKind::Costing, QStringLiteral("filial.mdb"),
+            QStringLiteral("dop_calc\\filial.mdb"));
+    k.prompts.expectMessage(QStringLiteral("точки реализации"));
+    QCoreApplication::processEvents();
+    k.prompts.verifyDone();
+    // The branch's point 2 is another point, Буфет: its first is chosen.
+    EXPECT_EQ(t.cboReal->currentText(), QStringLiteral("Столовая филиала"));
+    install(k, ctx, BaseKind::Costing, QStringLiteral("(стандартная)"),
+            QStringLiteral("db101.mdb"));
+    k.prompts.expectMessage(QStringLiteral("точки реализации"));
+    QCoreApplication::processEvents();
+    t.cboReal->setFocus();
+    QTest::keyClick(t.cboReal, Qt::Key_Down);
+    ASSERT_EQ(t.cboReal->currentText(), QStringLiteral("Кафе"));
+    install(k, ctx, BaseKind::Costing, QStringLiteral("(стандартная)"),
+            QStringLiteral("db101.mdb"));
+    QCoreApplication::processEvents();
+    k.prompts.verifyDone();
+    EXPECT_EQ(t.cboReal->currentText(), QStringLiteral("Кафе"));
+}
+
+// A switch of the product base behind the window is told once, with what it means for the
+// dishes composed before it and after it.
+TEST(MenuWindowBases, AProductBaseSwitchedBehindTheWindowIsToldOnce) {
+    MenuKitchen k;
+    QDir().mkpath(k.bases() + "/dop_bp");
+    ASSERT_TRUE(QFile::copy(k.base("db011.mdb"), k.bases() + "/dop_bp/other.mdb"));
+    Context& ctx = k.startWithIndexes();
+    Opened t(ctx);
+    t.add(0, 0);
+    k.prompts.verifyDone();
+
+    install(k, ctx, BaseKind::Product, QStringLiteral("other.mdb"),
+            QStringLiteral("dop_bp\\other.mdb"));
+    k.prompts.expectMessage(QStringLiteral("База продуктов была переключена: блюда, уже "
+                                           "составленные, рассчитаны по прежней базе"));
+    QCoreApplication::processEvents();
+    k.prompts.verifyDone();
+    t.add(0, 1);
+    k.prompts.verifyDone();
+    EXPECT_NE(t.menuNode(QStringLiteral("Суп гороховый")), nullptr);
+}

@@ -240,3 +240,40 @@ TEST(MenuDate, F4AndAltDownOpenTheCalendarWhoseKeysPickTheDate) {
         EXPECT_EQ(date->date(), d("21.02.2027"));
     }
 }
+
+// A whole date typed with the cursor on the month or the year (Tab goes from part to part) is
+// read from its day, not from the part the cursor stood on.
+TEST(MenuDate, AWholeDateTypedFromTheMonthOrTheYearIsReadWhole) {
+    DateWindow t;
+    QDateEdit* date = t.date;
+    const struct {
+        const char* shown;
+        int tabs; // 1 the month, 2 the year
+        const char* typed;
+        const char* date;
+    } cases[] = {
+        {"31.01.2027", 2, "15.06.2027", "15.06.2027"},
+        {"31.01.2027", 1, "15.06.2027", "15.06.2027"},
+        {"15.02.2027", 1, "03.02.2027", "03.02.2027"},
+        {"28.02.2027", 2, "3.2.2028", "03.02.2028"},
+        {"01.04.2027", 1, "31.05.2027", "31.05.2027"},
+        {"01.06.2027", 2, "15062027", "15.06.2027"},
+        {"10.10.2026", 1, "03022027", "03.02.2027"},
+        {"10.10.2026", 2, "01.09.25", "01.09.2025"},
+        {"10.10.2026", 1, "29,02,2028", "29.02.2028"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " over " + c.shown + " after Tab " +
+                     std::to_string(c.tabs));
+        t.cboReal->setFocus();
+        date->setDate(d(c.shown));
+        date->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < c.tabs; ++i)
+            QTest::keyClick(date, Qt::Key_Tab);
+        ASSERT_EQ(date->currentSectionIndex(), c.tabs);
+        typeDate(c.typed);
+        QTest::keyClick(date, Qt::Key_Return);
+        EXPECT_EQ(date->date(), d(c.date));
+        t.kitchen.prompts.verifyDone();
+    }
+}

@@ -312,8 +312,15 @@ TEST(MenuWindow, TheDiscardQuestionComesOnlyAfterChangesNotSaved) {
     popup("Save");
     EXPECT_TRUE(asks()) << "the replacement declined";
 
+    // Loading over the change asks first; No keeps it.
     cboMenu->setEditText(QStringLiteral("21.12.2026"));
+    kitchen.prompts.expectQuestion(QStringLiteral("Активное меню удалится"), false);
     QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdReadMenu")), Qt::LeftButton);
+    kitchen.prompts.verifyDone();
+    EXPECT_TRUE(asks()) << "the load declined";
+    kitchen.prompts.expectQuestion(QStringLiteral("Активное меню удалится"), true);
+    QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdReadMenu")), Qt::LeftButton);
+    kitchen.prompts.verifyDone();
     ASSERT_EQ(trvMenu->topLevelItem(0)->childCount(), 1);
     EXPECT_TRUE(link.confirmDiscard()) << "loaded";
 

@@ -122,9 +122,17 @@ TEST(DatabaseErrors, AFileThatIsNoBaseOrIsDamaged) {
     }
     Database base(damaged, Database::Mode::ReadWrite);
     const Failure f = failureOf([&] { base.query("SELECT count(*), max(x) FROM t"); });
-    EXPECT_EQ(f.number, errc::CannotConnect) << f.description.toStdString();
-    EXPECT_TRUE(
-        f.description.startsWith(QStringLiteral("Файл не является базой данных или повреждён")))
+    EXPECT_EQ(f.number, errc::Damaged) << f.description.toStdString();
+    EXPECT_TRUE(f.description.startsWith(QStringLiteral("База повреждена: ") + damaged))
         << f.description.toStdString();
     EXPECT_TRUE(f.description.contains(QStringLiteral("malformed"))) << f.description.toStdString();
+    EXPECT_TRUE(f.description.contains(QStringLiteral("резервной копии")));
+    // From then on it takes no write, not even to a table the damage did not reach.
+    QFile file(damaged);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    const Failure write = failureOf([&] { base.exec("CREATE TABLE u(y)"); });
+    EXPECT_EQ(write.number, errc::Damaged) << write.description.toStdString();
+    file.seek(0);
+    EXPECT_EQ(file.readAll(), before);
 }

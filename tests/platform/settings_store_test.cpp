@@ -1,7 +1,15 @@
 #include "platform/settings_store.h"
 
+#include "platform/error.h"
+#include "support/qt_print.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLockFile>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -31,8 +39,7 @@ TEST(SettingsStore, ADamagedFileIsMovedAsideNeverOverwritten) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("settings.json"));
     for (const QByteArray& damaged :
-         {QByteArray("{\"Calc\": {\"dNDS\": "), QByteArray("{\"Calc\": {\"dNDS\": 12}}"),
-          QByteArray("[1, 2]")}) {
+         {QByteArray("{\"Calc\": {\"dNDS\": "), QByteArray("[1, 2]"), QByteArray("\"text\"")}) {
         {
             QFile f(path);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -49,6 +56,71 @@ TEST(SettingsStore, ADamagedFileIsMovedAsideNeverOverwritten) {
         store.set(QStringLiteral("Calc"), QStringLiteral("dNDS"), QStringLiteral("20"));
         EXPECT_EQ(SettingsStore(path).get(QStringLiteral("Calc"), QStringLiteral("dNDS")), "20");
     }
+}
+
+// Values typed by hand without quotes are read as the texts they show; what cannot be read at
+// all is named, read as missing and kept in the file, and so is everything else of the file.
+TEST(SettingsStore, ANumberReadsAsItsTextAndOnlyWhatCannotBeReadIsSetAside) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("settings.json"));
+    const QByteArray typed = "{\"Bl\": {\"Code_Key\": 613},\n"
+                             " \"Data\": {\"Dir_book\": \"/srv/кухня\"},\n"
+                             " \"Calc\": {\"dNDS\": 12.5, \"bNDS\": true, \"Menu1\": [\"Обед\"],\n"
+                             "          \"Menu2\": \"Ужин\", \"Menu3\": null},\n"
+                             " \"User\": 5}";
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(typed);
+    }
+    SettingsStore store(path);
+    EXPECT_TRUE(store.damagedCopy().isEmpty());
+    EXPECT_TRUE(store.readFailure().isEmpty());
+    const auto get = [&](const char* section, const char* key) {
+        return store.get(QString::fromUtf8(section), QString::fromUtf8(key), QStringLiteral("-"));
+    };
+    EXPECT_EQ(get("Bl", "Code_Key"), "613");
+    EXPECT_EQ(get("Data", "Dir_book"), QString::fromUtf8("/srv/кухня"));
+    EXPECT_EQ(get("Calc", "dNDS"), "12,5");
+    EXPECT_EQ(get("Calc", "bNDS"), "True");
+    EXPECT_EQ(get("Calc", "Menu1"), "-");
+    EXPECT_EQ(get("Calc", "Menu2"), QString::fromUtf8("Ужин"));
+    EXPECT_EQ(get("Calc", "Menu3"), "-");
+    EXPECT_EQ(store.unreadValues(),
+              (QStringList{QStringLiteral("Calc/Menu1"), QStringLiteral("Calc/Menu3"),
+                           QStringLiteral("User")}));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("settings.json")});
+
+    // A change keeps what it does not touch, the values it cannot read included.
+    store.set(QStringLiteral("calc"), QStringLiteral("dnds"), QStringLiteral("20"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QJsonObject written = QJsonDocument::fromJson(f.readAll()).object();
+    EXPECT_EQ(written.value(QStringLiteral("Calc")).toObject().value(QStringLiteral("dNDS")),
+              QJsonValue(QStringLiteral("20")));
+    EXPECT_EQ(written.value(QStringLiteral("Calc")).toObject().value(QStringLiteral("Menu1")),
+              QJsonValue(QJsonArray{QString::fromUtf8("Обед")}));
+    EXPECT_EQ(written.value(QStringLiteral("Bl")).toObject().value(QStringLiteral("Code_Key")),
+              QJsonValue(613));
+    EXPECT_EQ(written.value(QStringLiteral("User")), QJsonValue(5));
+    EXPECT_EQ(SettingsStore(path).get(QStringLiteral("Bl"), QStringLiteral("Code_Key")), "613");
+
+    // A change within a section that cannot be read replaces it; the file as it stood is kept.
+    const QByteArray before = [&] {
+        QFile b(path);
+        b.open(QIODevice::ReadOnly);
+        return b.readAll();
+    }();
+    store.set(QStringLiteral("User"), QStringLiteral("Name_Org"), QStringLiteral("Столовая"));
+    EXPECT_EQ(SettingsStore(path).get(QStringLiteral("User"), QStringLiteral("Name_Org")),
+              QString::fromUtf8("Столовая"));
+    const QStringList copies =
+        QDir(dir.path()).entryList({QStringLiteral("settings.json.damaged-*")}, QDir::Files);
+    ASSERT_EQ(copies.size(), 1);
+    QFile copy(dir.filePath(copies.first()));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), before);
 }
 
 namespace {
@@ -115,4 +187,117 @@ TEST(SettingsStore, AFileThatCannotBeReadIsToldAndNeverOverwritten) {
     EXPECT_EQ(f.readAll(), stored);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("settings.json")});
+}
+
+namespace {
+
+// What a change says when it cannot be written, and that it leaves the file as it was.
+struct Refused {
+    QString message;
+    bool thrown = false;
+};
+
+Refused changeOf(SettingsStore& store) {
+    try {
+        store.set(QStringLiteral("Calc"), QStringLiteral("bNDS"), QStringLiteral("1"));
+    } catch (const Error& e) {
+        return {e.description(), true};
+    }
+    return {};
+}
+
+// A folder of the shared temporary folder that its owner may read but not write; as the
+// superuser, whom permissions do not bind, the work runs as another user.
+struct ReadOnlyFolder {
+    static constexpr auto Read = QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                 QFileDevice::ReadOther | QFileDevice::ExeOther;
+    QTemporaryDir dir{QStringLiteral("/tmp/darvela-settings-XXXXXX")};
+    ReadOnlyFolder() { QFile::setPermissions(dir.path(), Read); }
+    ~ReadOnlyFolder() { QFile::setPermissions(dir.path(), Read | QFileDevice::WriteOwner); }
+    QString filePath(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
+    // A file that everybody may read and nobody but the superuser write.
+    void write(const char* name, const QByteArray& bytes) {
+        QFile::setPermissions(dir.path(), Read | QFileDevice::WriteOwner);
+        QFile f(filePath(name));
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        f.close();
+        QFile::setPermissions(f.fileName(), QFileDevice::ReadOwner | QFileDevice::ReadOther);
+        QFile::setPermissions(dir.path(), Read);
+    }
+};
+
+} // namespace
+
+// Busy, not writable and damaged are three failures, each said as what it is: a folder that
+// refuses the lock is not taken for a copy that holds it.
+TEST(SettingsStore, EachFailureToWriteSaysWhatFailed) {
+    {
+        SCOPED_TRACE("busy: a second copy holds the lock");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("settings.json"));
+        SettingsStore store(path);
+        QLockFile held(path + QStringLiteral(".lock"));
+        ASSERT_TRUE(held.tryLock(0));
+        const Refused r = changeOf(store);
+        EXPECT_TRUE(r.thrown);
+        EXPECT_TRUE(r.message.startsWith(QStringLiteral("Файл настроек занят")))
+            << r.message.toStdString();
+        EXPECT_TRUE(r.message.contains(QString::number(QCoreApplication::applicationPid())))
+            << r.message.toStdString();
+        EXPECT_TRUE(r.message.contains(path + QStringLiteral(".lock"))) << r.message.toStdString();
+    }
+    {
+        SCOPED_TRACE("a file stands where the settings folder should be");
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("Тарвенд")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
+        SettingsStore store(file.fileName() + QStringLiteral("/settings.json"));
+        const Refused r = changeOf(store);
+        EXPECT_TRUE(r.thrown);
+        EXPECT_EQ(r.message, QStringLiteral("Папка настроек недоступна для записи: ") +
+                                 file.fileName() +
+                                 QStringLiteral(" (на её месте файл).\rИзменение настроек не "
+                                                "сохранено."));
+    }
+    for (const QByteArray& stored : {QByteArray(), QByteArray("{\"Calc\": {\"dNDS\": \"12,5\"}"),
+                                     QByteArray("{\"Calc\": {\"dNDS\": \"12,5\"}}")}) {
+        SCOPED_TRACE("a settings folder without write permission holding: " + stored.toStdString());
+        ReadOnlyFolder folder;
+        ASSERT_TRUE(folder.dir.isValid());
+        const QString path = folder.filePath("settings.json");
+        if (!stored.isNull())
+            folder.write("settings.json", stored);
+        const bool damaged = !stored.isEmpty() && !stored.endsWith("}}");
+        const int result = asAnotherUser([&] {
+            SettingsStore store(path);
+            // A damaged file that cannot be moved aside is said so, and no copy is claimed.
+            if (damaged != store.readFailure().contains(QStringLiteral("повреждён")))
+                return 1;
+            if (!store.damagedCopy().isEmpty())
+                return 2;
+            const Refused r = changeOf(store);
+            // The damaged file was said at start to be left alone, the changes to hold for the
+            // run: so they do.
+            if (damaged)
+                return !r.thrown && store.get(QStringLiteral("Calc"), QStringLiteral("bNDS")) ==
+                                        QLatin1String("1")
+                           ? 0
+                           : 3;
+            if (!r.thrown || !r.message.startsWith(QStringLiteral("Папка настроек недоступна "
+                                                                  "для записи: ") +
+                                                   folder.dir.path() + QStringLiteral(".\r")))
+                return 4;
+            return 0;
+        });
+        EXPECT_EQ(result, 0);
+        QFile f(path);
+        if (!stored.isNull()) {
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), stored);
+        }
+        EXPECT_EQ(QDir(folder.dir.path()).entryList(QDir::Files | QDir::Hidden).size(),
+                  stored.isNull() ? 0 : 1);
+    }
 }

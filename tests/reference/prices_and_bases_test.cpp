@@ -142,13 +142,7 @@ TEST(MenuVariants, StoredContiguouslyAndAHundredAtMost) {
     EXPECT_EQ(ctx.MenuTypeNames.size(), 100);
 }
 
-TEST(Options, NumbersOnlyReachTheNumberSettings) {
-    ReferenceKitchen k;
-    Context& ctx = k.start();
-    EXPECT_TRUE(storeNumberSetting(ctx.settings, "GlobalNac", "12,5"));
-    for (const char* bad : {"", ",", "1,2,3", "абв"})
-        EXPECT_FALSE(storeNumberSetting(ctx.settings, "GlobalNac", QString::fromUtf8(bad))) << bad;
-    EXPECT_DOUBLE_EQ(costing::Get_Global_Nac(ctx.settings), 12.5);
+TEST(Options, NumbersAndStatesAsTheWindowShowsThem) {
     EXPECT_EQ(formatNumber("12,5").value_or("-"), "12,50");
     EXPECT_EQ(storedState("2").value_or(-1), 2);
     EXPECT_FALSE(storedState("5"));

@@ -3,6 +3,7 @@
 
 #include "core/instance_lock.h"
 #include "core/startup.h"
+#include "support/held_base.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -12,6 +13,7 @@
 
 using namespace darvela;
 using namespace darvela::reference;
+using darvela::testing::HeldBase;
 using darvela::testing::ReferenceKitchen;
 
 namespace {
@@ -166,7 +168,8 @@ TEST(PointsOfSaleWindow, AReadOnlyBaseIsReportedAndTheListShowsWhatIsStored) {
         k.prompts.verifyDone();
         EXPECT_EQ(list->count(), 1);
 
-        k.prompts.expectInput("Введите новое название:", QStringLiteral("Буфет"));
+        // The failed write left a journal that the base cannot take back, so the point cannot
+        // be read either: that is said before a new name is asked.
         k.prompts.expectMessage("Ошибка записи в базу");
         list->setCurrentRow(0);
         const QRect cell = list->visualItemRect(list->item(0));
@@ -283,4 +286,46 @@ TEST(PointsOfSaleWindow, ABaseReadOnlyAtStartUpIsToldAndWritableOnceTheFileIs) {
     k.prompts.verifyDone();
     EXPECT_EQ(list->item(0)->text(), "Кафе");
     EXPECT_EQ(k.costingValue("SELECT l1 FROM dt103 WHERE ID = 1").toString(), "Кафе");
+}
+
+// A double click on a point while another process holds the base: the point cannot be read,
+// which is said once, and no rename box opens for it; Delete asks nothing either. Once the base
+// is free the double click renames as ever.
+TEST(PointsOfSaleWindow, ADoubleClickOnABusyBaseOpensNoRenameBox) {
+    ReferenceKitchen k;
+    k.costingSql("INSERT INTO dt103(ID, l1, l2) VALUES (1, 'Столовая', '10'), (2, 'Буфет', '');");
+    Context& ctx = k.start();
+    PointsOfSaleWindow w(ctx);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    auto* list = w.findChild<QListWidget*>("lReal");
+    auto doubleClick = [&](int row) {
+        const QPoint at = list->visualItemRect(list->item(row)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    };
+    {
+        HeldBase holder(k.base("db101.mdb"));
+        ASSERT_TRUE(holder.held());
+        // On a point not yet selected, and on the one selected. The markup box shows none,
+        // rather than that of the point chosen before.
+        EXPECT_EQ(w.findChild<QLineEdit*>("tNac")->text(), "10");
+        for (int row : {1, 1}) {
+            k.prompts.expectMessage("База занята другой программой");
+            doubleClick(row);
+            k.prompts.verifyDone();
+            EXPECT_EQ(w.findChild<QLineEdit*>("tNac")->text(), "");
+        }
+        // Nor is deleting it asked about.
+        k.prompts.expectMessage("База занята другой программой");
+        QTest::keyClick(list, Qt::Key_Delete);
+        k.prompts.verifyDone();
+        EXPECT_EQ(k.prompts.shown.size(), 3);
+        EXPECT_TRUE(holder.release());
+    }
+    k.prompts.expectInput("Введите новое название:", QStringLiteral("Буфет у входа"));
+    doubleClick(1);
+    k.prompts.verifyDone();
+    EXPECT_EQ(list->item(1)->text(), "Буфет у входа");
+    EXPECT_EQ(k.costingValue("SELECT l1 FROM dt103 WHERE ID = 2").toString(), "Буфет у входа");
 }

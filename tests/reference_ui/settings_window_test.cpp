@@ -4,10 +4,13 @@
 
 #include "core/ui/main_window.h"
 
+#include "platform/settings_store.h"
 #include "reference/options.h"
+#include "support/qt_print.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -212,8 +215,9 @@ TEST(SettingsWindow, NumberBoxesStoreNumbersOnly) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(rate->hasFocus());
     EXPECT_EQ(rate->text(), "1,,");
-    // Typed key by key: "1" and "1," are numbers and were stored on the way, "1,," is not.
-    EXPECT_EQ(calc(ctx, "dNDS"), "1,");
+    // Typed key by key, "1" and "1," were numbers on the way; refused, "1,," leaves the file as
+    // it was when the box took the focus, without a rate.
+    EXPECT_EQ(calc(ctx, "dNDS"), "-");
 }
 
 TEST(SettingsWindow, TabFollowsThePageAsItReads) {
@@ -259,4 +263,96 @@ TEST(SettingsWindow, ItsFrameHasNoMinimiseOrMaximiseButton) {
     EXPECT_FALSE(frame->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(frame->windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_EQ(frame->windowTitle(), "Настройки");
+}
+
+// A text the number boxes refuse never reaches the settings file, however much of it reads as
+// a number on the way; Escape brings back what the file held when the box took the focus. The
+// file is read back as the next start of the program would read it.
+TEST(SettingsWindow, ARefusedNumberLeavesTheStoredValueAndEscapeBringsItBack) {
+    struct Case {
+        const char* box;
+        const char* stored; // nullptr: nothing stored yet
+        const char* typed;
+        int key;             // how the box is left
+        const char* message; // nullptr: none
+        const char* shown;   // the box's text afterwards
+    };
+    const Case cases[] = {
+        {"GlobalNac", "5", "12,345,6", Qt::Key_Tab, "«12,345,6» — не число.", "5,00"},
+        {"GlobalNac", "5", "12,,5", Qt::Key_Tab, "«12,,5» — не число.", "5,00"},
+        {"GlobalNac", "5", "20000", Qt::Key_Tab, "от 0 до 10000 %", "5,00"},
+        {"GlobalNac", nullptr, "1,2,", Qt::Key_Tab, "«1,2,» — не число.", "0,00"},
+        {"GlobalNac", "5", "7,25", Qt::Key_Escape, nullptr, "5,00"},
+        {"GlobalNac", nullptr, "7", Qt::Key_Escape, nullptr, "0,00"},
+        // The VAT rate keeps the focus and the refused text, as it always has.
+        {"dNDS", "20", "12,345,6", Qt::Key_Tab, "Укажите числовое значение!", "12,345,6"},
+        {"dNDS", "20", "150", Qt::Key_Tab, "от 0 до 100 %", "150"},
+        {"dNDS", "20", "12,5", Qt::Key_Escape, nullptr, "20,00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " " + c.typed);
+        ReferenceKitchen k;
+        k.setting("bNDS", "1");
+        if (c.stored)
+            k.setting(c.box, QString::fromUtf8(c.stored));
+        Context& ctx = k.start();
+        SettingsWindow w(ctx);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        auto* box = w.findChild<QLineEdit*>(c.box);
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, QString::fromUtf8(c.typed));
+        auto fileHolds = [&] {
+            const SettingsStore file(k.config.filePath(QStringLiteral("settings.json")));
+            return file.contains(QStringLiteral("Calc"), QString::fromLatin1(c.box))
+                       ? std::optional<QString>(
+                             file.get(QStringLiteral("Calc"), QString::fromLatin1(c.box)))
+                       : std::nullopt;
+        };
+        const std::optional<QString> stored =
+            c.stored ? std::optional<QString>(QString::fromUtf8(c.stored)) : std::nullopt;
+        // While the box shows a refused text, the file holds what it held before.
+        if (c.message) {
+            EXPECT_EQ(fileHolds(), stored);
+            k.prompts.expectMessage(QString::fromUtf8(c.message));
+        }
+        QTest::keyClick(box, Qt::Key(c.key));
+        QCoreApplication::processEvents();
+        k.prompts.verifyDone();
+        EXPECT_EQ(box->text(), QString::fromUtf8(c.shown));
+
+        EXPECT_EQ(fileHolds(), stored);
+    }
+}
+
+// While a value is typed the window tells the range the setting takes, and says when the
+// typed value is beyond it and so not stored.
+TEST(SettingsWindow, TheRangeIsToldAsTheValueIsTyped) {
+    ReferenceKitchen k;
+    k.setting("bNDS", "1");
+    Context& ctx = k.start();
+    SettingsWindow w(ctx);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    for (const auto& [name, range, beyond] : {std::tuple{"GlobalNac", "от 0 до 10000 %", "10000,5"},
+                                              std::tuple{"dNDS", "от 0 до 100 %", "101"}}) {
+        SCOPED_TRACE(name);
+        auto* box = w.findChild<QLineEdit*>(name);
+        auto* told = w.findChild<QLabel*>(QStringLiteral("lbl%1Range").arg(name));
+        ASSERT_NE(told, nullptr);
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, "12");
+        EXPECT_TRUE(told->isVisible());
+        EXPECT_TRUE(told->text().contains(QString::fromUtf8(range))) << told->text().toStdString();
+        EXPECT_FALSE(told->text().contains("не сохраняется"));
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, beyond);
+        EXPECT_TRUE(told->text().contains(QString::fromUtf8(range)));
+        EXPECT_TRUE(told->text().contains("не сохраняется")) << told->text().toStdString();
+        QTest::keyClick(box, Qt::Key_Escape);
+        EXPECT_FALSE(told->text().contains("не сохраняется"));
+        EXPECT_EQ(calc(ctx, name), "-");
+    }
 }

@@ -230,15 +230,16 @@ TEST(SuppliersWindow, AChangeToARowAnotherCopyDeletedSaysNothingWasStored) {
         other.exec("DELETE FROM dt101 WHERE l1 = 'База'; DELETE FROM dt103;");
     }
 
-    k.prompts.expectMessage("Поставщик не найден в базе: изменение не сохранено.");
+    k.prompts.expectMessage("Этого поставщика удалила другая копия программы: изменение не "
+                            "сохранено.");
     w.grid()->item(0, 0)->setText(QStringLiteral("Рынок"));
     k.prompts.verifyDone();
     EXPECT_EQ(cell(w.grid(), 0, 0), "База");
 
     auto* list = points.findChild<QListWidget*>("lReal");
+    // The point is looked for before the new name is asked.
     list->setCurrentRow(0);
-    k.prompts.expectInput("Введите новое название:", QStringLiteral("Буфет"));
-    k.prompts.expectMessage("Точка реализации не найдена в базе: изменение не сохранено.");
+    k.prompts.expectMessage("Эту точку реализации удалила другая копия программы.");
     const QRect row = list->visualItemRect(list->item(0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row.center());

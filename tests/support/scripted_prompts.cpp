@@ -23,20 +23,26 @@ const char* kindName(ScriptedPrompts::Kind k) {
 ScriptedPrompts::~ScriptedPrompts() = default;
 
 ScriptedPrompts& ScriptedPrompts::expectMessage(const QString& contains) {
-    expected_.push_back({Kind::Message, contains, true, std::nullopt});
+    expected_.push_back({Kind::Message, contains, true, std::nullopt, {}});
     return *this;
 }
 ScriptedPrompts& ScriptedPrompts::expectQuestion(const QString& contains, bool yes) {
-    expected_.push_back({Kind::Question, contains, yes, std::nullopt});
+    expected_.push_back({Kind::Question, contains, yes, std::nullopt, {}});
     return *this;
 }
 ScriptedPrompts& ScriptedPrompts::expectInput(const QString& contains,
                                               std::optional<QString> answer) {
-    expected_.push_back({Kind::Input, contains, true, std::move(answer)});
+    expected_.push_back({Kind::Input, contains, true, std::move(answer), {}});
     return *this;
 }
 ScriptedPrompts& ScriptedPrompts::expectFolder(const QString& contains, const QString& path) {
-    expected_.push_back({Kind::Folder, contains, true, path});
+    expected_.push_back({Kind::Folder, contains, true, path, {}});
+    return *this;
+}
+
+ScriptedPrompts& ScriptedPrompts::meanwhile(std::function<void()> work) {
+    if (!expected_.empty())
+        expected_.back().meanwhile = std::move(work);
     return *this;
 }
 
@@ -51,10 +57,12 @@ ScriptedPrompts::Expected ScriptedPrompts::take(Kind kind, const QString& text) 
     shown.append(text);
     if (expected_.empty()) {
         ADD_FAILURE() << "unexpected " << kindName(kind) << ": " << text.toStdString();
-        return {kind, {}, false, std::nullopt};
+        return {kind, {}, false, std::nullopt, {}};
     }
     Expected e = expected_.front();
     expected_.pop_front();
+    if (e.meanwhile)
+        e.meanwhile();
     if (e.kind != kind || !text.contains(e.textContains))
         ADD_FAILURE() << "expected " << kindName(e.kind) << " containing '"
                       << e.textContains.toStdString() << "', got " << kindName(kind) << ": "

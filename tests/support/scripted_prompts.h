@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <optional>
 
 namespace darvela::testing {
@@ -17,9 +18,10 @@ public:
 
     struct Expected {
         Kind kind;
-        QString textContains;          // the prompt must contain this
-        bool yes = true;               // answer to a question
-        std::optional<QString> answer; // answer to an input (nothing: cancel); folder path
+        QString textContains;            // the prompt must contain this
+        bool yes = true;                 // answer to a question
+        std::optional<QString> answer;   // answer to an input (nothing: cancel); folder path
+        std::function<void()> meanwhile; // what another program does while the prompt is open
     };
 
     ~ScriptedPrompts() override;
@@ -28,6 +30,9 @@ public:
     ScriptedPrompts& expectQuestion(const QString& contains, bool yes);
     ScriptedPrompts& expectInput(const QString& contains, std::optional<QString> answer);
     ScriptedPrompts& expectFolder(const QString& contains, const QString& path);
+    // Runs while the prompt expected last is open, before it is answered: another copy of the
+    // program working on the same folder meanwhile.
+    ScriptedPrompts& meanwhile(std::function<void()> work);
 
     // Fails the running test when expected prompts were not shown.
     void verifyDone();

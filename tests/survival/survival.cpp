@@ -90,11 +90,17 @@ int compose(Copy& copy, MenuModel& model, int k, int from, int count, bool regis
         copy.prompts.shown << e.description();
     }
     int placed = 0;
-    for (int i = from; i < int(dishes.size()) && placed < count; ++i, ++placed) {
-        QString yield;
-        costing::Add_Bludo_To_Menu(ctx, model, base, dishes[size_t(i)].first,
-                                   dishes[size_t(i)].second, yield, k, 1, registerCards,
-                                   fixedNow());
+    // What ends the add command (a busy or damaged base) is shown once, as the window's guard
+    // shows it; the dishes added before it stay.
+    try {
+        for (int i = from; i < int(dishes.size()) && placed < count; ++i, ++placed) {
+            QString yield;
+            costing::Add_Bludo_To_Menu(ctx, model, base, dishes[size_t(i)].first,
+                                       dishes[size_t(i)].second, yield, k, 1, registerCards,
+                                       fixedNow());
+        }
+    } catch (const Error& e) {
+        copy.prompts.shown << e.description();
     }
     return placed;
 }

@@ -157,7 +157,7 @@ TEST_F(ShownWorkbook, TakesTheKeyboardEachTimeItIsShown) {
     // Saved, then «Меню за период» > «Сформировать» on the day's date, chosen as the list
     // takes the focus.
     Desktop::key(QStringLiteral("alt+Cyrillic_em"));
-    Desktop::key({QStringLiteral("Menu"), QStringLiteral("Down"), QStringLiteral("Return")});
+    Desktop::key({QStringLiteral("Menu"), QStringLiteral("Return")}); // «Сохранить», the first
     ASSERT_NO_FATAL_FAILURE(answer(u("^Меню$")));
     ASSERT_NO_FATAL_FAILURE(answer(u("^Меню$")));
     ASSERT_NO_FATAL_FAILURE(backToProgram());

@@ -172,16 +172,17 @@ TEST_F(WorkingDay, APriceChangedAMenuComposedSavedAndItsCardsExportedToAFolder) 
     // From the dish tree past the yield box, the two buttons and the tabs to the menu tree; its
     // popup's first item saves. The two empty variants each say so.
     Desktop::key(QStringLiteral("Tab"), 5);
-    Desktop::key({QStringLiteral("Menu"), QStringLiteral("Down"), QStringLiteral("Return")});
+    Desktop::key({QStringLiteral("Menu"), QStringLiteral("Return")});
     ASSERT_NO_FATAL_FAILURE(answer(u("^Меню$")));
     ASSERT_NO_FATAL_FAILURE(answer(u("^Меню$")));
     ASSERT_TRUE(costing.waitFor("SELECT COUNT(*) FROM Menu", 3.0, QDeadlineTimer(20000)))
         << "the menu was not saved";
 
-    // The popup's fifth item holds the whole costing; its last item exports to a folder.
+    // The popup opens on its first item; its fifth holds the whole costing, whose last item
+    // exports to a folder.
     Desktop::key({QStringLiteral("Menu"), QStringLiteral("Down"), QStringLiteral("Down"),
-                  QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
-                  QStringLiteral("Right"), QStringLiteral("Up"), QStringLiteral("Return")});
+                  QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Right"),
+                  QStringLiteral("Up"), QStringLiteral("Return")});
     const unsigned long chooser = Desktop::waitWindow(u("^Выберите папку"), QDeadlineTimer(20000));
     ASSERT_NE(chooser, 0u) << "no folder dialog";
     Desktop::focus(chooser);

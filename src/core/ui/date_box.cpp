@@ -60,6 +60,16 @@ std::optional<TypedParts> readTyped(const QString& typed, int first) {
     return t;
 }
 
+// Whether the parts typed can still make a date: each part with all its digits within its
+// range, a day from 1 to 31, a month from 1 to 12, a year within the box's years.
+bool possible(const TypedParts& t, int firstYear, int lastYear) {
+    const auto within = [](const QString& part, int digits, int low, int high) {
+        return part.size() < digits || (part.toInt() >= low && part.toInt() <= high);
+    };
+    return within(t.part[0], 2, 1, 31) && within(t.part[1], 2, 1, 12) &&
+           within(t.part[2], 4, firstYear, lastYear);
+}
+
 bool isModifierKey(int key) {
     return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt ||
            key == Qt::Key_AltGr || key == Qt::Key_Meta;
@@ -94,7 +104,17 @@ void DateBox::type(QChar c) {
     if (!typing())
         firstPart_ = fromDay_ ? 0 : std::clamp(currentSectionIndex(), 0, 2);
     const QString longer = typed_ + (isSeparator(c) ? QChar(u'.') : c);
-    const auto parts = readTyped(longer, firstPart_);
+    auto parts = readTyped(longer, firstPart_);
+    const int firstYear = minimumDate().year();
+    const int lastYear = maximumDate().year();
+    if (firstPart_ > 0 && (!parts || !possible(*parts, firstYear, lastYear))) {
+        // What cannot be the month or the year on from there is a whole date, typed where the
+        // cursor happened to stand: it is read from the day.
+        if (auto whole = readTyped(longer, 0); whole && possible(*whole, firstYear, lastYear)) {
+            firstPart_ = 0;
+            parts = whole;
+        }
+    }
     if (!parts)
         return;
     typed_ = longer;

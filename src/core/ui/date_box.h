@@ -8,11 +8,12 @@ class Prompts;
 
 // A date as the clerk types it: "03.02.2027", "3.2.2027", "03022027" or "01.09.25", a comma, a
 // slash or a dash serving as the point. What is typed is held as typed and checked whole, never
-// part by part against the month and year on show: a date with a four-digit year is taken at
-// its last digit, any other when the clerk leaves the box or presses Enter, the parts not typed
-// coming from the date shown. A date that does not exist is refused with a message, and the box
-// keeps its last date. Reached by Tab or Shift+Tab the box starts at the day; F4 and Alt+Down
-// open the calendar, as they open a list.
+// part by part against the month and year on show; a whole date is read from its day wherever
+// the cursor stood. A date with a four-digit year is taken at its last digit, any other when
+// the clerk leaves the box or presses Enter, the parts not typed coming from the date shown. A
+// date that does not exist is refused with a message, and the box keeps its last date. Reached
+// by Tab or Shift+Tab the box starts at the day; F4 and Alt+Down open the calendar, as they
+// open a list.
 class DateBox : public QDateEdit {
     Q_OBJECT
 public:

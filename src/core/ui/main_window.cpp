@@ -17,6 +17,12 @@
 
 namespace darvela {
 
+namespace {
+
+const QKeySequence CloseChildKey(Qt::CTRL | Qt::Key_F4);
+
+} // namespace
+
 MainWindow::MainWindow() {
     setObjectName(QStringLiteral("mdiMain"));
     setWindowTitle(QStringLiteral("Дарвела"));
@@ -34,6 +40,13 @@ MainWindow::MainWindow() {
     statusBar()->addWidget(lblMEss_, 1);
     buildMenu();
     new AccessKeys(mdi_, this);
+
+    // Ctrl+F4 closes the active child window wherever its focus is.
+    auto* closeChild = new QAction(this);
+    closeChild->setObjectName(QStringLiteral("closeChild"));
+    closeChild->setShortcut(CloseChildKey);
+    connect(closeChild, &QAction::triggered, mdi_, &QMdiArea::closeActiveSubWindow);
+    addAction(closeChild);
 }
 
 void MainWindow::buildMenu() {
@@ -135,14 +148,16 @@ QWidget* MainWindow::openChild(const QString& name, const std::function<QWidget*
     w->setAttribute(Qt::WA_DeleteOnClose);
     QMdiSubWindow* sub = mdi_->addSubWindow(w);
     sub->setObjectName(name + QStringLiteral("Frame"));
-    // Qt closes a child window by Ctrl+W as well as by Ctrl+F4. A clerk presses Ctrl+W for the
-    // office's document, and a menu being composed would go with the window.
+    // The frame's own close keys are the platform's: Ctrl+W among them, which a clerk presses
+    // for the office's document, and a menu being composed would go with the window; and once
+    // changed they close nothing on the desktop. The main window's Ctrl+F4 closes instead.
     if (QMenu* frameMenu = sub->systemMenu())
-        for (QAction* a : frameMenu->actions()) {
-            QList<QKeySequence> keys = a->shortcuts();
-            if (keys.removeAll(QKeySequence(Qt::CTRL | Qt::Key_W)) > 0)
-                a->setShortcuts(keys);
-        }
+        for (QAction* a : frameMenu->actions())
+            if (!a->shortcuts().isEmpty()) { // Close, the one item with keys
+                a->setShortcuts({});
+                a->setText(a->text() + QLatin1Char('\t') +
+                           CloseChildKey.toString(QKeySequence::NativeText));
+            }
     sub->setWindowIcon(windowIcon());
     children_.insert(name, sub);
     w->show();

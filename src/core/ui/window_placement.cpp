@@ -27,6 +27,19 @@ std::optional<int> pixels(const Settings& s, const QString& section, const char*
     return int(std::lround(*v / TwipsPerPixel));
 }
 
+// Changes only whether the window is minimised, maximised or neither. The whole state holds
+// whether a child window is the active one too: taking that away shows the child again from
+// inside the change, and a window placing itself when shown would be placed within its own
+// placing.
+void setSizeState(QWidget* frame, Qt::WindowState size) {
+    constexpr Qt::WindowStates sizes =
+        Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+    const Qt::WindowStates now = frame->windowState();
+    const Qt::WindowStates wanted = (now & ~sizes) | size;
+    if (wanted != now)
+        frame->setWindowState(wanted);
+}
+
 } // namespace
 
 void resizeToDrawn(QWidget* window, int widthTwips, int heightTwips) {
@@ -77,12 +90,12 @@ void Load_Form_Pos(const Settings& s, QWidget* window) {
     const QString section = window->windowTitle();
     const QString state = s.get(section, QStringLiteral("WindowState"));
     if (state == QLatin1String("2")) {
-        frame->setWindowState(Qt::WindowMaximized);
+        setSizeState(frame, Qt::WindowMaximized);
         return;
     }
     // A window is never restored minimised.
     if (state == QLatin1String("1") || state == QLatin1String("0"))
-        frame->setWindowState(Qt::WindowNoState);
+        setSizeState(frame, Qt::WindowNoState);
     QRect g = frame->geometry();
     if (auto h = pixels(s, section, "Height"); h && *h > 0)
         g.setHeight(*h);

@@ -217,7 +217,7 @@ void PreliminaryCostingWindow::costSelected() {
     // A yield that is no number costs nothing: it would leave the recipe's own yield.
     if (!readTypedYield(ctx_.prompts, tOut_->text()))
         return;
-    guarded(ctx_.prompts, Module, QStringLiteral("tvBases_DblClick"), [&] {
+    const bool costed = guarded(ctx_.prompts, Module, QStringLiteral("tvBases_DblClick"), [&] {
         const std::optional<int> entry = cboReal_->currentIndex() >= 0
                                              ? std::optional<int>(cboReal_->currentData().toInt())
                                              : std::nullopt;
@@ -225,6 +225,9 @@ void PreliminaryCostingWindow::costSelected() {
             return;
         showCard();
     });
+    // A costing that failed shows no card: the one before is of another costing.
+    if (!costed)
+        sCalc_->setRowCount(0);
 }
 
 void PreliminaryCostingWindow::showCard() {

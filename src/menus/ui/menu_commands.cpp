@@ -46,6 +46,7 @@ MenuCommands::MenuCommands(Context& ctx, DishSource& source, const MenuControls&
               followBases();
           });
       }) {
+    c_.cboReal->installEventFilter(this);
     c_.cboMenu->installEventFilter(this);
     c_.cboMenu->lineEdit()->installEventFilter(this);
 }
@@ -283,11 +284,14 @@ void MenuCommands::saveAll() {
                                      Prompts::Icon::Information, MenuTitle);
                 continue;
             }
-            if (store_.SaveMenuToBase(ctx_.model, c_.dtpDate->date(), idReal, k) ==
-                MenuStore::SaveResult::Saved)
+            const auto result = store_.SaveMenuToBase(ctx_.model, c_.dtpDate->date(), idReal, k);
+            if (result == MenuStore::SaveResult::Saved)
                 saved = true;
             else
                 all = false;
+            // A point gone meanwhile is told once; no other menu can be saved under it.
+            if (result == MenuStore::SaveResult::PointGone)
+                break;
         }
         // A menu declined or failed still differs from the base.
         if (all)
@@ -310,12 +314,17 @@ void MenuCommands::read() {
         if (!date || idReal == -1)
             return;
         const QStringList names = store_.MenuReadNames(*date, idReal);
+        // The menus loaded replace the composed ones: those not saved are not lost unasked.
+        if (!names.isEmpty() && !confirmDiscard())
+            return;
         if (!names.isEmpty()) {
             ctx_.model.recreateMenus(names);
             ctx_.model.resetDishProds();
             for (int k = 1; k <= names.size(); ++k)
                 store_.ReadMenuFromBase(ctx_.model, *date, idReal, names[k - 1], k);
             bases_.composedHere();
+            // The menus loaded are those of the point they were read for.
+            bases_.composedAt({idReal, c_.cboReal->currentText()});
             changed_ = false;
             rebuild();
             c_.trvMenu->selectFirst();
@@ -323,6 +332,14 @@ void MenuCommands::read() {
         }
         lockPointOfSale();
     });
+}
+
+bool MenuCommands::confirmDiscard() {
+    if (!changed_ || !ctx_.model.anyDish())
+        return true;
+    return ctx_.prompts.question(QStringLiteral("Активное меню удалится,") + CR +
+                                     QStringLiteral("продолжить?"),
+                                 Prompts::Icon::Information, QStringLiteral("Разработка меню"));
 }
 
 void MenuCommands::correctProductPrice() {

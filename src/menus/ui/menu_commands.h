@@ -56,7 +56,9 @@ public:
     void read();
     // Load_Menu_Dates for the point chosen, done when the dates box is next used.
     void loadDates();
-    void fillPointsOfSale();
+    // Load_Real_List into the point box, keeping the point chosen, or the composed menus'
+    // point, where the list has it.
+    void fillPointsOfSale(bool tellEmpty = true);
 
     void correctProductPrice();
     void correctDishPrice();
@@ -73,6 +75,9 @@ public:
 
     // Whether the menus were changed since they were last saved, loaded or cleared.
     bool changed() const { return changed_; }
+    // Before the composed menus are discarded (loaded over, the window closed): true when
+    // nothing unsaved is lost, or the user says to go on.
+    bool confirmDiscard();
     // The menus shown are those of the base: the period report has just loaded them.
     void markUnchanged();
 

@@ -45,6 +45,15 @@ bool MenuCommands::followBases() {
         said << QStringLiteral("Составленные меню рассчитаны по прежней базе: их нельзя сохранить, "
                                "исправить или дополнить, пока меню не очищены или не загружены "
                                "заново.");
+    if (bases_.productsSwitched()) {
+        bases_.productsHere();
+        said << (ctx_.model.anyDish()
+                     ? QStringLiteral("База продуктов была переключена: блюда, уже составленные, "
+                                      "рассчитаны по прежней базе продуктов, а добавленные "
+                                      "теперь будут рассчитаны по новой.")
+                     : QStringLiteral("База продуктов была переключена: блюда будут рассчитаны "
+                                      "по новой базе продуктов."));
+    }
     if (bases_.dishesSwitched()) {
         c_.trvBl->build(false);
         said << QStringLiteral("База блюд была переключена: дерево блюд прочитано из новой базы.");
@@ -65,17 +74,36 @@ bool MenuCommands::mayUseComposed() {
 void MenuCommands::markUnchanged() {
     changed_ = false;
     bases_.composedHere();
+    // Loaded for the point the report chose: the next rebuild takes it as the menus' point.
+    bases_.forgetPoint();
 }
 
 void MenuCommands::lockPointOfSale() {
-    c_.cboReal->setEnabled(!c_.trvMenu->anyDish());
+    const bool composed = c_.trvMenu->anyDish();
+    c_.cboReal->setEnabled(!composed);
+    // The first dish takes the point chosen; it stays the menus' point until no dish is left.
+    if (!composed) {
+        bases_.forgetPoint();
+        // The menus' point that a base switched to lacks was only named: with the menus empty
+        // a point of this base is chosen.
+        if (c_.cboReal->currentIndex() < 0 && c_.cboReal->count() > 0) {
+            const QSignalBlocker block(c_.cboReal);
+            c_.cboReal->setCurrentIndex(0);
+            loadDates();
+        }
+        c_.cboReal->setPlaceholderText(QString());
+    } else if (!bases_.composedPoint() && c_.cboReal->currentIndex() >= 0)
+        bases_.composedAt({c_.cboReal->currentData().toInt(), c_.cboReal->currentText()});
 }
 
 int MenuCommands::pointOfSale() {
+    // The composed menus are written under their own point, whatever a list read anew shows.
+    const auto& composed = bases_.composedPoint();
+    if (composed && ctx_.model.anyDish() && bases_.composedSame())
+        return costing::Check_ID_Real(ctx_, composed->id);
+    // An empty list is a point missing from the list, and is said so as Get_ID_Real says it.
     const int i = c_.cboReal->currentIndex();
-    if (i < 0)
-        return -1;
-    return costing::Check_ID_Real(ctx_, c_.cboReal->itemData(i).toInt());
+    return costing::Check_ID_Real(ctx_, i < 0 ? -1 : c_.cboReal->itemData(i).toInt());
 }
 
 MenuSelection MenuCommands::selection() {
@@ -84,19 +112,45 @@ MenuSelection MenuCommands::selection() {
                          MenuTree::menuOf(item), MenuTree::slotOf(item)};
 }
 
-void MenuCommands::fillPointsOfSale() {
+void MenuCommands::fillPointsOfSale(bool tellEmpty) {
     run("Load_Real_List", [&] {
+        const int hadId = c_.cboReal->currentIndex() < 0 ? -1 : c_.cboReal->currentData().toInt();
+        const QString hadName = c_.cboReal->currentText();
+        // On the same base an ID is the same point, renamed or not; another base may give the
+        // ID to another point, so there the name must agree too.
+        const bool sameBase = !bases_.pointsSwitched();
         bases_.pointsHere();
-        const auto points = costing::Load_Real_List(ctx_);
-        {
-            const QSignalBlocker block(c_.cboReal);
-            c_.cboReal->clear();
-            for (const costing::PointOfSale& p : points)
-                c_.cboReal->addItem(p.name, p.ID);
-            if (!points.empty())
-                c_.cboReal->setCurrentIndex(0);
+        const auto points = costing::Load_Real_List(ctx_, tellEmpty);
+        const QSignalBlocker block(c_.cboReal);
+        c_.cboReal->clear();
+        for (const costing::PointOfSale& p : points)
+            c_.cboReal->addItem(p.name, p.ID);
+        const auto byId = [&](int id, const QString& name) {
+            for (int i = 0; i < c_.cboReal->count(); ++i)
+                if (c_.cboReal->itemData(i).toInt() == id &&
+                    (sameBase || c_.cboReal->itemText(i) == name))
+                    return i;
+            return -1;
+        };
+        int at = -1;
+        QString shown;
+        if (const auto& composed = bases_.composedPoint(); composed && ctx_.model.anyDish()) {
+            // The menus' own point, on their base by its ID; on another base the point of that
+            // name, or none: the box then names the menus' point all the same.
+            at = bases_.composedSame() ? c_.cboReal->findData(composed->id)
+                                       : c_.cboReal->findText(composed->name);
+            shown = composed->name;
+        } else {
+            // The point chosen stays chosen where the list still has it.
+            at = byId(hadId, hadName);
+            if (at < 0)
+                at = hadName.isEmpty() ? -1 : c_.cboReal->findText(hadName);
+            if (at < 0 && !points.empty())
+                at = 0;
         }
-        if (!points.empty())
+        c_.cboReal->setPlaceholderText(shown);
+        c_.cboReal->setCurrentIndex(at);
+        if (at >= 0)
             loadDates();
     });
 }
@@ -116,7 +170,8 @@ void MenuCommands::fillDates() {
     run("Load_Menu_Dates", [&] {
         const QString typed = c_.cboMenu->currentText();
         c_.cboMenu->clear();
-        const int idReal = pointOfSale();
+        // No point chosen lists no dates: nothing is asked of the base, nothing said.
+        const int idReal = c_.cboReal->currentIndex() < 0 ? -1 : pointOfSale();
         if (idReal != -1)
             c_.cboMenu->addItems(store_.Load_Menu_Dates(idReal));
         c_.cboMenu->setCurrentIndex(c_.cboMenu->findText(typed));
@@ -131,7 +186,12 @@ bool MenuCommands::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonPress:
     case QEvent::KeyPress:
     case QEvent::Wheel:
-        fillDates();
+        // Another copy may have added, renamed or deleted points: the list is read anew when
+        // the user turns to it, as the dates are.
+        if (watched == c_.cboReal)
+            fillPointsOfSale(false);
+        else
+            fillDates();
         break;
     default:
         break;

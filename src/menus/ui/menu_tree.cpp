@@ -191,7 +191,7 @@ void MenuTree::keyPressEvent(QKeyEvent* event) {
         return;
     case Qt::Key_Menu:
         if (!repeat)
-            emit popupWanted(QPoint(0, 0));
+            emit popupWanted(QPoint(0, 0), true);
         return;
     default:
         QTreeWidget::keyPressEvent(event);
@@ -201,7 +201,7 @@ void MenuTree::keyPressEvent(QKeyEvent* event) {
 void MenuTree::mouseReleaseEvent(QMouseEvent* event) {
     QTreeWidget::mouseReleaseEvent(event);
     if (event->button() == Qt::RightButton)
-        emit popupWanted(event->position().toPoint());
+        emit popupWanted(event->position().toPoint(), false);
 }
 
 void MenuTree::contextMenuEvent(QContextMenuEvent* event) {

@@ -46,8 +46,8 @@ signals:
     void enterOnDish();
     void spaceOnDish();
     void deleteOnDish();
-    // The popup, at a point of the tree's viewport.
-    void popupWanted(const QPoint& at);
+    // The popup, at a point of the tree's viewport; by the context-menu key or the mouse.
+    void popupWanted(const QPoint& at, bool byKey);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

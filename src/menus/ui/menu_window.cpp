@@ -1,10 +1,13 @@
 #include "menus/ui/menu_window.h"
 
 #include "core/context.h"
+#include "core/error_reporter.h"
 #include "core/guard.h"
 #include "core/ui/date_box.h"
 #include "core/ui/icons.h"
+#include "core/ui/popup.h"
 #include "core/ui/window_placement.h"
+#include "documents/write_off.h"
 #include "menus/composing.h"
 #include "menus/menu_tree_nodes.h"
 #include "menus/ui/dish_tree.h"
@@ -14,6 +17,7 @@
 #include "menus/ui/yield_box.h"
 #include "platform/error.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -237,12 +241,23 @@ QAction* MenuWindow::exportItem(QMenu* menu, const char* name, const QString& te
     const QString procedure =
         menu == cPProds_ ? QStringLiteral("cPProds_Click") : QStringLiteral("cPMenu_Click");
     if (action)
-        guard_.connect(a, &QAction::triggered, this, procedure, [this, action] {
+        guard_.connect(a, &QAction::triggered, this, procedure, [this, action, menu] {
             // Menus costed on a costing base switched away are neither printed under the new
             // base's points nor written off into it.
             if (!commands_->mayUseComposed())
                 return;
-            const MenuSelection s = commands_->selection();
+            // The menus are printed or written off for their point: one that is gone has been
+            // reported, and nothing follows. A base too busy to say is the write-off's failure.
+            MenuSelection s;
+            try {
+                s = commands_->selection();
+            } catch (const Error& e) {
+                if (menu != cPProds_)
+                    throw;
+                throw Error(e.number(), documents::writeOffRefused() + CR + e.description());
+            }
+            if (s.idReal == -1)
+                return;
             action(s);
         });
     return a;
@@ -294,20 +309,20 @@ void MenuWindow::buildPortionsPopup() {
     exportItem(cPProds_, "AddInCalc", QStringLiteral("&Сохранить в учете"), exports_.writeOff);
 }
 
-void MenuWindow::showMenuPopup(const QPoint& at) {
+void MenuWindow::showMenuPopup(const QPoint& at, bool byKey) {
     const MenuTree::Kind kind = trvMenu_->selectedKind();
     const bool dish = kind == MenuTree::Kind::Dish;
     cPMenu_->findChild<QAction*>(QStringLiteral("Price_Prod_Correct"))
         ->setEnabled(kind == MenuTree::Kind::Product);
     cPMenu_->findChild<QAction*>(QStringLiteral("CorPrice"))->setEnabled(dish);
     cPMenu_->findChild<QAction*>(QStringLiteral("ReCalcOut"))->setEnabled(dish);
-    cPMenu_->popup(trvMenu_->viewport()->mapToGlobal(at));
+    showPopup(cPMenu_, trvMenu_->viewport()->mapToGlobal(at), byKey);
 }
 
-void MenuWindow::showPortionsPopup(const QPoint& at) {
+void MenuWindow::showPortionsPopup(const QPoint& at, bool byKey) {
     cPProds_->findChild<QAction*>(QStringLiteral("AddInCalc"))
         ->setEnabled(lProds_->topLevelItemCount() > 0 && bool(exports_.writeOff));
-    cPProds_->popup(lProds_->viewport()->mapToGlobal(at));
+    showPopup(cPProds_, lProds_->viewport()->mapToGlobal(at), byKey);
 }
 
 void MenuWindow::showEvent(QShowEvent* event) {
@@ -335,6 +350,13 @@ void MenuWindow::showEvent(QShowEvent* event) {
     frame->resize(std::max(w, least.width()), std::max(h, least.height()));
     loadMenuWindowPlacement(ctx_.settings, frame);
     bFormLoading_ = false;
+}
+
+void MenuWindow::closeEvent(QCloseEvent* event) {
+    if (commands_->confirmDiscard())
+        event->accept();
+    else
+        event->ignore();
 }
 
 void MenuWindow::resizeEvent(QResizeEvent* event) {

@@ -42,12 +42,14 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Closing the window, or the program, discards the composed menus: not unasked.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildMenuPopup();
     void buildPortionsPopup();
-    void showMenuPopup(const QPoint& at);
-    void showPortionsPopup(const QPoint& at);
+    void showMenuPopup(const QPoint& at, bool byKey);
+    void showPortionsPopup(const QPoint& at, bool byKey);
     QAction* item(QMenu* menu, const char* name, const QString& text, bool enabled);
     QAction* exportItem(QMenu* menu, const char* name, const QString& text,
                         const MenuExports::Action& action);

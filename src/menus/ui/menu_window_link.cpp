@@ -20,12 +20,8 @@ MenuWindow* MenuWindowLink::window() const {
 
 bool MenuWindowLink::confirmDiscard() {
     // Only changes not yet saved are lost; menus as saved or loaded can be loaded again.
-    const MenuWindow* w = window();
-    if (!w || !ctx_.model.anyDish() || !w->commands().changed())
-        return true;
-    return ctx_.prompts.question(QStringLiteral("Активное меню удалится,") + CR +
-                                     QStringLiteral("продолжить?"),
-                                 Prompts::Icon::Information, QStringLiteral("Разработка меню"));
+    MenuWindow* w = window();
+    return !w || w->commands().confirmDiscard();
 }
 
 void MenuWindowLink::ensureOpen() {

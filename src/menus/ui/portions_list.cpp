@@ -73,7 +73,7 @@ void PortionsList::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (event->key() == Qt::Key_Menu) {
-        emit popupWanted(QPoint(0, 0));
+        emit popupWanted(QPoint(0, 0), true);
         return;
     }
     QTreeWidget::keyPressEvent(event);
@@ -82,7 +82,7 @@ void PortionsList::keyPressEvent(QKeyEvent* event) {
 void PortionsList::mouseReleaseEvent(QMouseEvent* event) {
     QTreeWidget::mouseReleaseEvent(event);
     if (event->button() == Qt::RightButton)
-        emit popupWanted(event->position().toPoint());
+        emit popupWanted(event->position().toPoint(), false);
 }
 
 void PortionsList::contextMenuEvent(QContextMenuEvent* event) {

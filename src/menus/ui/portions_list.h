@@ -24,7 +24,8 @@ public:
 
 signals:
     void portionsWanted();
-    void popupWanted(const QPoint& at);
+    // By the context-menu key or the mouse.
+    void popupWanted(const QPoint& at, bool byKey);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -8,6 +8,7 @@
 #include "reference/menu_variants.h"
 #include "reference/points_of_sale_table.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -119,7 +120,13 @@ void PointsOfSaleWindow::showMarkup() {
     const int id = selectedId();
     if (id == 0)
         return;
-    run("lReal_Click", [&] { tNac_->setText(table_.markupText(id)); });
+    unread_ = 0;
+    if (!run("lReal_Click", [&] { tNac_->setText(table_.markupText(id)); })) {
+        // The box shows no markup rather than that of the point chosen before.
+        tNac_->clear();
+        unread_ = id;
+        unreadAt_.start();
+    }
 }
 
 void PointsOfSaleWindow::storeMarkup() {
@@ -137,14 +144,22 @@ void PointsOfSaleWindow::renamePoint() {
     QListWidgetItem* item = lReal_->currentItem();
     if (!item || !item->isSelected())
         return;
-    // Nothing is asked about a point of a base switched away.
-    if (!run("lReal_DblClick", [&] { table_.checkBase(); }))
+    const int id = item->data(Qt::UserRole).toInt();
+    // A double click that chose the point read it with its first press; when that failed it
+    // was said, and this second half of the gesture says and asks nothing more.
+    const bool sameGesture = unread_ == id && unreadAt_.isValid() &&
+                             unreadAt_.elapsed() < QApplication::doubleClickInterval();
+    unread_ = 0;
+    if (sameGesture)
+        return;
+    // Nothing is asked about a point that cannot be read, is gone, or is of a base switched
+    // away.
+    if (!run("lReal_DblClick", [&] { table_.checkPoint(id); }))
         return;
     const auto name = ctx_.prompts.input(QStringLiteral("Введите новое название:"),
                                          QStringLiteral("Точки реализации"), item->text());
     if (!name || name->isEmpty())
         return;
-    const int id = item->data(Qt::UserRole).toInt();
     if (run("lReal_DblClick", [&] { table_.rename(id, *name); }))
         item->setText(*name);
 }
@@ -153,12 +168,14 @@ void PointsOfSaleWindow::deletePoint() {
     QListWidgetItem* item = lReal_->currentItem();
     if (!item || !item->isSelected())
         return;
-    if (!run("lReal_KeyDown", [&] { table_.checkBase(); }))
+    const int id = item->data(Qt::UserRole).toInt();
+    // Nothing is asked about a point that cannot be read, is gone, or is of a base switched
+    // away.
+    if (!run("lReal_KeyDown", [&] { table_.checkPoint(id); }))
         return;
     if (!ctx_.prompts.question(QStringLiteral("Удалить - '") + item->text() + QStringLiteral("' ?"),
                                Prompts::Icon::Question, QStringLiteral("Дарвела")))
         return;
-    const int id = item->data(Qt::UserRole).toInt();
     if (!run("lReal_KeyDown", [&] { table_.remove(id); }))
         return;
     const QSignalBlocker block(lReal_);

@@ -2,6 +2,7 @@
 
 #include "reference/points_of_sale_table.h"
 
+#include <QElapsedTimer>
 #include <QWidget>
 #include <vector>
 
@@ -41,6 +42,8 @@ private:
     PointsOfSaleTable table_; // remembers the base it listed
     QListWidget* lReal_;
     QLineEdit* tNac_;
+    int unread_ = 0;         // the point whose markup could not be read when it was chosen
+    QElapsedTimer unreadAt_; // since that failure
 };
 
 // frmRenameMenu, "Варианты меню": the menu variant names, stored at every change.

@@ -1,6 +1,7 @@
 #include "reference/ui/markup_grid.h"
 
 #include "core/context.h"
+#include "core/ui/popup.h"
 #include "platform/numbers.h"
 #include "platform/prompts.h"
 #include "reference/ui/cell_editing.h"
@@ -112,6 +113,7 @@ void MarkupGrid::refill() {
     });
     if (keepRow >= 0 && keepRow < rowCount() && keepColumn >= 0)
         setCurrentCell(keepRow, keepColumn);
+    updateGeometry(); // the points' names ask for room
 }
 
 void MarkupGrid::commit(int row, int column, const QString& value) {
@@ -187,7 +189,7 @@ void MarkupGrid::keyPressEvent(QKeyEvent* event) {
 
 void MarkupGrid::contextMenuEvent(QContextMenuEvent* event) {
     popup_->actions().at(1)->setEnabled(rowCount() > 0 && selectedRow() >= 0);
-    popup_->popup(event->globalPos());
+    showPopup(popup_, event->globalPos(), event->reason() == QContextMenuEvent::Keyboard);
 }
 
 } // namespace darvela::reference

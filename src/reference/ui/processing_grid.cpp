@@ -1,6 +1,7 @@
 #include "reference/ui/processing_grid.h"
 
 #include "core/context.h"
+#include "core/ui/popup.h"
 #include "platform/prompts.h"
 #include "reference/ui/cell_editing.h"
 
@@ -154,7 +155,7 @@ void ProcessingGrid::contextMenuEvent(QContextMenuEvent* event) {
     const bool standard = standardRow();
     popup_->actions().at(1)->setEnabled(!standard);
     popup_->actions().at(2)->setEnabled(!standard);
-    popup_->popup(event->globalPos());
+    showPopup(popup_, event->globalPos(), event->reason() == QContextMenuEvent::Keyboard);
 }
 
 } // namespace darvela::reference

@@ -2,6 +2,7 @@
 
 #include "core/context.h"
 #include "core/guard.h"
+#include "core/ui/enter_edits.h"
 #include "platform/numbers.h"
 #include "platform/prompts.h"
 
@@ -55,6 +56,7 @@ ProductGrid::ProductGrid(Context& ctx, const QString& name, QWidget* parent)
     horizontalHeader()->setStretchLastSection(true);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     setWordWrap(false);
+    new EnterEdits(this);
 }
 
 void ProductGrid::setColumns(const std::vector<Column>& columns) {
@@ -75,8 +77,7 @@ void ProductGrid::setColumns(const std::vector<Column>& columns) {
         const int width = ok && stored > 0 ? stored : std::max(columns[size_t(c)].width, fit);
         setColumnWidth(c, width);
         setColumnHidden(c, !columns[size_t(c)].visible);
-        if (columns[size_t(c)].visible)
-            widths_.push_back(width);
+        widths_.push_back(columns[size_t(c)].visible ? width : 0);
     }
     if (stretched_ >= 0 && stretched_ < columnCount()) {
         horizontalHeader()->setStretchLastSection(false);
@@ -110,8 +111,16 @@ int ProductGrid::selectedRow() const {
 
 QSize ProductGrid::sizeHint() const {
     int width = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
-    for (const int w : widths_)
+    for (int c = 0; c < int(widths_.size()); ++c) {
+        int w = widths_[size_t(c)];
+        // The column that takes the spare room asks for its texts too: a point's name reads
+        // whole beside the figures.
+        if (c == stretched_ && w > 0)
+            for (int r = 0; r < rowCount(); ++r)
+                if (const QTableWidgetItem* cell = item(r, c))
+                    w = std::max(w, fontMetrics().horizontalAdvance(cell->text()) + 16);
         width += w;
+    }
     const int height = 2 * frameWidth() + horizontalHeader()->sizeHint().height() +
                        shownRows_ * verticalHeader()->defaultSectionSize();
     return {width, height};

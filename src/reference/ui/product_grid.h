@@ -67,7 +67,7 @@ protected:
 private:
     int shownRows_ = 5;
     int stretched_ = -1;
-    std::vector<int> widths_; // of the visible columns, as set up
+    std::vector<int> widths_; // of the columns as set up, 0 for a hidden one
 };
 
 } // namespace reference

@@ -2,6 +2,7 @@
 
 #include "core/context.h"
 #include "core/guard.h"
+#include "core/ui/popup.h"
 #include "core/ui/window_placement.h"
 #include "platform/error.h"
 #include "platform/prompts.h"
@@ -20,11 +21,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace darvela::reference {
@@ -192,23 +190,25 @@ void ProductWindow::build() {
     names->addWidget(txtFN_, 1, 0);
     names->addWidget(txtSN_, 1, 1);
 
-    auto* pricesColumn = new QVBoxLayout;
-    pricesColumn->addWidget(lblPrice);
-    pricesColumn->addWidget(sgrPrice_, 1);
-    pricesColumn->addWidget(lblNac);
-    pricesColumn->addWidget(sgrNac_, 1);
+    // The price grid has the width of the names above it; the markup and processing grids
+    // share the row beneath. Side by side, the three grids do not fit a screen of 1024 pixels
+    // with every column whole. No stretch factors between the two: each gets its size hint
+    // first, and room beyond that is shared.
+    auto* nacColumn = new QVBoxLayout;
+    nacColumn->addWidget(lblNac);
+    nacColumn->addWidget(sgrNac_, 1);
     auto* mehColumn = new QVBoxLayout;
     mehColumn->addWidget(chkSez_);
     mehColumn->addWidget(lblMeh);
     mehColumn->addWidget(sgrMeh_, 1);
-    // No stretch factors: each grid gets its size hint first (every column whole), and room
-    // beyond that is shared.
     auto* grids = new QHBoxLayout;
-    grids->addLayout(pricesColumn);
+    grids->addLayout(nacColumn);
     grids->addLayout(mehColumn);
 
     auto* right = new QVBoxLayout;
     right->addLayout(names);
+    right->addWidget(lblPrice);
+    right->addWidget(sgrPrice_);
     right->addLayout(grids, 1);
 
     auto* top = new QHBoxLayout(this);
@@ -251,7 +251,7 @@ void ProductWindow::contextMenuEvent(QContextMenuEvent* event) {
                                  : childAt(event->pos()) != nullptr;
     if (overControl)
         return;
-    popup_->popup(event->globalPos());
+    showPopup(popup_, event->globalPos(), event->reason() == QContextMenuEvent::Keyboard);
 }
 
 void ProductWindow::LoadProds() {
@@ -448,27 +448,21 @@ void ProductWindow::openPickList() {
 
 void ProductWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!placed_) {
-        // The drawn size (9885 × 6555 twips), or more where the grids need it, within the room
-        // there is; a stored placement then overrides it.
-        QWidget* frame = this;
-        QSize room = screen()->availableGeometry().size();
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-            frame = sub;
-            if (sub->mdiArea())
-                room = sub->mdiArea()->viewport()->size();
-        }
-        const QSize drawn(9885 / TwipsPerPixel, 6555 / TwipsPerPixel);
-        frame->resize(frame->sizeHint().expandedTo(drawn).boundedTo(room));
-        Load_Form_Pos(ctx_.settings, this);
-        placed_ = true;
-    }
+    if (placement_ != Placement::None)
+        return;
+    // Placing may show the window again from within: it is placed once, and the resizes of
+    // its placing store nothing.
+    placement_ = Placement::Placing;
+    // The drawn size (9885 × 6555 twips), or more where the grids need it, within the room
+    // there is; a stored placement then overrides it.
+    resizeToDrawn(this, 9885, 6555);
+    Load_Form_Pos(ctx_.settings, this);
+    placement_ = Placement::Placed;
 }
 
 void ProductWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    // The resize that restoring the placement causes stores nothing.
-    if (placed_ && isVisible())
+    if (placement_ == Placement::Placed && isVisible())
         Save_Form_Pos(ctx_.settings, this);
 }
 

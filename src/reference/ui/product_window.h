@@ -72,7 +72,7 @@ private:
     PriceTable prices_;
     std::vector<ProductItem> items_;
     std::optional<int> code_;
-    bool placed_ = false;
+    enum class Placement { None, Placing, Placed } placement_ = Placement::None;
 
     TypeAheadList* lProds_;
     QLabel* lFind_;

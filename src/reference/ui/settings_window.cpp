@@ -11,10 +11,10 @@
 #include "platform/prompts.h"
 #include "reference/options.h"
 #include "reference/prices.h"
+#include "reference/ui/setting_number_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -43,7 +43,7 @@ QLineEdit* numberBox(const QString& name, QWidget* parent) {
     e->setObjectName(name);
     e->setAlignment(Qt::AlignRight);
     takeNumbers(e, NumberValidator::Kind::Plain);
-    e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("00000,00")) + 16);
+    e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("00000,00")) + 16);
     return e;
 }
 
@@ -129,11 +129,12 @@ SettingsWindow::SettingsWindow(Context& ctx, QWidget* parent) : QWidget(parent),
     upDownLayout->addWidget(down);
     guard.connect(up, &QToolButton::clicked, this, "UpDown1_Change", [this] { stepMarkup(1); });
     guard.connect(down, &QToolButton::clicked, this, "UpDown1_Change", [this] { stepMarkup(-1); });
-    guard.connect(GlobalNac_, &QLineEdit::textChanged, this, "GlobalNac_Change",
-                  [this](const QString& text) {
-                      if (!bLoading_)
-                          storeNumberSetting(ctx_.settings, QStringLiteral("GlobalNac"), text);
-                  });
+    markup_ = new SettingNumberBox(
+        ctx_, guard, priceSettings::GlobalNac, GlobalNac_,
+        [this] {
+            return numbers::format(costing::Get_Global_Nac(ctx_.settings), QStringLiteral("0.00"));
+        },
+        false);
 
     auto* chkReCalc = new QCheckBox(QStringLiteral("Пересчитывать стоимость на"), this);
     chkReCalc->setToolTip(QStringLiteral("Пересчитывать стоимость за 1 ед. в калькуляции из "
@@ -167,17 +168,14 @@ SettingsWindow::SettingsWindow(Context& ctx, QWidget* parent) : QWidget(parent),
     auto* cNDS = new QCheckBox(QStringLiteral("Учитывать НДС в калькуляции"), this);
     cNDS->setToolTip(QStringLiteral("Добавлять величину НДС после калькуляции стоимости"));
     dNDS_ = numberBox(QStringLiteral("dNDS"), this);
-    const QString rate =
-        ctx_.settings.percent(Settings::Calc, QStringLiteral("dNDS"), QStringLiteral("18"));
-    dNDS_->setText(formatNumber(rate).value_or(rate));
-    guard.connect(dNDS_, &QLineEdit::textChanged, this, "dNDS_Change", [this](const QString& text) {
-        if (!bLoading_)
-            storeNumberSetting(ctx_.settings, QStringLiteral("dNDS"), text);
-    });
+    auto rate = [this] {
+        const QString r = ctx_.settings.priced(priceSettings::dNDS);
+        return formatNumber(r).value_or(r);
+    };
+    dNDS_->setText(rate());
+    vat_ = new SettingNumberBox(ctx_, guard, priceSettings::dNDS, dNDS_, rate, true);
     lblNDS_ = new QLabel(QStringLiteral("%"), this);
     lblNDS_->setObjectName(QStringLiteral("lblNDS"));
-    GlobalNac_->installEventFilter(this);
-    dNDS_->installEventFilter(this);
 
     for (const OptionBox& o : optionBoxes()) {
         QCheckBox* b = o.control == QLatin1String("chkReCalc") ? chkReCalc
@@ -201,6 +199,7 @@ SettingsWindow::SettingsWindow(Context& ctx, QWidget* parent) : QWidget(parent),
     markupRow->addStretch();
     auto* side = new QVBoxLayout;
     side->addLayout(markupRow);
+    side->addWidget(markup_->range(), 0, Qt::AlignRight); // under the box, where there is room
     side->addSpacing(8);
     side->addWidget(chkReCalc);
     side->addWidget(cEDI_);
@@ -217,6 +216,7 @@ SettingsWindow::SettingsWindow(Context& ctx, QWidget* parent) : QWidget(parent),
     vatRow->addWidget(cNDS);
     vatRow->addWidget(dNDS_);
     vatRow->addWidget(lblNDS_);
+    vatRow->addWidget(vat_->range());
     vatRow->addStretch();
     auto* options = new QGridLayout;
     for (int i = 0; i < LeftColumn.size(); ++i)
@@ -319,6 +319,7 @@ void SettingsWindow::clicked(QCheckBox* box) {
         const bool on = box->checkState() != Qt::Unchecked;
         dNDS_->setEnabled(on);
         lblNDS_->setEnabled(on);
+        vat_->range()->setEnabled(on);
     } else if (name == QLatin1String("chkReCalc")) {
         const bool on = box->checkState() != Qt::Unchecked;
         cEDI_->setEnabled(on);
@@ -399,39 +400,9 @@ void SettingsWindow::stepMarkup(int delta) {
     GlobalNac_->selectAll();
 }
 
-void SettingsWindow::leaveNumber(QLineEdit* box) {
-    if (box == dNDS_ && !numbers::parse(box->text())) {
-        Show_Err(ctx_.prompts, QStringLiteral("Укажите числовое значение!"), QString(), QString(),
-                 0);
-        Guard(ctx_.prompts, QStringLiteral("frmFeat"))
-            .later(box, QStringLiteral("dNDS_LostFocus"),
-                   [box] { box->setFocus(Qt::OtherFocusReason); });
-        return;
-    }
-    if (box == GlobalNac_ && !numbers::parse(box->text())) {
-        // Such a text was not stored: the box shows again the markup the price rule adds.
-        if (!box->text().trimmed().isEmpty())
-            refuseTypedNumber(ctx_.prompts, box->text());
-        box->setText(
-            numbers::format(costing::Get_Global_Nac(ctx_.settings), QStringLiteral("0.00")));
-        return;
-    }
-    if (const auto formatted = formatNumber(box->text()); formatted && *formatted != box->text())
-        box->setText(*formatted);
-}
-
-bool SettingsWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == GlobalNac_ || watched == dNDS_) {
-        auto* box = static_cast<QLineEdit*>(watched);
-        if (event->type() == QEvent::FocusIn)
-            QMetaObject::invokeMethod(box, &QLineEdit::selectAll, Qt::QueuedConnection);
-        if (event->type() == QEvent::FocusOut) {
-            const auto reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-                leaveNumber(box);
-        }
-    }
-    return QWidget::eventFilter(watched, event);
+SettingsWindow::~SettingsWindow() {
+    markup_->detach();
+    vat_->detach();
 }
 
 } // namespace darvela::reference

@@ -15,11 +15,14 @@ struct Context;
 
 namespace reference {
 
+class SettingNumberBox;
+
 // frmFeat, "Настройки": every control stores its setting as it changes; there is no OK.
 class SettingsWindow : public QWidget {
     Q_OBJECT
 public:
     explicit SettingsWindow(Context& ctx, QWidget* parent = nullptr);
+    ~SettingsWindow() override;
 
     // The activation steps: the check boxes from their settings.
     void activate();
@@ -31,7 +34,6 @@ public:
     QSize sizeHint() const override;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -40,7 +42,6 @@ private:
     void store(QCheckBox* box);
     void Show_EDI(bool selectRemembered);
     void unitChosen(int index);
-    void leaveNumber(QLineEdit* box);
 
     Context& ctx_;
     bool bLoading_ = false;
@@ -50,6 +51,8 @@ private:
     QLineEdit* GlobalNac_;
     QLineEdit* dNDS_;
     QLabel* lblNDS_;
+    SettingNumberBox* markup_;
+    SettingNumberBox* vat_;
     QString remembered_; // cEDI's tag
     QSize full_;
 };

@@ -3,6 +3,8 @@
 #include "core/context.h"
 #include "core/guard.h"
 #include "core/ui/current_row.h"
+#include "core/ui/enter_edits.h"
+#include "core/ui/popup.h"
 #include "platform/prompts.h"
 #include "reference/suppliers_table.h"
 
@@ -72,6 +74,7 @@ SuppliersWindow::SuppliersWindow(Context& ctx, QWidget* parent)
     grid_->installEventFilter(this);
     grid_->viewport()->installEventFilter(this);
     new CurrentRowSelected(grid_);
+    new EnterEdits(grid_);
 
     popup_ = new QMenu(this);
     popup_->setObjectName(QStringLiteral("cPPostav"));
@@ -180,9 +183,9 @@ void SuppliersWindow::deleteSupplier() {
         grid_->removeRow(r);
 }
 
-void SuppliersWindow::showPopup(const QPoint& global) {
+void SuppliersWindow::showPopup(const QPoint& global, bool byKey) {
     popup_->actions().at(1)->setEnabled(selectedRow() >= 0);
-    popup_->popup(global);
+    darvela::showPopup(popup_, global, byKey);
 }
 
 bool SuppliersWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -192,9 +195,9 @@ bool SuppliersWindow::eventFilter(QObject* watched, QEvent* event) {
         // The context-menu key does nothing without a selected row.
         if (e->reason() == QContextMenuEvent::Keyboard && selectedRow() < 0)
             return true;
-        showPopup(e->reason() == QContextMenuEvent::Keyboard
-                      ? grid_->mapToGlobal(QPoint(grid_->x(), grid_->y()))
-                      : e->globalPos());
+        const bool byKey = e->reason() == QContextMenuEvent::Keyboard;
+        showPopup(byKey ? grid_->mapToGlobal(QPoint(grid_->x(), grid_->y())) : e->globalPos(),
+                  byKey);
         return true;
     }
     return QWidget::eventFilter(watched, event);

@@ -31,7 +31,7 @@ protected:
 
 private:
     void load();
-    void showPopup(const QPoint& global);
+    void showPopup(const QPoint& global, bool byKey);
     int selectedRow() const;
     bool run(const char* procedure, const std::function<void()>& work);
 

@@ -328,9 +328,9 @@ QString columnDefinition(const AccessColumn& c, bool jet3, bool restarts, QStrin
     return def;
 }
 
-void convertAccessFile(const QString& source, const QString& target,
-                       const ConversionEvents& events) {
-    AccessReader reader(source);
+namespace {
+
+void copyTables(const AccessReader& reader, const QString& target, const ConversionEvents& events) {
     Database db(target, Database::Mode::ReadWrite);
     Transaction transaction(db);
 
@@ -492,6 +492,7 @@ void convertAccessFile(const QString& source, const QString& target,
             for (const AccessLink& link : reader.linkedTables())
                 events.note(linkNote(link));
         } catch (const Error& e) {
+            reader.requireWholeFile();
             events.note(
                 QStringLiteral("связанные таблицы не названы: каталог базы не читается (%1)")
                     .arg(e.description()));
@@ -524,6 +525,20 @@ void convertAccessFile(const QString& source, const QString& target,
 
     createKnownIndexes(db);
     transaction.commit();
+}
+
+} // namespace
+
+void convertAccessFile(const QString& source, const QString& target,
+                       const ConversionEvents& events) {
+    const AccessReader reader(source, events.cutShort);
+    try {
+        copyTables(reader, target, events);
+    } catch (...) {
+        // A page missing from the file is the cause of whatever failed after it was asked for.
+        reader.requireWholeFile();
+        throw;
+    }
 }
 
 } // namespace darvela::data

@@ -13,6 +13,9 @@ namespace darvela::data {
 struct ConversionEvents {
     std::function<void(const QString& table, qint64 rows)> table;
     std::function<void(const QString& text)> note;
+    // The file lacks a page it refers to, told as the page is asked for: what the reading
+    // library does after that counts for nothing, and the one told may end the process.
+    std::function<void(const QString& why)> cutShort;
 };
 
 // Copies every user table of the Access file at source into the SQLite file at target, which

@@ -43,15 +43,13 @@ TableDefinition::~TableDefinition() {
     mdb_free_tabledef(t_);
 }
 
-void readIndexesQuietly(MdbTableDef* t) {
-    // libmdb's complaints about an index it cannot resolve go to standard error, where they
-    // would count as a damaged base: the rows still read, so they are kept out of it.
+void withoutComplaints(const std::function<void()>& read) {
     std::fflush(stderr);
     const int savedError = ::dup(STDERR_FILENO);
     const int sink = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (savedError >= 0 && sink >= 0)
         ::dup2(sink, STDERR_FILENO);
-    mdb_read_indices(t);
+    read();
     std::fflush(stderr);
     if (savedError >= 0 && sink >= 0)
         ::dup2(savedError, STDERR_FILENO);
@@ -59,6 +57,12 @@ void readIndexesQuietly(MdbTableDef* t) {
         ::close(sink);
     if (savedError >= 0)
         ::close(savedError);
+}
+
+void readIndexesQuietly(MdbTableDef* t) {
+    // libmdb's complaints about an index it cannot resolve go to standard error, where they
+    // would count as a damaged base: the rows still read, so they are kept out of it.
+    withoutComplaints([t] { mdb_read_indices(t); });
 }
 
 } // namespace darvela::data

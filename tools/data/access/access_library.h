@@ -6,6 +6,7 @@
 #include "data/access/access_table.h"
 
 #include <QString>
+#include <functional>
 #include <mdbtools.h>
 
 namespace darvela::data {
@@ -48,6 +49,10 @@ public:
 private:
     MdbTableDef* t_;
 };
+
+// Runs a read of libmdb with its complaints kept off standard error, where they would count as
+// a damaged base. The read must not throw.
+void withoutComplaints(const std::function<void()>& read);
 
 // Reads the indexes into the definition with libmdb's complaints kept off standard error.
 void readIndexesQuietly(MdbTableDef* t);

@@ -2,6 +2,7 @@
 
 #include "data/access/access_fields.h"
 #include "data/access/access_library.h"
+#include "data/access/access_page_guard.h"
 #include "data/access/access_stored_values.h"
 
 #include <QFileInfo>
@@ -24,14 +25,33 @@ constexpr int kMaxHops = 8;
 constexpr int kPrimaryIndex = 1;
 constexpr int kRelationIndex = 2;
 
+QString cutShortText(const MissingPages& m) {
+    return QStringLiteral("файл обрезан: страниц в нём %1 из не менее чем %2")
+        .arg(m.inFile)
+        .arg(m.needed);
+}
+
 } // namespace
 
+// Owns the open handle: a reader that fails half-way through its making closes it too.
 struct AccessReader::Impl {
     explicit Impl(MdbHandle* handle) : mdb(handle) {}
+    ~Impl() {
+        pages.reset();
+        mdb_close(mdb);
+    }
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
     MdbHandle* mdb;
     std::unique_ptr<CodePageText> jet3; // the code page of a Jet 3 file
     LibraryText text{nullptr};
     qint64 fileSize = 0;
+    std::unique_ptr<PageWatch> pages;
+
+    void requireWholeFile() const {
+        if (const std::optional<MissingPages> m = pages->missing())
+            throw accessFailure(cutShortText(*m));
+    }
 
     MdbCatalogEntry* find(const QString& table, bool userTable) const {
         for (unsigned i = 0; i < mdb->num_catalog; ++i) {
@@ -46,6 +66,28 @@ struct AccessReader::Impl {
         if (MdbCatalogEntry* e = find(table, true))
             return e;
         throw accessFailure(QStringLiteral("нет таблицы ") + table);
+    }
+
+    // A base that lost pages of a table that does not come across (the system's own, the
+    // storage of forms) is cut short all the same: every table's definition and data pages are
+    // asked for once. libmdb's complaints are not heard here; those about the tables that come
+    // across are, when their rows are read.
+    void askForEveryTablesPages() const {
+        withoutComplaints([this] {
+            for (unsigned i = 0; i < mdb->num_catalog; ++i) {
+                auto* e = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
+                if (e->object_type != MDB_TABLE)
+                    continue;
+                MdbTableDef* t = mdb_read_table(e);
+                if (!t)
+                    continue;
+                mdb_rewind_table(t);
+                while (mdb_read_next_dpg(t)) {
+                }
+                mdb_free_tabledef(t);
+            }
+        });
+        requireWholeFile();
     }
 
     std::vector<AccessColumn> columns(const TableDefinition& def) const;
@@ -83,7 +125,7 @@ std::vector<AccessColumn> AccessReader::Impl::columns(const TableDefinition& def
     return out;
 }
 
-AccessReader::AccessReader(const QString& path) {
+AccessReader::AccessReader(const QString& path, std::function<void(const QString& why)> cutShort) {
     MdbHandle* mdb = mdb_open(path.toLocal8Bit().constData(), MDB_NOFLAGS);
     if (!mdb)
         throw accessFailure(QStringLiteral("файл не открывается как база Access"));
@@ -92,32 +134,32 @@ AccessReader::AccessReader(const QString& path) {
     const qint64 size = QFileInfo(path).size();
     d->fileSize = size;
     const qint64 page = mdb->fmt->pg_size;
-    if (size % page != 0) {
-        mdb_close(mdb);
+    if (size % page != 0)
         throw accessFailure(
             QStringLiteral("файл обрезан: длина %1 байт не кратна размеру страницы %2")
                 .arg(size)
                 .arg(page));
-    }
+    PageWatch::Told told;
+    if (cutShort)
+        told = [cutShort](const MissingPages& m) { cutShort(cutShortText(m)); };
+    d->pages = std::make_unique<PageWatch>(mdb, std::move(told));
     if (IS_JET3(mdb)) {
         iconv_close(mdb->iconv_in);
         mdb->iconv_in = iconv_open("UTF-8", "ISO-8859-1");
-        try {
-            d->jet3 = std::make_unique<CodePageText>(mdb->f->code_page);
-        } catch (const Error&) {
-            mdb_close(mdb);
-            throw;
-        }
+        d->jet3 = std::make_unique<CodePageText>(mdb->f->code_page);
         d->text = LibraryText(d->jet3.get());
     }
-    if (!mdb_read_catalog(mdb, MDB_ANY)) {
-        mdb_close(mdb);
+    const bool catalogue = mdb_read_catalog(mdb, MDB_ANY);
+    d->requireWholeFile();
+    if (!catalogue)
         throw accessFailure(QStringLiteral("не читается каталог базы"));
-    }
+    d->askForEveryTablesPages();
 }
 
-AccessReader::~AccessReader() {
-    mdb_close(d->mdb);
+AccessReader::~AccessReader() = default;
+
+void AccessReader::requireWholeFile() const {
+    d->requireWholeFile();
 }
 
 bool AccessReader::isJet3() const {
@@ -189,11 +231,14 @@ AccessTable AccessReader::table(const QString& name) const {
         if (last > 0 && last < 0x7fffffff)
             out.lastAutoNumber = last;
     }
+    d->requireWholeFile();
     return out;
 }
 
 std::vector<AccessRow> AccessReader::rows(const QString& name, QStringList* notes) const {
-    return d->rows(d->entry(name), name, notes);
+    std::vector<AccessRow> out = d->rows(d->entry(name), name, notes);
+    d->requireWholeFile();
+    return out;
 }
 
 std::vector<AccessRow> AccessReader::Impl::rows(MdbCatalogEntry* e, const QString& name,
@@ -307,6 +352,7 @@ std::vector<AccessLink> AccessReader::linkedTables() const {
         out.push_back(
             {field(r, "Name"), field(r, "Database"), field(r, "ForeignName"), field(r, "Connect")});
     }
+    d->requireWholeFile();
     return out;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -20,10 +21,14 @@ struct AccessLink {
 // Reads an Access file (Jet 3 or Jet 4, told by its content) through libmdb. Values are taken
 // from their bytes, never through libmdb's text forms, so no locale and no rounding enters.
 // Jet 3 text is read in the code page the file's header names, 1251 where it names none.
-// Failures are darvela::Error.
+// A page that lies past the end of the file is never read as an empty one: what would come from
+// it is refused as a file cut short. Failures are darvela::Error.
 class AccessReader {
 public:
-    explicit AccessReader(const QString& path);
+    // cutShort, where given, is told why as soon as a page past the end is asked for. libmdb
+    // may loop on what it then reads, so it may end the process there.
+    explicit AccessReader(const QString& path,
+                          std::function<void(const QString& why)> cutShort = {});
     ~AccessReader();
     AccessReader(const AccessReader&) = delete;
     AccessReader& operator=(const AccessReader&) = delete;
@@ -39,6 +44,9 @@ public:
     std::vector<AccessRow> rows(const QString& name, QStringList* notes = nullptr) const;
     // The tables that the file links to in other bases; they hold no rows here.
     std::vector<AccessLink> linkedTables() const;
+    // Refuses the file as cut short once a page was asked for that it does not hold; whatever
+    // failed after that read failed for this cause.
+    void requireWholeFile() const;
 
 private:
     struct Impl;

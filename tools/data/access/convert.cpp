@@ -339,6 +339,12 @@ void Converter::convertBase(const QString& source, const QString& target, const 
                 events.note = [fd](const QString& text) {
                     writeAll(fd, reportLine("note", {text}));
                 };
+                // The reading library may loop on the zeros it gets for a missing page: the
+                // child ends with its reason at once, and leaves its file to be removed.
+                events.cutShort = [fd](const QString& why) {
+                    writeAll(fd, reportLine("error", {why}));
+                    ::_exit(1);
+                };
                 convertAccessFile(source, temp, events);
                 writeAll(fd, reportLine("done", {}));
                 return 0;

@@ -7,6 +7,9 @@
 #include <cstdio>
 #include <poll.h>
 #include <sys/resource.h>
+#if defined(__linux__)
+#include <sys/prctl.h>
+#endif
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -77,6 +80,7 @@ IsolatedResult runIsolated(const std::function<int(int reportFd)>& work,
     }
     // What the parent has buffered must not be written twice.
     std::fflush(nullptr);
+    const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     if (pid < 0) {
         for (int fd : {report[0], report[1], errors[0], errors[1]})
@@ -84,6 +88,14 @@ IsolatedResult runIsolated(const std::function<int(int reportFd)>& work,
         return result;
     }
     if (pid == 0) {
+        // The child ends with the parent, however the parent ends: a parent that is killed
+        // cannot stop it, and its work would go on writing for nobody. (Linux tells the child
+        // when the thread that forked it ends, which is the one that waits for it here.)
+#if defined(__linux__)
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+#endif
+        if (::getppid() != parent)
+            ::_exit(1);
         if (result.memoryLimit > 0)
             ::setrlimit(RLIMIT_AS, &space);
         ::close(report[0]);

@@ -6,6 +6,7 @@
 #include "data/sources/base_writer.h"
 #include "data/sources/folder_bases.h"
 #include "data/sources/kitchen_source.h"
+#include "platform/database.h"
 #include "platform/error.h"
 
 #include <QDir>
@@ -124,7 +125,7 @@ int runCreate(const QStringList& args, QTextStream& out, QTextStream& err) {
     // the recipes against: they are checked against it, with the names it gives. A product of
     // the source that it lacks would exist nowhere, and its dishes would be costed without it.
     auto known = products;
-    if (QFileInfo::exists(productFile)) {
+    if (QFileInfo::exists(productFile) && !isEmptyFile(productFile)) {
         if (auto folder = readFolderProducts(productFile, problems)) {
             known = std::make_shared<ProductBase>(*folder);
             for (const auto& [code, p] : products->products) {
@@ -294,6 +295,13 @@ int runCreate(const QStringList& args, QTextStream& out, QTextStream& err) {
         outputs.push_back({in(in(a->target, kTemplates), file),
                            [from](const QString& p) { copyWhole(from, p); }});
     }
+
+    // An empty file where a base should be is a base lost: neither kept as a base nor filled.
+    for (const Output& o : outputs)
+        if (o.path.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive) && isEmptyFile(o.path))
+            problems.add(QDir::toNativeSeparators(o.path),
+                         QStringLiteral("файл базы пуст (0 байт): верните базу из резервной "
+                                        "копии или удалите файл, чтобы create сделал её заново"));
 
     if (!problems.empty()) {
         for (const QString& p : problems.list())
