@@ -12,6 +12,7 @@
 
 #include <SQLiteCpp/Database.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -181,7 +182,10 @@ TEST(CostingCardCommands, FolderFaultsAreSaidOnceInTheSummaryAndNoSuccessIsClaim
     QString host = QSysInfo::machineHostName();
     host.replace(QRegularExpression(u("[^A-Za-z0-9.]")), u("_"));
     const QString killed = u(".~%1-%2-0123456789ab.tmp").arg(host).arg(endedPid);
-    const QStringList others = {u(".~lock.Суп.xls#"), u(".~заметки.tmp")};
+    // A store under way, of this very process, stays too.
+    const QString live =
+        u(".~%1-%2-0123456789ab.tmp").arg(host).arg(QCoreApplication::applicationPid());
+    const QStringList others = {u(".~lock.Суп.xls#"), u(".~заметки.tmp"), live};
     const QStringList hidden = QStringList(others) << killed;
     for (const QString& name : hidden) {
         QFile f(folder + u'/' + name);
@@ -199,6 +203,23 @@ TEST(CostingCardCommands, FolderFaultsAreSaidOnceInTheSummaryAndNoSuccessIsClaim
     QStringList left = QStringList(others) << u("Суп.xls");
     left.sort();
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name), left);
+}
+
+TEST(CostingCardCommands, AFolderExportSaysAFaultEveryCardMeetsOnce) {
+    Kitchen k;
+    for (const char* name : {"Суп", "Каша", "Компот"})
+        k.addDish(1, u(name), u("250"), 0, ThreeProducts);
+    k.set(Settings::Calc, "lNorm", "девять");
+    const QString folder = k.dir.filePath(u("карты"));
+    QDir().mkpath(folder);
+    k.prompts.expectFolder(u("Выберите папку"), folder);
+    k.prompts.expectMessage(u("Карты сохранены в папку с ошибками.\r\rОшибки:\r"
+                              "Значение \"девять\" настройки lNorm не является числом"));
+    CostingCardCommands(k.context, k.excel)
+        .CalcAllInFolder(menuTreeKeys(k.context.model), QDate(2024, 3, 5), {});
+    k.prompts.verifyDone();
+    EXPECT_EQ(k.prompts.shown.back().count(u("lNorm")), 1);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 3);
 }
 
 TEST(CostingCardCommands, AKilledOfficeStopsTheBatchWithOneMessage) {

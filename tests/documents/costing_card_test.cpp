@@ -11,6 +11,7 @@
 
 #include <SQLiteCpp/Database.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
