@@ -60,13 +60,18 @@ const clsProds& line1(const clsProds* first) {
 }
 
 // About how many characters of the standard font (the width of its digits) a text needs:
-// capitals are wider, blanks and stops narrower. Enough to tell a text that may not fit a
-// width from one that surely does; a text that does fit shows alike when wrapped.
+// capitals and the widest small letters more, blanks and stops less. Enough to tell a text
+// that may not fit a width, with room to spare, from one that surely does; a text that does
+// fit shows alike when wrapped.
 bool mayNotFit(const QString& text, double characters) {
+    static const QString wide = QStringLiteral("жшщюмыфЖШЩЮМЫФ");
     double needed = 0;
     for (QChar c : text)
-        needed += c.isUpper() ? 1.3 : c.isSpace() || c.isPunct() ? 0.5 : 1.0;
-    return needed > 0.75 * characters;
+        needed += wide.contains(c)             ? 1.4
+                  : c.isUpper()                ? 1.3
+                  : c.isSpace() || c.isPunct() ? 0.5
+                                               : 1.0;
+    return needed > 0.7 * characters;
 }
 
 } // namespace

@@ -33,6 +33,16 @@ std::vector<Product> longNamedProducts(int count) {
     return out;
 }
 
+// Names of 30 to 56 characters of the widest letters, about as wide as the name's columns.
+std::vector<Product> wideNamedProducts() {
+    const QString words = s("Жмыш щюмыф шмыж ЩЮМЫЖ шщюм жмыш фыщю шмыщ жюмш щыфм шжюм ымщш");
+    std::vector<Product> out;
+    for (int n = 30; n <= 56; n += 2)
+        out.push_back(
+            {100 + n, words.left(n - 2).trimmed() + QString::number(n), s("ж"), 10, 8, 0.5});
+    return out;
+}
+
 void expectEveryNameWhole(const Printed& paper, const std::vector<Product>& products) {
     EXPECT_GT(paper.pages(), 0);
     for (const Product& p : products)
@@ -60,7 +70,9 @@ TEST(LongNames, ACardPrintsEveryProductNameWhole) {
             data.setCalc(s(key), s(value));
         MenuModel& m = data.ctx().model;
         m.recreateMenus({s("Обед")});
-        const auto products = longNamedProducts(40);
+        auto products = longNamedProducts(40);
+        for (const Product& p : wideNamedProducts())
+            products.push_back(p);
         const int list = addDish(m, 1, s("Морковь тушёная"), s("200"), s("Гарниры"), products);
         CostingCard card(data.ctx(), data.excel);
         QString noFolder;
