@@ -34,6 +34,10 @@ double Summ_Out(const QString& yield) {
     return total;
 }
 
+QString shownYield(const QString& stored) {
+    return QString(stored).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
 namespace {
 
 QString capitalised(QString s, bool capital) {

@@ -13,6 +13,9 @@ class Settings;
 // Summ_Out: the value of a yield text written in parts, such as 150/50: the sum of its
 // numeric parts; an empty part counts 0 and a part that is no number resets the sum to 0.
 double Summ_Out(const QString& yield);
+// A yield as a dish base stores it, with "." as its decimal point (250.5), as the program shows
+// it: with the decimal comma, as it shows every number (250,5). Summ_Out reads both alike.
+QString shownYield(const QString& stored);
 
 // Month_Name: the Russian month name, "" for a number outside 1..12.
 QString Month_Name(int month, bool capital, bool genitive);

@@ -31,31 +31,39 @@ const QString FolderMarks = QStringLiteral(".darvela-*.lock");
 
 } // namespace
 
-void InstanceLock::holdFolder(const QString& hostFolder) {
+void InstanceLock::holdFolder(const QString& dataFolder, const QString& basesFolder) {
     const QString name = QStringLiteral(".darvela-%1-%2.lock")
                              .arg(QSysInfo::machineHostName())
                              .arg(QCoreApplication::applicationPid());
-    folder_ = std::make_unique<QLockFile>(QDir(hostFolder).filePath(name));
-    folder_->setStaleLockTime(0);
-    if (!folder_->tryLock(0))
-        folder_.reset();
+    for (const QString& folder : {dataFolder, basesFolder}) {
+        folder_ = std::make_unique<QLockFile>(QDir(folder).filePath(name));
+        folder_->setStaleLockTime(0);
+        if (folder_->tryLock(0))
+            return;
+    }
+    folder_.reset();
 }
 
-QStringList InstanceLock::holders(const QString& hostFolder) {
-    QStringList found;
-    const QDir dir(hostFolder);
-    for (const QString& name : dir.entryList({FolderMarks}, QDir::Files | QDir::Hidden)) {
-        QLockFile mark(dir.filePath(name));
-        mark.setStaleLockTime(0);
-        // Taken only when the copy that made it has ended; letting go removes it.
-        if (mark.tryLock(0)) {
-            mark.unlock();
-            continue;
+std::vector<InstanceLock::Holder> InstanceLock::holders(const QString& dataFolder,
+                                                        const QString& basesFolder) {
+    std::vector<Holder> found;
+    for (const QString& folder : {dataFolder, basesFolder}) {
+        const QDir dir(folder);
+        for (const QString& name : dir.entryList({FolderMarks}, QDir::Files | QDir::Hidden)) {
+            QLockFile mark(dir.filePath(name));
+            mark.setStaleLockTime(0);
+            // Taken only when the copy that made it has ended; letting go removes it.
+            if (mark.tryLock(0)) {
+                mark.unlock();
+                continue;
+            }
+            Holder h;
+            h.mark = QDir::toNativeSeparators(dir.filePath(name));
+            QString application;
+            if (mark.getLockInfo(&h.pid, &h.host, &application))
+                h.here = h.host == QSysInfo::machineHostName();
+            found.push_back(h);
         }
-        qint64 pid = 0;
-        QString host, application;
-        if (mark.getLockInfo(&pid, &host, &application))
-            found << QStringLiteral("процесс %1 на %2").arg(pid).arg(host);
     }
     return found;
 }

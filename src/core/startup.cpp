@@ -63,7 +63,7 @@ void startUp(Context& c, InstanceLock& lock, const QStringList& arguments) {
         throw ProgramEnd{1};
     }
     // The data tool must not make a base anew under this copy while it runs.
-    lock.holdFolder(paths::host(c.paths.basesFolder()));
+    lock.holdFolder(paths::host(c.paths.Dir_book), paths::host(c.paths.basesFolder()));
     c.shablon = readShablonParams(c.settings);
 
     if (!codeKeySetting(c.settings))

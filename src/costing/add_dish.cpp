@@ -153,7 +153,7 @@ void addDish(Context& ctx, MenuModel& model, const DishBase& dishBase, const QSt
     // 5. The zero rule.
     const double targetValue = requestedValue == 0 ? recipeValue : requestedValue;
     if (requestedValue == 0)
-        requestedYield = recipeYield;
+        requestedYield = shownYield(recipeYield);
 
     // 6. The menu line; a menu that the model lacks is the caller's fault, and nothing is added.
     if (!step(ctx, [&] { model.menu(menuNumber); }))

@@ -1,6 +1,7 @@
 #include "costing/dish_base.h"
 
 #include "core/context.h"
+#include "core/helpers.h"
 #include "core/value_codec.h"
 #include "platform/database.h"
 #include "platform/error.h"
@@ -52,7 +53,7 @@ std::vector<DishEntry> readDishList(const DishBase& base, const ValueCodec& code
                       {QStringLiteral("*%1*").arg(codec.encode(QStringLiteral("bld")))});
     for (const Row& r : rows)
         list.push_back({codec.decode(r.text(QStringLiteral("l1"))),
-                        codec.decode(r.text(QStringLiteral("l2")))});
+                        shownYield(codec.decode(r.text(QStringLiteral("l2"))))});
     if (list.empty())
         checkKey(base, codec, table);
     return list;

@@ -157,7 +157,7 @@ bool Base_Bl_Read3(Context& ctx, MenuModel& model, const DishBase& base, const Q
         else if (l2.isEmpty())
             line.out = QStringLiteral("0");
         else if (unscaled || requestedTotal == recipeTotal)
-            line.out = l2;
+            line.out = shownYield(l2);
         else
             line.out = numbers::plain(scale.apply(Summ_Out(l2)));
         if (bld)

@@ -9,6 +9,7 @@
 #include "data/sources/create.h"
 #include "platform/database.h"
 #include "platform/settings_store.h"
+#include "support/held_base.h"
 #include "support/scripted_prompts.h"
 
 #include <QAction>
@@ -16,7 +17,6 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,6 +26,7 @@
 #include <sqlite3.h>
 
 using namespace darvela;
+using darvela::testing::HeldBase;
 using darvela::testing::ScriptedPrompts;
 
 namespace {
@@ -85,34 +86,6 @@ struct Clerk {
         });
         timer.start();
     }
-};
-
-// Another program with the base open: in WAL mode, or holding it locked as a writer does in
-// the middle of its write. It keeps it so until its input is closed.
-class OtherProgram {
-public:
-    OtherProgram(const QString& base, const char* how) {
-        process_.start(
-            QStringLiteral("python3"),
-            {QStringLiteral("-c"),
-             QStringLiteral("import sqlite3, sys\n"
-                            "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
-                            "c.execute(sys.argv[2]).fetchall()\n"
-                            "c.execute('SELECT count(*) FROM sqlite_master').fetchall()\n"
-                            "print('held', flush=True)\n"
-                            "sys.stdin.read()\n"),
-             base, QString::fromUtf8(how)});
-        held_ = process_.waitForReadyRead(10000) && process_.readAll().trimmed() == "held";
-    }
-    ~OtherProgram() {
-        process_.closeWriteChannel();
-        process_.waitForFinished(10000);
-    }
-    bool held() const { return held_; }
-
-private:
-    QProcess process_;
-    bool held_ = false;
 };
 
 // A journal as a writer that crashed leaves it: the base holds part of an unfinished write
@@ -242,7 +215,7 @@ TEST(BaseFiles, AJournalLeftBesideAnyBaseIsRolledBackWithoutABox) {
 TEST(BaseFiles, ABaseHeldInWalModeByAnotherProgramIsUsedAsItIs) {
     Kitchen k;
     const QString costing = k.base("db101.mdb");
-    OtherProgram other(costing, "PRAGMA journal_mode=WAL");
+    HeldBase other(costing, QStringLiteral("PRAGMA journal_mode=WAL"));
     ASSERT_TRUE(other.held());
     ScriptedPrompts prompts; // fails on any box
     SettingsStore store(k.config.filePath(QStringLiteral("settings.json")));
@@ -261,7 +234,7 @@ TEST(BaseFiles, ABaseHeldInWalModeByAnotherProgramIsUsedAsItIs) {
 TEST(BaseFiles, ABaseThatCannotBeOpenedIsNamedWithWhyAndTheStatusLineSaysSo) {
     Kitchen k;
     const QString product = k.base("db011.MDB");
-    OtherProgram other(product, "BEGIN EXCLUSIVE");
+    HeldBase other(product);
     ASSERT_TRUE(other.held());
     Clerk clerk;
     Program program;

@@ -280,7 +280,7 @@ TEST(RemakeDataFolder, IsRefusedWhileTheProgramHoldsTheFolderAndGoesThroughOnceI
 
         const ToolRun r = k.remake();
         EXPECT_EQ(r.code, 1);
-        EXPECT_TRUE(r.err.contains(QStringLiteral("открыта в программе (процесс %1 на %2)")
+        EXPECT_TRUE(r.err.contains(QStringLiteral("открыта в программе (процесс %1 на %2, метка ")
                                        .arg(QCoreApplication::applicationPid())
                                        .arg(QSysInfo::machineHostName())))
             << r.err.toStdString();

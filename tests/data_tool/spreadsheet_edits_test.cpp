@@ -14,14 +14,10 @@
 using namespace darvela;
 
 using darvela::testing::EditedSample;
+using darvela::testing::lines;
 using darvela::testing::replaced;
 
 namespace {
-
-// The lines of what create said on its error stream.
-QStringList lines(const QString& err) {
-    return err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
 
 // The file's text as a spreadsheet's plain "CSV" saves it: in code page 1251.
 QByteArray in1251(const QString& text) {

@@ -5,6 +5,8 @@
 #include "menus_ui/menu_window_fixture.h"
 #include "support/held_base.h"
 
+#include <QAbstractItemView>
+
 using namespace darvela;
 using namespace darvela::menus;
 using namespace darvela::testing;
@@ -232,8 +234,11 @@ TEST(MenuWrites, DishesAddedWithTheRegisterFullLoadBackWhole) {
 // point chosen stays chosen while the list has it.
 TEST(MenuWrites, ThePointListFollowsAnotherCopyWhenTheUserTurnsToIt) {
     Window t;
-    t.cboReal->setFocus();
-    QTest::keyClick(t.cboReal, Qt::Key_Down);
+    // Chosen from the list opened by a click: the list read anew as it opens keeps the choice.
+    QTest::mouseClick(t.cboReal, Qt::LeftButton);
+    ASSERT_TRUE(t.cboReal->view()->isVisible());
+    QTest::keyClick(t.cboReal->view(), Qt::Key_Down);
+    QTest::keyClick(t.cboReal->view(), Qt::Key_Return);
     ASSERT_EQ(t.cboReal->currentText(), QStringLiteral("Кафе"));
     const auto turnTo = [&] {
         QTest::mouseClick(t.cboReal, Qt::LeftButton);

@@ -2,16 +2,18 @@
 
 namespace darvela::testing {
 
-HeldBase::HeldBase(const QString& file) {
+HeldBase::HeldBase(const QString& file, const QString& hold) {
     holder_.start(QStringLiteral("python3"),
                   {QStringLiteral("-c"),
                    QStringLiteral("import sqlite3, sys\n"
                                   "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
-                                  "c.execute('BEGIN EXCLUSIVE')\n"
+                                  "c.execute(sys.argv[2]).fetchall()\n"
+                                  "c.execute('SELECT count(*) FROM sqlite_master').fetchall()\n"
                                   "print('held', flush=True)\n"
                                   "sys.stdin.read()\n"
-                                  "c.execute('ROLLBACK')\n"),
-                   file});
+                                  "if c.in_transaction:\n"
+                                  "    c.execute('ROLLBACK')\n"),
+                   file, hold});
     held_ = holder_.waitForReadyRead(10000) && holder_.readAll().trimmed() == "held";
 }
 

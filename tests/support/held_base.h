@@ -6,10 +6,11 @@
 namespace darvela::testing {
 
 // A base that another process holds with an exclusive lock, as a second program does in the
-// middle of its write: every read and write of this one finds it busy until it is let go.
+// middle of its write: every read and write of this one finds it busy until it is let go. With
+// another statement it holds the base otherwise, open in WAL mode say.
 class HeldBase {
 public:
-    explicit HeldBase(const QString& file);
+    explicit HeldBase(const QString& file, const QString& hold = QStringLiteral("BEGIN EXCLUSIVE"));
     ~HeldBase();
     HeldBase(const HeldBase&) = delete;
     HeldBase& operator=(const HeldBase&) = delete;

@@ -22,6 +22,10 @@ ToolRun createRun(const QStringList& args) {
     return r;
 }
 
+QStringList lines(const QString& said) {
+    return said.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
 ToolRun convertRun(const QString& from, const QString& to) {
     ToolRun r;
     QTextStream out(&r.out), err(&r.err);

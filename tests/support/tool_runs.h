@@ -19,6 +19,8 @@ struct ToolRun {
 };
 
 ToolRun createRun(const QStringList& args);
+// The lines a run said on a stream, without empty ones.
+QStringList lines(const QString& said);
 ToolRun convertRun(const QString& from, const QString& to);
 
 // The tables of a made or converted base, by name, without SQLite's own.

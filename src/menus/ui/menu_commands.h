@@ -94,6 +94,9 @@ protected:
 
 private:
     void fillDates();
+    // The entry of the point box to choose after it is filled anew, -1 for none; shown gets the
+    // name the box is to show when it chooses none.
+    int pointToShow(int hadId, const QString& hadName, bool sameBase, QString& shown) const;
     // The point of sale is looked up at the first dish that is costed, once per command.
     bool addDish(QTreeWidgetItem* dish, int k, std::optional<int>& idReal);
     void addAll(QTreeWidgetItem* node, int k, std::optional<int>& idReal);

@@ -10,9 +10,11 @@
 #include "menus/ui/menu_tree.h"
 #include "platform/prompts.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QLineEdit>
 
 namespace darvela::menus {
@@ -112,42 +114,46 @@ MenuSelection MenuCommands::selection() {
                          MenuTree::menuOf(item), MenuTree::slotOf(item)};
 }
 
+int MenuCommands::pointToShow(int hadId, const QString& hadName, bool sameBase,
+                              QString& shown) const {
+    if (const auto& composed = bases_.composedPoint(); composed && ctx_.model.anyDish()) {
+        // The menus' own point, on their base by its ID; on another base the point of that
+        // name, or none: the box then names the menus' point all the same.
+        shown = composed->name;
+        return bases_.composedSame() ? c_.cboReal->findData(composed->id)
+                                     : c_.cboReal->findText(composed->name);
+    }
+    // The point chosen stays chosen where the list still has it: on the same base an ID is the
+    // same point, renamed or not; another base may give the ID to another point, so there the
+    // name must agree too.
+    for (int i = 0; i < c_.cboReal->count(); ++i)
+        if (c_.cboReal->itemData(i).toInt() == hadId &&
+            (sameBase || c_.cboReal->itemText(i) == hadName))
+            return i;
+    const int byName = hadName.isEmpty() ? -1 : c_.cboReal->findText(hadName);
+    return byName >= 0 || c_.cboReal->count() == 0 ? byName : 0;
+}
+
 void MenuCommands::fillPointsOfSale(bool tellEmpty) {
     run("Load_Real_List", [&] {
         const int hadId = c_.cboReal->currentIndex() < 0 ? -1 : c_.cboReal->currentData().toInt();
         const QString hadName = c_.cboReal->currentText();
-        // On the same base an ID is the same point, renamed or not; another base may give the
-        // ID to another point, so there the name must agree too.
         const bool sameBase = !bases_.pointsSwitched();
         bases_.pointsHere();
         const auto points = costing::Load_Real_List(ctx_, tellEmpty);
         const QSignalBlocker block(c_.cboReal);
-        c_.cboReal->clear();
-        for (const costing::PointOfSale& p : points)
-            c_.cboReal->addItem(p.name, p.ID);
-        const auto byId = [&](int id, const QString& name) {
-            for (int i = 0; i < c_.cboReal->count(); ++i)
-                if (c_.cboReal->itemData(i).toInt() == id &&
-                    (sameBase || c_.cboReal->itemText(i) == name))
-                    return i;
-            return -1;
-        };
-        int at = -1;
-        QString shown;
-        if (const auto& composed = bases_.composedPoint(); composed && ctx_.model.anyDish()) {
-            // The menus' own point, on their base by its ID; on another base the point of that
-            // name, or none: the box then names the menus' point all the same.
-            at = bases_.composedSame() ? c_.cboReal->findData(composed->id)
-                                       : c_.cboReal->findText(composed->name);
-            shown = composed->name;
-        } else {
-            // The point chosen stays chosen where the list still has it.
-            at = byId(hadId, hadName);
-            if (at < 0)
-                at = hadName.isEmpty() ? -1 : c_.cboReal->findText(hadName);
-            if (at < 0 && !points.empty())
-                at = 0;
+        // A list that is as it was stays as it is.
+        bool same = int(points.size()) == c_.cboReal->count();
+        for (int i = 0; same && i < c_.cboReal->count(); ++i)
+            same = c_.cboReal->itemData(i).toInt() == points[size_t(i)].ID &&
+                   c_.cboReal->itemText(i) == points[size_t(i)].name;
+        if (!same) {
+            c_.cboReal->clear();
+            for (const costing::PointOfSale& p : points)
+                c_.cboReal->addItem(p.name, p.ID);
         }
+        QString shown;
+        const int at = pointToShow(hadId, hadName, sameBase, shown);
         c_.cboReal->setPlaceholderText(shown);
         c_.cboReal->setCurrentIndex(at);
         if (at >= 0)
@@ -188,10 +194,14 @@ bool MenuCommands::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Wheel:
         // Another copy may have added, renamed or deleted points: the list is read anew when
         // the user turns to it, as the dates are.
-        if (watched == c_.cboReal)
-            fillPointsOfSale(false);
-        else
+        if (watched != c_.cboReal)
             fillDates();
+        // Never while its list is open, nor as the list closes and gives the focus back: the
+        // choice being made there would be lost with the list it was made in.
+        else if (!c_.cboReal->view()->isVisible() &&
+                 !(event->type() == QEvent::FocusIn &&
+                   static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason))
+            fillPointsOfSale(false);
         break;
     default:
         break;

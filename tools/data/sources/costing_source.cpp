@@ -1,10 +1,40 @@
 // The costing base of the source: suppliers, points of sale, units, prices and markup rules.
 #include "data/sources/kitchen_source.h"
 #include "data/sources/source_reader.h"
+#include "platform/error.h"
 
 namespace darvela::data {
 
 using namespace source;
+
+namespace {
+
+// A markup in percent: the price rule multiplies the price by (100 + markup) / 100, so one below
+// −100 % would make it negative, and −100 % makes it nothing, which the cook hears of.
+std::optional<double> markupOf(Reader& in, const CsvFile& f, const CsvFile::Record& r, bool& ok,
+                               const QString& nothing, std::vector<Note>& notes) {
+    const auto markup = in.optionalNumber(r, kMarkup, ok);
+    if (markup && *markup < -100) {
+        in.fault(r, QStringLiteral("«%1»: %2 — наценка меньше −100 % сделала бы цену "
+                                   "отрицательной")
+                        .arg(kMarkup, in.cell(r, kMarkup)));
+        ok = false;
+    } else if (markup && *markup == -100) {
+        notes.push_back({f.path(), r.line, QStringLiteral("наценка −100 %: ") + nothing});
+    }
+    return markup;
+}
+
+// A point's markup is applied as a whole number of percent, which it must fit.
+std::optional<int> wholePercent(double markup) {
+    try {
+        return numbers::toInt32(markup);
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
 
 CostingBase readCostingBase(const SourceFolder& src, const ProductBase& products, Problems& p) {
     CostingBase base;
@@ -34,23 +64,39 @@ CostingBase readCostingBase(const SourceFolder& src, const ProductBase& products
         refused(*f, kTitle, pointNames.emplace());
         for (const auto& r : f->records()) {
             bool ok = in.unique(r, kTitle, seen);
-            const auto markup = in.optionalNumber(r, kMarkup, ok);
+            const auto markup = markupOf(
+                in, *f, r, ok,
+                QStringLiteral("все продукты точки «%1» будут стоить 0").arg(in.cell(r, kTitle)),
+                base.notes);
+            const auto whole = markup ? wholePercent(*markup) : std::optional<int>(0);
+            if (ok && !whole) {
+                in.fault(r, QStringLiteral("«%1»: %2 — программа считает наценку точки целым "
+                                           "числом процентов, не больше 2147483647")
+                                .arg(kMarkup, in.cell(r, kMarkup)));
+                ok = false;
+            }
             if (!ok) {
                 pointNames->refused << in.cell(r, kTitle);
                 continue;
             }
             // The price rule adds the point's markup rounded to a whole percent, half to even.
-            if (markup && double(numbers::toInt32(*markup)) != *markup)
+            if (markup && double(*whole) != *markup)
                 base.notes.push_back(
                     {f->path(), r.line,
                      QStringLiteral("наценка точки «%1» %2 %: программа округляет наценку точки "
                                     "до целого процента (половину — к чётному) и считает %3 %")
                          .arg(in.cell(r, kTitle), in.cell(r, kMarkup))
-                         .arg(numbers::toInt32(*markup))});
+                         .arg(*whole)});
             base.points.push_back({in.cell(r, kTitle), in.cell(r, kMarkup)});
             pointNames->list << in.cell(r, kTitle);
         }
     }
+    // The program composes no menu without a point of sale.
+    if (pointNames && pointNames->list.isEmpty() && pointNames->refused.isEmpty())
+        base.notes.push_back({src.file(QStringLiteral("points.csv")), 0,
+                              QStringLiteral("нет ни одной точки реализации: меню в программе не "
+                                             "составить, пока их не добавят в окне «Точки "
+                                             "реализации»")});
     const QString kUnit = QStringLiteral("Обозначение");
     const QString kKoef = QStringLiteral("Коэффициент");
     if (auto f = open(src, QStringLiteral("units.csv"), true, {kUnit, kKoef}, {kUnit, kKoef}, p,
@@ -86,8 +132,17 @@ CostingBase readCostingBase(const SourceFolder& src, const ProductBase& products
                 in.named(r, QStringLiteral("Единица"), unitNames, QStringLiteral("units.csv"));
             const auto price = in.number(r, QStringLiteral("Цена"), 0, false);
             bool ok = prod && supplier && unit && price;
-            row.markup = in.optionalNumber(r, kMarkup, ok);
+            row.markup = markupOf(in, *f, r, ok,
+                                  QStringLiteral("цена продукта %1 с ней — 0, блюда с ним будут "
+                                                 "рассчитаны без него")
+                                      .arg(in.cell(r, kCode)),
+                                  base.notes);
             row.quantity = in.optionalNumber(r, QStringLiteral("Количество"), ok);
+            if (row.quantity && *row.quantity < 0)
+                base.notes.push_back({f->path(), r.line,
+                                      QStringLiteral("«Количество» %1 — меньше 0: так и будет "
+                                                     "записано; проверьте, не ошибка ли это")
+                                          .arg(in.cell(r, QStringLiteral("Количество")))});
             const auto date = in.date(r);
             if (!ok || !date)
                 continue;
@@ -126,7 +181,11 @@ CostingBase readCostingBase(const SourceFolder& src, const ProductBase& products
             const auto point =
                 in.named(r, QStringLiteral("Точка"), pointNames, QStringLiteral("points.csv"));
             bool ok = prod && point;
-            const auto markup = in.optionalNumber(r, kMarkup, ok);
+            const auto markup =
+                markupOf(in, *f, r, ok,
+                         QStringLiteral("продукт %1 будет стоить в точке «%2» 0")
+                             .arg(in.cell(r, kCode), in.cell(r, QStringLiteral("Точка"))),
+                         base.notes);
             const auto date = in.date(r);
             if (!ok || !date)
                 continue;

@@ -115,6 +115,108 @@ int firstBadLine(const QByteArray& bytes) {
     return 0;
 }
 
+// The records of a text, cells cut as the office cuts them. A cell that begins with a quote,
+// blanks before it aside, is quoted when a quote closes it: one followed by the separator or the
+// line's end. A quote doubled inside is one quote, any other is text. A quoted cell may go on
+// over line breaks while it holds no quote that is text; one that nothing closes on its line
+// then, as in «"Российский" сыр», is no quoted cell: it is read as it stands, up to the next
+// separator, quotes included.
+struct Split {
+    std::vector<CsvFile::Record> records;
+    int unclosedAt = 0; // the record of a quote that nothing closes to the end of the file
+    int unclosedCell = 0;
+};
+
+// A quoted cell from its opening quote at open: what it holds, and where it ends past its
+// closing quote; Text when it is no quoted cell, Unclosed when nothing closes it to the end.
+struct Quoted {
+    enum { Closed, Text, Unclosed } outcome = Text;
+    QString cell;
+    qsizetype end = 0;
+};
+
+Quoted quotedCell(const QString& text, qsizetype open, QChar sep) {
+    const qsizetype n = text.size();
+    const auto endsField = [&](qsizetype at) { // at: just past a closing quote
+        while (at < n && text[at] == QLatin1Char(' '))
+            ++at;
+        return at == n || text[at] == sep || text[at] == QLatin1Char('\n') ||
+               text[at] == QLatin1Char('\r');
+    };
+    Quoted q;
+    bool stray = false;
+    for (qsizetype k = open + 1; k < n; ++k) {
+        const QChar c = text[k];
+        if (c == QLatin1Char('"') && k + 1 < n && text[k + 1] == QLatin1Char('"')) {
+            q.cell += c;
+            ++k;
+        } else if (c == QLatin1Char('"') && endsField(k + 1)) {
+            q.outcome = Quoted::Closed;
+            q.end = k + 1;
+            return q;
+        } else if (c == QLatin1Char('"')) {
+            q.cell += c;
+            stray = true;
+        } else if (c == QLatin1Char('\n') && stray) {
+            return q;
+        } else if (c != QLatin1Char('\r')) {
+            q.cell += c;
+        }
+    }
+    if (!stray)
+        q.outcome = Quoted::Unclosed;
+    return q;
+}
+
+Split splitRecords(const QString& text, QChar sep) {
+    Split split;
+    CsvFile::Record current;
+    current.line = 1;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i <= n) {
+        QString cell;
+        // Blanks before the opening quote are no part of a quoted cell.
+        qsizetype open = i;
+        while (open < n && text[open] == QLatin1Char(' '))
+            ++open;
+        if (open < n && text[open] == QLatin1Char('"')) {
+            Quoted q = quotedCell(text, open, sep);
+            if (q.outcome == Quoted::Unclosed) {
+                split.unclosedAt = current.line;
+                split.unclosedCell = int(current.cells.size());
+                return split;
+            }
+            // Not quoted, it is read as it stands, from the quote.
+            i = q.outcome == Quoted::Closed ? q.end : open;
+            if (q.outcome == Quoted::Closed)
+                cell = q.cell;
+        }
+        // The rest of the cell, up to the separator or the line's end, is text as it stands.
+        while (i < n && text[i] != sep && text[i] != QLatin1Char('\n')) {
+            if (text[i] != QLatin1Char('\r'))
+                cell += text[i];
+            ++i;
+        }
+        current.cells << cell;
+        if (i < n && text[i] == sep) {
+            ++i;
+            continue;
+        }
+        // A line's end, or the file's: a last line without a line end is a record too.
+        const bool last = i >= n;
+        if (!last || current.cells.size() > 1 || !current.cells.front().isEmpty()) {
+            split.records.push_back(current);
+            current = CsvFile::Record();
+            current.line = int(split.records.size()) + 1;
+        }
+        if (last)
+            break;
+        ++i;
+    }
+    return split;
+}
+
 } // namespace
 
 CsvFile CsvFile::read(const QString& path, Problems& problems,
@@ -126,6 +228,7 @@ CsvFile CsvFile::read(const QString& path, Problems& problems,
         problems.add(path, QStringLiteral("не удалось прочитать файл: ") + file.errorString());
         return f;
     }
+    problems.read(path);
     QByteArray bytes = file.readAll();
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
@@ -155,62 +258,27 @@ CsvFile CsvFile::read(const QString& path, Problems& problems,
     }
     const QChar sep = headerLine.contains(QLatin1Char(';')) ? QLatin1Char(';') : QLatin1Char(',');
 
-    std::vector<Record> all;
-    Record current;
-    QString cellText;
-    bool quoted = false;
-    int quoteRecord = 0, quoteCell = 0; // where the open quote stands
-    current.line = 1;
-    const auto endCell = [&] {
-        current.cells << cellText;
-        cellText.clear();
-    };
-    const auto endRecord = [&] {
-        endCell();
-        all.push_back(current);
-        current = Record();
-        current.line = int(all.size()) + 1;
-    };
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (quoted) {
-            if (c == QLatin1Char('"')) {
-                if (i + 1 < text.size() && text[i + 1] == QLatin1Char('"')) {
-                    cellText += c;
-                    ++i;
-                } else {
-                    quoted = false;
-                }
-            } else if (c != QLatin1Char('\r')) {
-                cellText += c;
-            }
-        } else if (c == QLatin1Char('"') && cellText.isEmpty()) {
-            // Only a quote that opens the cell quotes it: Сыр "Российский" keeps its quotes.
-            quoted = true;
-            quoteRecord = current.line;
-            quoteCell = int(current.cells.size());
-        } else if (c == sep) {
-            endCell();
-        } else if (c == QLatin1Char('\n')) {
-            endRecord();
-        } else if (c != QLatin1Char('\r')) {
-            cellText += c;
-        }
+    // A line end of CR alone would be read as no line end at all: one record of every cell.
+    if (text.contains(QRegularExpression(QStringLiteral("\r(?!\n)")))) {
+        problems.add(path, QStringLiteral("строки разделены знаком возврата каретки (CR) без "
+                                          "перевода строки; сохраните файл как «CSV UTF-8»"));
+        return f;
     }
-    if (quoted) {
+    const Split split = splitRecords(text, sep);
+    if (split.unclosedAt > 0) {
         // The rest of the file would be one cell: nothing of it is read.
-        const QString column = quoteRecord == 1 || all.empty()
-                                   ? QString()
-                                   : all.front().cells.value(quoteCell).trimmed();
-        problems.add(path, quoteRecord,
+        const QString column =
+            split.unclosedAt == 1 || split.records.empty()
+                ? QString()
+                : split.records.front().cells.value(split.unclosedCell).trimmed();
+        problems.add(path, split.unclosedAt,
                      (column.isEmpty()
                           ? QStringLiteral("кавычка, открытая в этой строке")
                           : QStringLiteral("кавычка, открытая в столбце «%1»").arg(column)) +
                          QStringLiteral(", не закрыта до конца файла; закройте её или уберите"));
         return f;
     }
-    if (!cellText.isEmpty() || !current.cells.isEmpty())
-        endRecord();
+    std::vector<Record> all = split.records;
 
     bool haveHeader = false;
     for (Record& r : all) {
@@ -289,7 +357,14 @@ CsvFile CsvFile::read(const QString& path, Problems& problems,
 bool CsvFile::checkColumns(const QStringList& known, const QStringList& required,
                            Problems& problems) const {
     bool good = true;
-    for (const QString& h : header_) {
+    for (qsizetype i = 0; i < header_.size(); ++i) {
+        const QString& h = header_[i];
+        // Only one of two columns of a name would be read, and the other dropped.
+        if (!h.isEmpty() && column(h) < i) {
+            problems.add(path_, headerLine_, QStringLiteral("столбец «%1» повторяется").arg(h));
+            good = false;
+            continue;
+        }
         bool found = false;
         for (const QString& k : known)
             if (text::sameName(h, k))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QFileInfo>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -8,7 +10,8 @@
 namespace darvela::data {
 
 // The faults found in the sources, each as "file:line: what", in the order found, and the checks
-// left out because a file they need could not be read.
+// left out because a file they need could not be read; and the files read, so that those of the
+// source left unread can be named.
 class Problems {
 public:
     // Files under root are named in the notes by their path from it.
@@ -25,6 +28,12 @@ public:
     // One line for each file not read: which checks were left out.
     QStringList uncheckedNotes() const;
 
+    // The files of the source that were read, so that the others can be named.
+    void read(const QString& file) { read_ << QFileInfo(file).absoluteFilePath(); }
+    bool wasRead(const QString& file) const {
+        return read_.contains(QFileInfo(file).absoluteFilePath());
+    }
+
 private:
     QString shown(const QString& file) const;
 
@@ -38,6 +47,7 @@ private:
     QString root_;
     QStringList list_;
     std::vector<Unchecked> unchecked_;
+    QSet<QString> read_;
 };
 
 // What makes a name differ from one that looks the same: a Latin letter among Cyrillic ones or

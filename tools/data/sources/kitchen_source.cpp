@@ -1,15 +1,19 @@
 #include "data/sources/kitchen_source.h"
 
+#include "platform/paths.h"
+
 #include <QDir>
 #include <QFileInfo>
 
 namespace darvela::data {
 
+// A name matches without regard to letter case, as the program's paths do: "Prices.csv" saved
+// by a spreadsheet is prices.csv.
 QString SourceFolder::file(const QString& name) const {
-    const QString mine = QDir(own).filePath(name);
+    const QString mine = paths::host(QDir(own).filePath(name));
     if (QFileInfo::exists(mine) || fallback.isEmpty())
         return mine;
-    return QDir(fallback).filePath(name);
+    return paths::host(QDir(fallback).filePath(name));
 }
 
 bool SourceFolder::has(const QString& name) const {

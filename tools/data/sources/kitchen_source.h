@@ -106,6 +106,7 @@ struct Group {
 };
 
 struct DishBase {
+    std::vector<Note> notes; // dishes whose names only look alike
     std::vector<Group> groups;
     std::vector<int> usedProducts;                     // in order of first use
     std::map<int, std::pair<QString, int>> firstUseAt; // product → file and line of that use
