@@ -17,7 +17,9 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 
 using namespace darvela;
 using namespace darvela::spreadsheet;
@@ -368,6 +370,39 @@ TEST(Office, AKilledOfficeGivesOneErrorAndStartsAgainAtTheNextUse) {
     EXPECT_NE(office.processId(), pid);
     next.activeSheet().setText(1, 1, QStringLiteral("снова"));
     EXPECT_EQ(next.activeSheet().text(1, 1), QStringLiteral("снова"));
+    office.stop();
+}
+
+TEST(Office, AnOfficeKilledWhileStoringLeavesNothingInTheFolder) {
+    // Killed early in the store, late in it, or after it: the folder holds the finished file
+    // or nothing, never the office's lock or a temporary of the office or of ours.
+    Office::Options o;
+    QTemporaryDir profile;
+    o.profileFolder = profile.path();
+    o.headless = true;
+    Office office(o);
+    for (const int afterMs : {5, 40, 150, 400}) {
+        SCOPED_TRACE(afterMs);
+        Workbook book = office.newWorkbook();
+        book.activeSheet().setBlock(
+            1, 1, CellBlock(20000, CellRow(10, Cell::text(QStringLiteral("текст строки")))));
+        QTemporaryDir folder;
+        const qint64 pid = office.processId();
+        std::thread killer([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
+            ::kill(pid_t(pid), SIGKILL);
+        });
+        try {
+            book.saveAs(folder.filePath(QStringLiteral("карта.xls")));
+        } catch (const Error& e) {
+            EXPECT_EQ(e.number(), spreadsheet::errc::Gone);
+        }
+        killer.join();
+        const QStringList left =
+            QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        EXPECT_TRUE(left.isEmpty() || left == QStringList{QStringLiteral("карта.xls")})
+            << left.join(u' ').toStdString();
+    }
     office.stop();
 }
 

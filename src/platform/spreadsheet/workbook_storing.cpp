@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSysInfo>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <QUuid>
 
@@ -65,6 +66,7 @@ QStringList Workbook::removeLeftovers(const QString& folder) {
 }
 
 void Workbook::saveAs(const QString& path, FileFormat format) {
+    namespace fs = std::filesystem;
     const QFileInfo target(path);
     const QString folder = target.absolutePath();
     const QString temporary =
@@ -72,6 +74,11 @@ void Workbook::saveAs(const QString& path, FileFormat format) {
                      .arg(machine())
                      .arg(QCoreApplication::applicationPid())
                      .arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
+    // The office writes into a folder of the program's own: what it keeps beside the file while
+    // writing (its lock, a temporary of its own) stays there when it dies, not in the user's
+    // folder. Where none can be made, it writes the hidden temporary beside the target.
+    QTemporaryDir staging(QDir::tempPath() + QStringLiteral("/darvela-store-XXXXXX"));
+    const QString stored = staging.isValid() ? staging.filePath(QStringLiteral("book")) : temporary;
     const char* filter =
         format == FileFormat::Excel97 ? "MS Excel 97" : "MS Excel 97 Vorlage/Template";
     auto failed = [&](const QString& detail) {
@@ -91,7 +98,7 @@ void Workbook::saveAs(const QString& path, FileFormat format) {
             css::beans::PropertyValue o;
             o.Name = "Overwrite";
             o.Value <<= true;
-            storable->storeToURL(toUno(QUrl::fromLocalFile(temporary).toString(QUrl::FullyEncoded)),
+            storable->storeToURL(toUno(QUrl::fromLocalFile(stored).toString(QUrl::FullyEncoded)),
                                  sequence<css::beans::PropertyValue>({f, o}));
         });
     } catch (const Error& e) {
@@ -102,9 +109,19 @@ void Workbook::saveAs(const QString& path, FileFormat format) {
         }
         throw failed(e.description());
     }
+    // Renamed over the target, so that a failure leaves an existing file as it was; from
+    // another file system it is first copied in beside the target under the hidden name.
+    const fs::path to(target.absoluteFilePath().toStdU16String());
     std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(temporary.toStdU16String()),
-                            std::filesystem::path(target.absoluteFilePath().toStdU16String()), ec);
+    fs::rename(fs::path(stored.toStdU16String()), to, ec);
+    if (ec == std::errc::cross_device_link) {
+        ec.clear();
+        const fs::path hidden(temporary.toStdU16String());
+        fs::copy_file(fs::path(stored.toStdU16String()), hidden,
+                      fs::copy_options::overwrite_existing, ec);
+        if (!ec)
+            fs::rename(hidden, to, ec);
+    }
     if (ec)
         throw failed(QString::fromLocal8Bit(ec.message()));
 }
