@@ -162,6 +162,13 @@ CellRange CardTemplate::mergedArea(Sheet& sheet, int row, int column) {
     return it->second;
 }
 
+bool CardTemplate::fixedHeight(Sheet& sheet, int row) {
+    auto it = fixedHeights_.find(row);
+    if (it == fixedHeights_.end())
+        it = fixedHeights_.emplace(row, sheet.hasFixedHeight(row)).first;
+    return it->second;
+}
+
 bool CardWriter::occupied(const CellRange& range) const {
     if (template_.holds(range))
         return true;
@@ -456,6 +463,10 @@ void CardWriter::wrapLongNames(Sheet& sheet, const CardLayout& l, const colBludo
             for (const CellRange& r : names)
                 sheet.merge(r);
         sheet.setWrap(names, true);
+        // Rows of a height of their own do not grow by themselves.
+        if (!names.isEmpty() && template_.fixedHeight(sheet, top))
+            for (const CellRange& r : names)
+                sheet.growRowToFit(r.firstRow);
     });
 }
 

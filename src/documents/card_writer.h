@@ -67,6 +67,8 @@ public:
                const spreadsheet::Cell& cell);
     // The width of the columns, in characters of the standard font.
     double width(spreadsheet::Sheet& sheet, int firstColumn, int lastColumn);
+    // Whether the template's row keeps a height of its own.
+    bool fixedHeight(spreadsheet::Sheet& sheet, int row);
     // The merged area that holds the cell, as the template has it.
     spreadsheet::CellRange mergedArea(spreadsheet::Sheet& sheet, int row, int column);
 
@@ -76,6 +78,7 @@ private:
     std::optional<QList<spreadsheet::CellRange>> content_;
     std::map<int, double> widths_;
     std::map<std::pair<int, int>, spreadsheet::CellRange> merged_;
+    std::map<int, bool> fixedHeights_;
     std::map<std::pair<int, int>, QString> texts_; // plain texts of cells, "" for others
 };
 

@@ -6,9 +6,12 @@
 #include "documents/product_statement.h"
 #include "statements/fixture.h"
 #include "support/printed_pages.h"
+#include "support/test_office.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
+
+#include <string_view>
 
 using namespace darvela;
 using namespace darvela::testing;
@@ -43,10 +46,36 @@ std::vector<Product> wideNamedProducts() {
     return out;
 }
 
+// The template as a kitchen may keep it: the rows from first to last of a height of their own.
+void fixRowHeights(const QString& templ, int first, int last) {
+    spreadsheet::Workbook book = testOffice().openForEditing(templ);
+    spreadsheet::Sheet sheet = book.activeSheet();
+    for (int row = first; row <= last; ++row)
+        sheet.setRowHeight(row, 12.8);
+    book.save();
+    book.close();
+}
+
+// Each name printed whole, and clear of the name above it: a row too low for its wrapped name
+// would print its first line over the row above, or not at all.
 void expectEveryNameWhole(const Printed& paper, const std::vector<Product>& products) {
     EXPECT_GT(paper.pages(), 0);
-    for (const Product& p : products)
-        EXPECT_FALSE(paper.phrase(p.name).isEmpty()) << p.name.toStdString();
+    QRectF above;
+    int abovePage = 0;
+    for (const Product& p : products) {
+        const auto words = paper.phrase(p.name);
+        EXPECT_FALSE(words.isEmpty()) << p.name.toStdString();
+        if (words.isEmpty())
+            continue;
+        const QRectF box = Printed::bounds(words);
+        if (words.front().page == abovePage) {
+            // Glyphs of tight rows may touch; a line printed over another overlaps it whole.
+            EXPECT_LE(above.bottom(), box.top() + words.front().box.height() / 2)
+                << p.name.toStdString();
+        }
+        above = box;
+        abovePage = words.back().page;
+    }
 }
 
 } // namespace
@@ -57,10 +86,12 @@ TEST(LongNames, ACardPrintsEveryProductNameWhole) {
     struct Case {
         const char* what;
         std::vector<std::pair<const char*, const char*>> settings;
+        bool fixedRows = false;
     };
     const Case cases[] = {
         {"shipped layout", {}},
         {"norm beside the name", {{"lNorm", "3"}, {"lPrice", "D"}, {"lSumm", "E"}}},
+        {"rows of a fixed height", {}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -68,6 +99,8 @@ TEST(LongNames, ACardPrintsEveryProductNameWhole) {
         data.useShippedTemplates();
         for (const auto& [key, value] : c.settings)
             data.setCalc(s(key), s(value));
+        if (c.fixedRows)
+            fixRowHeights(data.templates() + s("/calc.xlt"), 8, 80);
         MenuModel& m = data.ctx().model;
         m.recreateMenus({s("Обед")});
         auto products = longNamedProducts(40);
@@ -110,13 +143,16 @@ TEST(LongNames, CardsStoredIntoAFolderPrintEveryNameWhole) {
 }
 
 TEST(LongNames, AStatementPrintsEveryProductNameWhole) {
-    // The shipped template, and the kitchen's own of the fixture, whose name column knows
-    // nothing of wrapping.
-    for (const bool shipped : {true, false}) {
-        SCOPED_TRACE(shipped ? "shipped template" : "kitchen's template");
+    // The shipped template, the kitchen's own of the fixture, whose name column knows nothing
+    // of wrapping, and the shipped one with rows of a height of their own.
+    for (const char* what : {"shipped template", "kitchen's template", "rows of a fixed height"}) {
+        SCOPED_TRACE(what);
+        const bool shipped = what != std::string_view("kitchen's template");
         StatementsData data;
         if (shipped)
             data.useShippedTemplates();
+        if (what == std::string_view("rows of a fixed height"))
+            fixRowHeights(data.templates() + s("/svod_calc.xlt"), 7, 160);
         MenuModel& m = data.ctx().model;
         m.recreateMenus({s("Обед")});
         const auto products = longNamedProducts(150);

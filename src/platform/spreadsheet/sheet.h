@@ -90,6 +90,8 @@ public:
     // Makes the row as high as the office needs for what it holds, wrapped text of a merged
     // cell included, and never lower than it is.
     void growRowToFit(int row);
+    // Whether the row keeps a height of its own, which the office does not fit to what it holds.
+    bool hasFixedHeight(int row) const;
     // Inserts count empty rows before row; the rows below move down with their formats.
     void insertRows(int row, int count);
     // Copies a whole row (values, formulas, formats) onto another row.

@@ -337,6 +337,17 @@ void Sheet::growRowToFit(int row) {
     });
 }
 
+bool Sheet::hasFixedHeight(int row) const {
+    checkPosition(row, 1);
+    return guarded(*h->book->connection, [&] {
+        Reference<css::table::XColumnRowRange> cr(h->sheet, UNO_QUERY_THROW);
+        Reference<css::beans::XPropertySet> r(cr->getRows()->getByIndex(row - 1), UNO_QUERY_THROW);
+        bool optimal = true;
+        r->getPropertyValue("OptimalHeight") >>= optimal;
+        return !optimal;
+    });
+}
+
 void Sheet::setColumnWidth(int column, double characters) {
     checkPosition(1, column);
     guarded(*h->book->connection, [&] {
