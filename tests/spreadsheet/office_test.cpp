@@ -406,6 +406,30 @@ TEST(Office, AnOfficeKilledWhileStoringLeavesNothingInTheFolder) {
     office.stop();
 }
 
+TEST(Office, AWorkbookStoredFromAnotherFileSystemArrivesWholeAndAlone) {
+    // The office writes where the program's temporary files go; a folder on another file
+    // system gets the finished file copied in and renamed, and nothing else.
+    QTemporaryDir folder;
+    if (!QFileInfo(QStringLiteral("/dev/shm")).isWritable())
+        GTEST_SKIP() << "no /dev/shm to hold temporary files on another file system";
+    QTemporaryDir elsewhere(QStringLiteral("/dev/shm/darvela-test-XXXXXX"));
+    const bool wasSet = qEnvironmentVariableIsSet("TMPDIR");
+    const QByteArray before = qgetenv("TMPDIR");
+    qputenv("TMPDIR", elsewhere.path().toLocal8Bit());
+    Workbook book = testOffice().newWorkbook();
+    book.activeSheet().setText(1, 1, QStringLiteral("через границу"));
+    const QString target = folder.filePath(QStringLiteral("карта.xls"));
+    EXPECT_NO_THROW(book.saveAs(target));
+    book.close();
+    if (wasSet)
+        qputenv("TMPDIR", before);
+    else
+        qunsetenv("TMPDIR");
+    EXPECT_EQ(XlsReader(target).cell("A1"), QVariant(QStringLiteral("через границу")));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              QStringList{QStringLiteral("карта.xls")});
+}
+
 TEST(Office, AnOfficeThatCannotStartIsOneError) {
     Office::Options o;
     QTemporaryDir profile;
