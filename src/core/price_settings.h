@@ -26,6 +26,9 @@ inline constexpr PriceSetting GlobalNac{"GlobalNac", "0", -100, 10000, "%"};
 // The VAT rate. The card and the preliminary costing leave out the VAT row for a rate that is
 // no number, as they always have.
 inline constexpr PriceSetting dNDS{"dNDS", "18", 0, 100, "%", "", "НДС не начисляется."};
+// The VAT switch, a check box's state read as a whole number: 0, 1, or 2 for a grayed box.
+// Only 1 adds VAT; a state beyond the three would overflow or switch VAT at random.
+inline constexpr PriceSetting bNDS{"bNDS", "0", 0, 2, ""};
 // The mass unit of the card's norm and price columns, in grams: from the gram to the tonne.
 inline constexpr PriceSetting dKoefPrice{"dKoefPrice", "1", 1, 1000000, "г"};
 // The unit a recalculated price is given for: an ID of the units table, 0 for none.

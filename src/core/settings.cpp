@@ -108,8 +108,9 @@ QString Settings::priced(const PriceSetting& setting) const {
     const QString key = QString::fromLatin1(setting.key);
     const QString fallback = QString::fromLatin1(setting.fallback);
     const QString text = Get_Reg(Calc, key, fallback);
+    // Blanks typed by hand are the empty text, which each reader gives its own meaning.
     if (text.trimmed().isEmpty())
-        return text;
+        return QString();
     const auto v = numbers::parse(text);
     if (v && *v >= setting.least && *v <= setting.most)
         return text;

@@ -54,9 +54,9 @@ public:
 
     // A setting that enters a price or a weight: its text as stored, or what stands in for it
     // when it holds a value beyond sense (a number out of the setting's range, a text that is
-    // no number). An empty text is given as it is: each reader knows what it means. The first
-    // reading of each such value is reported, once in the run, so that every window and
-    // document then reads the same value without a word.
+    // no number). An empty or blank text is given as the empty one: each reader knows what it
+    // means. The first reading of each such value is reported, once in the run, so that every
+    // window and document then reads the same value without a word.
     QString priced(const PriceSetting& setting) const;
     // Where priced() reports a value beyond sense; without one nothing is said.
     void setReporter(std::function<void(const QString&)> report) { report_ = std::move(report); }

@@ -93,7 +93,7 @@ std::vector<CardRow> Show_Calc(Context& ctx, const MenuModel& model, const CardS
         m = model.menu(1).Item(1).SV();
     S = S * (100 + m) / 100;
     total(calc(ctx, "sale1bl", "Продажная цена одного блюда"), S);
-    const auto nds = numbers::parse(calc(ctx, "bNDS", "0"));
+    const auto nds = numbers::parse(ctx.settings.priced(priceSettings::bNDS));
     const auto dNDS = numbers::parse(ctx.settings.priced(priceSettings::dNDS));
     if (nds && numbers::toInt32(*nds) == 1 && dNDS && *dNDS != 0) {
         S = S * (100 + *dNDS) / 100;

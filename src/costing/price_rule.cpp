@@ -91,8 +91,7 @@ double Get_Bludo_Price(const MenuModel& model, const Settings& settings, int dis
         s += line.En;
     if (markup != 0)
         s = numbers::checked(s * (markup + 100) / 100);
-    const auto nds = numbers::parse(
-        settings.Get_Reg(Settings::Calc, QStringLiteral("bNDS"), QStringLiteral("0")));
+    const auto nds = numbers::parse(settings.priced(priceSettings::bNDS));
     const auto dNDS = numbers::parse(settings.priced(priceSettings::dNDS));
     if (nds && numbers::toInt32(*nds) == 1 && dNDS && *dNDS != 0)
         s = numbers::checked((*dNDS + 100) * s / 100);

@@ -394,7 +394,7 @@ CardTail CardWriter::putTotals(CardCells& body, const CardLayout& l, int n, doub
     bool vat = false;
     double dNDS = 0;
     step([&] {
-        vat = whole(QStringLiteral("bNDS"), calc("bNDS", "0")) == 1;
+        vat = whole(QStringLiteral("bNDS"), context_.settings.priced(priceSettings::bNDS)) == 1;
         const auto d = numbers::parse(context_.settings.priced(priceSettings::dNDS));
         dNDS = d.value_or(0);
     });

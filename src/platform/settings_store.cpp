@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QLockFile>
 #include <QSaveFile>
+#include <QStorageInfo>
 
 namespace darvela {
 
@@ -50,6 +51,18 @@ Error notWritable(const QString& folder) {
             QDir::toNativeSeparators(folder) +
             (info.exists() && !info.isDir() ? QStringLiteral(" (на её месте файл)") : QString()) +
             QStringLiteral(".\rИзменение настроек не сохранено."));
+}
+
+// A full disk refuses a write as a folder without permission does, but asks another remedy.
+bool noRoom(const QString& folder) {
+    const QStorageInfo disk(folder);
+    return disk.isValid() && disk.bytesAvailable() < qMax(disk.blockSize(), 1);
+}
+
+Error diskFull(const QString& file) {
+    return Error(errc::Generic, QStringLiteral("На диске нет места для файла настроек: ") +
+                                    QDir::toNativeSeparators(file) +
+                                    QStringLiteral(".\rИзменение настроек не сохранено."));
 }
 
 } // namespace
@@ -169,7 +182,7 @@ void SettingsStore::takeLock(QLockFile& lock) const {
     if (lock.error() == QLockFile::LockFailedError && lock.tryLock(5000))
         return;
     if (lock.error() != QLockFile::LockFailedError)
-        throw notWritable(folder);
+        throw noRoom(folder) ? diskFull(path_) : notWritable(folder);
     qint64 pid = 0;
     QString host, application;
     lock.getLockInfo(&pid, &host, &application);
@@ -205,6 +218,19 @@ void apply(QJsonObject& root, const QString& section, const SettingsStore::Chang
         root.insert(s, sec);
 }
 
+// Whether the change replaces a section or a key whose value the program cannot read.
+bool overwritesUnread(const QJsonValue& section, const SettingsStore::Changes& changes) {
+    if (!section.isObject())
+        return true;
+    const QJsonObject sec = section.toObject();
+    for (const auto& change : changes) {
+        const QString k = findName(sec, change.first);
+        if (!k.isEmpty() && !textOf(sec.value(k)))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void SettingsStore::change(const QString& section, const Changes& changes) {
@@ -227,8 +253,8 @@ void SettingsStore::change(const QString& section, const Changes& changes) {
     if (damagedCopy_ != damagedBefore)
         root = data_; // the file went bad under us and was moved aside: keep what we know instead
     const QString s = findName(root, section);
-    if (!s.isEmpty() && !root.value(s).isObject())
-        // A section that cannot be read gives way to the change; the file as it was is kept.
+    if (!s.isEmpty() && overwritesUnread(root.value(s), changes))
+        // What cannot be read gives way to the change; the file as it was is kept.
         QFile::copy(path_, path_ + QStringLiteral(".damaged-") + stamp());
     apply(root, section, changes);
     write(root);

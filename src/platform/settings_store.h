@@ -14,11 +14,12 @@ namespace darvela {
 // The settings file: sections of keys, every value a text, names matched without regard to
 // case. Each change is written at once, atomically and under a lock, over what a second copy of
 // the program may have written meanwhile. A value written by hand as a number or a flag reads as
-// its text; a value that cannot be read at all reads as missing and stays in the file as it is.
+// its text; a value that cannot be read at all reads as missing and stays in the file as it is,
+// or, when a change replaces it, in a copy of the file as it stood.
 // A file that is no JSON object is moved aside, never overwritten; a file that cannot be read,
 // or that is damaged and cannot be moved, is left alone, and changes then hold for the run only.
-// A change that cannot be written throws an Error that says why: the file is busy, the folder
-// or the file is not writable, or the file is damaged.
+// A change that cannot be written throws an Error that says why: the file is busy, the disk full,
+// the folder or the file not writable, or the file damaged.
 class SettingsStore {
 public:
     explicit SettingsStore(QString filePath);

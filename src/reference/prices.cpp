@@ -195,7 +195,7 @@ Stored PriceTable::pointStillThere(int point) {
                                   "наценки не сохранено.")};
 }
 
-Stored PriceTable::setRulePoint(int code, std::optional<qint64> rule, int point) {
+Stored PriceTable::setRulePoint(int code, std::optional<qint64> rule, int from, int point) {
     checkBase();
     Database& base = db();
     Transaction t(base);
@@ -210,12 +210,19 @@ Stored PriceTable::setRulePoint(int code, std::optional<qint64> rule, int point)
         return {false, QStringLiteral("Другая копия программы уже записала правило наценки для "
                                       "этой точки реализации: правило не сохранено.")};
     if (rule) {
-        if (base.exec(
-                QStringLiteral("UPDATE %1 SET ID_Real = ?, KodProd = ?, Date = ? WHERE ID = ?")
-                    .arg(q(ctx_.paths.tbProdCalc)),
-                {point, code, today(), *rule}) == 0)
+        const Rows now = base.query(
+            QStringLiteral("SELECT ID_Real FROM %1 WHERE ID = ?").arg(q(ctx_.paths.tbProdCalc)),
+            {*rule});
+        if (now.empty())
             return {false, QStringLiteral("Это правило наценки удалила другая копия программы: "
                                           "изменение не сохранено.")};
+        // Moved meanwhile, it is another point's rule now, which this choice must not take.
+        if (now.front().value(0).toLongLong() != from)
+            return {false, QStringLiteral("Это правило наценки другая копия программы перенесла "
+                                          "на другую точку: изменение не сохранено.")};
+        base.exec(QStringLiteral("UPDATE %1 SET ID_Real = ?, KodProd = ?, Date = ? WHERE ID = ?")
+                      .arg(q(ctx_.paths.tbProdCalc)),
+                  {point, code, today(), *rule});
     } else {
         base.insert(ctx_.paths.tbProdCalc, {{QStringLiteral("KodProd"), code},
                                             {QStringLiteral("ID_Real"), point},

@@ -82,8 +82,9 @@ public:
     std::vector<PointItem> freePoints(int code);
     bool pointExists(int point);
 
-    // Nac_Name_Rec for a point: a new rule (no markup) or, with `rule`, that rule moved.
-    Stored setRulePoint(int code, std::optional<qint64> rule, int point);
+    // Nac_Name_Rec for a point: a new rule (no markup) or, with `rule`, that rule moved from
+    // the point `from`, the one the grid shows it for.
+    Stored setRulePoint(int code, std::optional<qint64> rule, int from, int point);
     // A markup typed for a point's rule; empty stores 0.
     Stored setRuleMarkup(int code, int point, const QString& typed);
     // A price typed for a point's rule becomes the markup (P - b) / b * 100.

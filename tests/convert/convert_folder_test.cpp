@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace darvela;
@@ -246,7 +247,11 @@ TEST(ConvertFolders, TheReadingProcessEndsWithTheToolKilled) {
     for (int i = 0; i < 12000 && !ended(readers.front()); ++i)
         QThread::msleep(5);
     ASSERT_TRUE(ended(readers.front()));
-    EXPECT_EQ(written(), atTheEnd);
+    // Between the tool's end and its own, the reader may still open a journal: a header at
+    // most, never the rows it would go on to write.
+    const auto after = written();
+    EXPECT_EQ(after.first, atTheEnd.first);
+    EXPECT_LE(after.second, std::max<qint64>(atTheEnd.second, 512));
     // The base itself is sound: a run left alone converts it whole.
     const ToolRun r = convertRun(old, work.filePath(QStringLiteral("ещё одна")));
     EXPECT_EQ(r.code, 0) << r.err.toStdString();

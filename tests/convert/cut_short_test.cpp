@@ -1,7 +1,9 @@
 // Access bases that lost their end, as an interrupted copy leaves them: cut at a page boundary,
-// or inside a page. The old kitchen's bases and the foreign files are cut here at run time, and
-// the built tool converts the cuts as a cook runs it. None of the files is part of the project.
+// or inside a page; and bases with a page that is not what the base refers to. The old kitchen's
+// bases and the foreign files are cut here at run time, and the built tool converts the cuts as a
+// cook runs it. None of the files is part of the project.
 #include "convert/foreign_files.h"
+#include "data/access/access_conversion.h"
 #include "platform/database.h"
 
 #include <QDir>
@@ -212,4 +214,195 @@ TEST(CutShortAccess, EveryBaseCutAtEveryPageIsRefusedAsCutShortOrComesAcrossWhol
     }
     std::cout << cutsMade << " cuts: " << refused << " refused as cut short, " << whole
               << " came across whole\n";
+}
+
+// A copy that set the file's length before it copied leaves zeros where it was interrupted, and
+// a disk may lose a page in the middle: Access writes no page of zeros, so a base that refers to
+// one is refused, while the whole base beside it comes across. The page numbers are those of the
+// pages that hold the products (db011 24 and 26–28), the costing tables (db101 from 6) and
+// compositions' long texts (bl_base 67 and 68).
+TEST(CutShortAccess, PagesOfZerosWhereTheKitchensBasesHoldDataAreRefused) {
+    const QString kitchen = kitchenFolder();
+    REQUIRE_FILE(kitchen + QStringLiteral("/DB/db011.MDB"));
+    QTemporaryDir work;
+    const QString old = work.filePath(QStringLiteral("старая"));
+    const struct {
+        const char* folder;
+        const char* name;
+        int from, to; // the pages of zeros, to included
+        const char* why;
+    } cases[] = {
+        {"прерванная", "db011.MDB", 25, 28,
+         "файл обрезан: из его 29 страниц записаны 25, дальше одни нули"},
+        {"прерванная", "db101.mdb", 6, 54,
+         "файл обрезан: из его 55 страниц записаны 6, дальше одни нули"},
+        {"прерванная", "bl_base.mdb", 68, 68,
+         "файл обрезан: из его 69 страниц записаны 68, дальше одни нули"},
+        {"страница", "db011.MDB", 26, 26, "файл повреждён: страница 26 из одних нулей"},
+        {"страница", "bl_base.mdb", 67, 67, "файл повреждён: страница 67 из одних нулей"},
+    };
+    for (const auto& c : cases) {
+        QByteArray bytes = contentOf(kitchen + QStringLiteral("/DB/") + c.name);
+        bytes.replace(qsizetype(c.from) * 4096, qsizetype(c.to - c.from + 1) * 4096,
+                      QByteArray(qsizetype(c.to - c.from + 1) * 4096, '\0'));
+        write(old + QStringLiteral("/%1/%2").arg(c.folder, c.name), bytes);
+    }
+    write(old + QStringLiteral("/целая/db011.MDB"),
+          contentOf(kitchen + QStringLiteral("/DB/db011.MDB")));
+
+    const QString target = work.filePath(QStringLiteral("новая"));
+    const ToolRun r = runTool(old, target);
+    EXPECT_EQ(r.code, 1) << r.out.toStdString();
+    for (const auto& c : cases) {
+        const QString shown = QStringLiteral("%1/%2").arg(c.folder, c.name);
+        EXPECT_TRUE(r.err.contains(
+            QStringLiteral("%1: не преобразован: %2\n").arg(shown, QString::fromUtf8(c.why))))
+            << shown.toStdString() << '\n'
+            << r.err.toStdString();
+        EXPECT_FALSE(r.out.contains(shown)) << r.out.toStdString();
+    }
+    EXPECT_TRUE(r.out.contains(QStringLiteral("целая/db011.MDB: база Access преобразована, "
+                                              "таблиц: 1\n    dt010: 30\n")))
+        << r.out.toStdString();
+    QStringList left;
+    QDirIterator it(target, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        left << QDir(target).relativeFilePath(it.next());
+    EXPECT_EQ(left, QStringList{QStringLiteral("целая/db011.MDB")});
+}
+
+namespace {
+
+bool zeros(const QByteArray& bytes, qsizetype from, qsizetype size) {
+    return bytes.mid(from, size).count('\0') == size;
+}
+
+} // namespace
+
+// Every base at hand with zeros from every page to its end, as an interrupted copy that set the
+// length first leaves it, and with each page alone turned to zeros. Zeros to the end are refused
+// as cut short, naming where they begin (before the first page of zeros, when the base itself
+// ended in free pages of zeros); a page of zeros among others is named as damaged; or the base
+// comes across whole, as the pages it lost held nothing the conversion reads.
+TEST(CutShortAccess, EveryBaseWithPagesOfZerosIsRefusedAsCutShortOrDamagedOrComesAcrossWhole) {
+    REQUIRE_FILE(kitchenFolder() + QStringLiteral("/DB/db011.MDB"));
+    REQUIRE_FILE(foreignFolder() + QStringLiteral("/README.md"));
+    for (const Source& source : everyBase()) {
+        const QString name = QFileInfo(source.path).fileName();
+        SCOPED_TRACE(name.toStdString());
+        const QByteArray bytes = contentOf(source.path);
+        const qsizetype page = source.page, pages = bytes.size() / page;
+        QTemporaryDir work;
+        const QString old = work.filePath(QStringLiteral("старая"));
+        write(old + QStringLiteral("/целая/") + name, bytes);
+        // Each variant and the reason it is refused for, worked out from the bytes.
+        std::vector<std::pair<QString, QString>> variants;
+        for (qsizetype i = 1; i < pages; ++i) {
+            qsizetype written = i;
+            while (written > 1 && zeros(bytes, (written - 1) * page, page))
+                --written;
+            const QString cut = QStringLiteral("файл обрезан: из его %1 страниц записаны %2, "
+                                               "дальше одни нули")
+                                    .arg(pages)
+                                    .arg(written);
+            QByteArray zeroed = bytes;
+            zeroed.replace(i * page, (pages - i) * page, QByteArray((pages - i) * page, '\0'));
+            write(old + QStringLiteral("/нули/с-%1.mdb").arg(i), zeroed);
+            variants.emplace_back(QStringLiteral("нули/с-%1.mdb").arg(i), cut);
+            if (i + 1 == pages || zeros(bytes, i * page, page))
+                continue;
+            zeroed = bytes;
+            zeroed.replace(i * page, page, QByteArray(page, '\0'));
+            write(old + QStringLiteral("/нули/%1.mdb").arg(i), zeroed);
+            variants.emplace_back(
+                QStringLiteral("нули/%1.mdb").arg(i),
+                zeros(bytes, (i + 1) * page, (pages - i - 1) * page)
+                    ? cut
+                    : QStringLiteral("файл повреждён: страница %1 из одних нулей").arg(i));
+        }
+        const QString target = work.filePath(QStringLiteral("новая"));
+        const ToolRun r = runTool(old, target);
+        EXPECT_EQ(r.code, 1);
+        const QStringList expected = everything(target + QStringLiteral("/целая/") + name);
+        ASSERT_FALSE(expected.isEmpty()) << r.err.toStdString();
+        for (const auto& [shown, why] : variants) {
+            SCOPED_TRACE(shown.toStdString());
+            if (r.out.contains(shown + QStringLiteral(": база Access преобразована"))) {
+                EXPECT_EQ(everything(target + QLatin1Char('/') + shown), expected);
+                continue;
+            }
+            EXPECT_FALSE(QFileInfo::exists(target + QLatin1Char('/') + shown));
+            EXPECT_TRUE(r.err.contains(QStringLiteral("%1: не преобразован: %2\n").arg(shown, why)))
+                << r.err.section(shown + QLatin1Char(':'), 1, 1)
+                       .section(QLatin1Char('\n'), 0, 0)
+                       .toStdString();
+        }
+    }
+}
+
+// A page of the dishes' long values overwritten by the page before it, a page of rows of the same
+// table, as a disk that wrote a page in the wrong place leaves it: the base is refused for that
+// page, and no composition is taken from the bytes of the other page's rows.
+TEST(CutShortAccess, ALongValueOnAPageThatHoldsNoneIsRefused) {
+    const QString kitchen = kitchenFolder();
+    REQUIRE_FILE(kitchen + QStringLiteral("/DB/bl_base.mdb"));
+    QTemporaryDir work;
+    const QString old = work.filePath(QStringLiteral("старая"));
+    QByteArray dishes = contentOf(kitchen + QStringLiteral("/DB/bl_base.mdb"));
+    // Page 67 is marked as one of long values; page 66 holds rows of the table defined on page 50.
+    ASSERT_EQ(dishes[67 * 4096], 0x01);
+    ASSERT_EQ(dishes.mid(67 * 4096 + 4, 4), QByteArray("LVAL"));
+    ASSERT_EQ(dishes[66 * 4096], 0x01);
+    ASSERT_EQ(dishes.mid(66 * 4096 + 4, 4), QByteArray::fromHex("32000000"));
+    dishes.replace(67 * 4096, 4096, dishes.mid(66 * 4096, 4096));
+    write(old + QStringLiteral("/DB/bl_base.mdb"), dishes);
+
+    const QString target = work.filePath(QStringLiteral("новая"));
+    const ToolRun r = runTool(old, target);
+    EXPECT_EQ(r.code, 1) << r.out.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^DB/bl_base.mdb: не преобразован: таблица gr2: "
+                                                  "столбец [^:]+: на странице 67 нет длинных "
+                                                  "значений\\n$"))
+                    .match(r.err)
+                    .hasMatch())
+        << r.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/DB/bl_base.mdb")));
+}
+
+// Another program cuts the base while it is read, as a copy started again over it does: the
+// tables read after the cut are refused as cut short with the pages the file holds now, not
+// taken for tables that end there. The costing base is cut to 6 of its 55 pages once its first
+// table has come across.
+TEST(CutShortAccess, ABaseCutWhileItIsReadIsRefusedAsCutShort) {
+    const QString whole = kitchenFolder() + QStringLiteral("/DB/db101.mdb");
+    REQUIRE_FILE(whole);
+    QTemporaryDir work;
+    const QString source = work.filePath(QStringLiteral("db101.mdb"));
+    write(source, contentOf(whole));
+    // The conversion writes into a file made for it, as the tool makes its hidden one.
+    const QString target = work.filePath(QStringLiteral("db101.sqlite"));
+    write(target, {});
+    data::ConversionEvents events;
+    QStringList tables;
+    events.table = [&](const QString& table, qint64) {
+        if (tables.isEmpty()) {
+            EXPECT_EQ(QProcess::execute(QStringLiteral("truncate"),
+                                        {QStringLiteral("-s"), QString::number(6 * 4096), source}),
+                      0);
+        }
+        tables << table;
+    };
+    QString why;
+    try {
+        data::convertAccessFile(source, target, events);
+    } catch (const Error& e) {
+        why = e.description();
+    }
+    EXPECT_EQ(tables.size(), 1) << tables.join(QLatin1Char(' ')).toStdString();
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("^файл обрезан: страниц в нём 6 из не менее чем (\\d+)$"))
+            .match(why);
+    ASSERT_TRUE(m.hasMatch()) << why.toStdString();
+    EXPECT_GT(m.captured(1).toInt(), 6);
+    EXPECT_LE(m.captured(1).toInt(), 55);
 }

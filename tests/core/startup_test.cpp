@@ -212,6 +212,35 @@ TEST(StartUp, SettingsTypedWithoutQuotesHoldAndWhatCannotBeReadIsNamed) {
     EXPECT_TRUE(f.readAll().contains("\"Menu2\": ["));
 }
 
+// Menu variants typed as a list cannot be read, so the start writes the three default ones over
+// them, as over a missing first variant; the file as it stood stays beside it.
+TEST(StartUp, DefaultVariantsWrittenOverUnreadableOnesKeepTheFileAsItStood) {
+    DataFolder data;
+    QTemporaryDir config;
+    const QString path = config.filePath(QStringLiteral("settings.json"));
+    const QByteArray typed = "{\"Calc\": {\"Menu1\": [\"Обед\", \"Ужин\"]}}";
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(typed);
+    }
+    SettingsStore store(path);
+    ScriptedPrompts prompts;
+    Context context(store, prompts, data.dir.path());
+    InstanceLock lock(config.filePath(QStringLiteral("lock")));
+    prompts.expectMessage(QStringLiteral("не прочитаны значения"));
+    startUp(context, lock,
+            {QStringLiteral("/DIR:") + data.dir.filePath(QStringLiteral("TRZ_Bases"))});
+    prompts.verifyDone();
+    EXPECT_EQ(context.MenuTypeNames.value(0), QStringLiteral("Основное меню"));
+    const QStringList copies =
+        QDir(config.path()).entryList({QStringLiteral("settings.json.damaged-*")}, QDir::Files);
+    ASSERT_EQ(copies.size(), 1);
+    QFile copy(config.filePath(copies.first()));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), typed);
+}
+
 // The start writes the menu variants; a folder that cannot hold the settings file is named as
 // such, at once, not taken for a file that another copy holds.
 TEST(StartUp, ASettingsFolderThatCannotBeWrittenIsNamed) {

@@ -444,6 +444,8 @@ TEST(PreliminaryCostingWindow, ASettingBeyondSenseIsToldOnceAndItsDefaultUsed) {
         // The recalculation would give the price of a kilogram; none of that code is used.
         {"lCodeReCalc", "1e12", "lCodeReCalc (1e12) вне допустимых пределов", "0,062"},
         {"lCodeReCalc", "кг", "lCodeReCalc (кг) не является числом", "0,062"},
+        // The VAT switch, a check box's state: beyond the three it adds no VAT row.
+        {"bNDS", "3000000000", "bNDS (3000000000) вне допустимых пределов: от 0 до 2.", "0,062"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + "=" + c.value);

@@ -189,8 +189,8 @@ TEST(CostingCard, RecalculatedPricesFollowTheUnitOfTheUnitsTable) {
 
 // A setting of the card beyond sense is told once, as it is first read, and the card is
 // written with the setting's default: the 120 g of potatoes costing 6,00 keep their norm of
-// 12000 g for 100 dishes and their price of 0,05 a gram, and one dish sells for 8,25.
-
+// 12000 g for 100 dishes and their price of 0,05 a gram, and one dish sells for 8,25. A unit
+// typed as blanks by hand is an empty one, which counts as the gram without a word.
 TEST(CostingCard, ASettingBeyondSenseIsToldOnceAndTheCardUsesItsDefault) {
     Kitchen k;
     k.set(Settings::Calc, "bReCalcPrice", "1");
@@ -198,7 +198,7 @@ TEST(CostingCard, ASettingBeyondSenseIsToldOnceAndTheCardUsesItsDefault) {
     struct Case {
         const char* key;
         const char* value;
-        const char* told;
+        const char* told; // nullptr: nothing
     };
     const Case cases[] = {
         {"dKoefPrice", "-1000", "dKoefPrice (-1000) вне допустимых пределов: от 1 до 1000000 г"},
@@ -206,6 +206,7 @@ TEST(CostingCard, ASettingBeyondSenseIsToldOnceAndTheCardUsesItsDefault) {
         {"dKoefPrice", "кг", "dKoefPrice (кг) не является числом"},
         {"lCodeReCalc", "1e12", "lCodeReCalc (1e12) вне допустимых пределов"},
         {"dSumm", "1e12", "dSumm (1e12) вне допустимых пределов"},
+        {"dKoefPrice", "  ", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + "=" + c.value);
@@ -213,7 +214,8 @@ TEST(CostingCard, ASettingBeyondSenseIsToldOnceAndTheCardUsesItsDefault) {
         k.set(Settings::Calc, "lCodeReCalc", "0");
         k.set(Settings::Calc, "dSumm", "0");
         k.set(Settings::Calc, c.key, c.value);
-        k.prompts.expectMessage(u(c.told));
+        if (c.told)
+            k.prompts.expectMessage(u(c.told));
         for (int card = 0; card < 2; ++card) {
             QString noFolder;
             const auto out =

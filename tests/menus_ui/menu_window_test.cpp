@@ -517,3 +517,39 @@ TEST(MenuWindow, TheSavedDatesAreReadWhenTheDatesBoxIsUsed) {
     EXPECT_EQ(t.tree(), QStringList({"Обед", " Основная база", "  Омлет [16,00] [0]",
                                      "   Яйцо   [16,000]   [80,000]"}));
 }
+
+// The VAT switch is a check box's state read as a whole number: only 1 adds VAT. A hand-typed
+// state beyond the three is told once and VAT left out, as with nothing stored, and the dishes
+// are costed all the same. Борщ costs 2,4 + 2,4 = 4,80; with 20 % VAT 5,76.
+TEST(MenuWindow, AVatSwitchBeyondItsStatesIsToldOnceAndLeavesVatOut) {
+    struct Case {
+        const char* bNDS;
+        const char* message; // nullptr: none
+        const char* dish;
+    };
+    const Case cases[] = {
+        {"1", nullptr, "  Борщ [5,76] [250]"},
+        {"2", nullptr, "  Борщ [4,80] [250]"},
+        {"11", "Значение настройки bNDS (11) вне допустимых пределов: от 0 до 2.",
+         "  Борщ [4,80] [250]"},
+        {"3000000000", "bNDS (3000000000) вне допустимых пределов", "  Борщ [4,80] [250]"},
+        {"да", "bNDS (да) не является числом", "  Борщ [4,80] [250]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bNDS);
+        Window t;
+        t.ctx.settings.Save_Reg(Settings::Calc, QStringLiteral("bNDS"), QString::fromUtf8(c.bNDS));
+        t.ctx.settings.Save_Reg(Settings::Calc, QStringLiteral("dNDS"), QStringLiteral("20"));
+        QTreeWidgetItem* group = t.trvBl->topLevelItem(0)->child(0);
+        t.trvBl->setCurrentItem(group);
+        t.trvBl->setCurrentItem(group->child(0)); // Борщ
+        if (c.message)
+            t.prompts().expectMessage(QString::fromUtf8(c.message));
+        QTest::mouseClick(t.cmdAdd, Qt::LeftButton);
+        QTest::mouseClick(t.cmdAdd, Qt::LeftButton);
+        t.prompts().verifyDone();
+        const QStringList tree = t.tree();
+        EXPECT_EQ(tree.count(QString::fromUtf8(c.dish)), 2) << tree.join(u'\n').toStdString();
+        EXPECT_EQ(t.ctx.connections.db(1).query("SELECT * FROM \"Реестр_Калькуляций\"").size(), 2u);
+    }
+}

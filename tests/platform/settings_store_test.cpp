@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -300,4 +302,67 @@ TEST(SettingsStore, EachFailureToWriteSaysWhatFailed) {
         EXPECT_EQ(QDir(folder.dir.path()).entryList(QDir::Files | QDir::Hidden).size(),
                   stored.isNull() ? 0 : 1);
     }
+}
+
+namespace {
+
+// Runs the work in a child process with a small file system of its own mounted on the folder,
+// seen by that process only and gone with it; 77 when it cannot be mounted (not the superuser).
+int onSmallDisk(const QString& folder, const std::function<int()>& work) {
+    const pid_t child = ::fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=64k") != 0)
+            ::_exit(77);
+        ::_exit(work());
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void fill(const QString& folder) {
+    QFile full(folder + QStringLiteral("/full"));
+    full.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    const QByteArray block(4096, 'x');
+    while (full.write(block) == block.size()) {
+    }
+    full.close();
+}
+
+} // namespace
+
+// A full disk is no folder without write permission: the user is told that there is no room,
+// and the file stays as it was.
+TEST(SettingsStore, AFullDiskIsSaidSo) {
+    QTemporaryDir dir;
+    const int result = onSmallDisk(dir.path(), [&] {
+        const QString path = dir.filePath(QStringLiteral("settings.json"));
+        const QByteArray stored = "{\"Calc\": {\"dNDS\": \"12,5\"}}";
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(stored);
+        f.close();
+        fill(dir.path());
+        SettingsStore store(path);
+        const Refused r = changeOf(store);
+        const QString expected = QStringLiteral("На диске нет места для файла настроек: ") + path +
+                                 QStringLiteral(".\rИзменение настроек не сохранено.");
+        if (!r.thrown || r.message != expected) {
+            fprintf(stderr, "%s\n", qPrintable(r.message));
+            return 1;
+        }
+        if (!f.open(QIODevice::ReadOnly) || f.readAll() != stored)
+            return 2;
+        return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden) ==
+                       QStringList({QStringLiteral("full"), QStringLiteral("settings.json")})
+                   ? 0
+                   : 3;
+    });
+    if (result == 77)
+        GTEST_SKIP() << "a file system cannot be mounted here";
+    EXPECT_EQ(result, 0);
 }

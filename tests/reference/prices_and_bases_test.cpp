@@ -86,7 +86,7 @@ TEST(PriceTable, MarkupRulesByPriceAndByPoint) {
     // b = 80 × (100 + 25) / 100 = 100 with no global markup.
     EXPECT_DOUBLE_EQ(prices.basePrice(1, 5), 100);
     // The second of two points of one name gets its own rule.
-    EXPECT_TRUE(prices.setRulePoint(5, std::nullopt, 2).done);
+    EXPECT_TRUE(prices.setRulePoint(5, std::nullopt, 0, 2).done);
     EXPECT_TRUE(prices.setRulePrice(5, 2, 1, "90").done); // (90 − 100) / 100 × 100 = −10
     auto rules = prices.Show_Nac(5, 1);
     ASSERT_EQ(rules.size(), 1u);
@@ -100,7 +100,7 @@ TEST(PriceTable, MarkupRulesByPriceAndByPoint) {
     EXPECT_EQ(free[0].id, 1);
     EXPECT_EQ(free[1].id, 3);
     // Moving the rule keeps its markup.
-    EXPECT_TRUE(prices.setRulePoint(5, rules[0].id, 3).done);
+    EXPECT_TRUE(prices.setRulePoint(5, rules[0].id, 2, 3).done);
     rules = prices.Show_Nac(5, 1);
     EXPECT_EQ(rules[0].point, 3);
     EXPECT_DOUBLE_EQ(rules[0].nac.toDouble(), -10);

@@ -68,6 +68,12 @@ TEST(MarkupRules, APointAnotherCopyTookMeanwhileIsNotGivenASecondRule) {
          "(10, 1, 5)",
          "DELETE FROM dt102 WHERE ID_Real = 1", "Буфет",
          "Это правило наценки удалила другая копия программы", ""},
+        // The row named Столовая; its rule is Кафе's now, and stays Кафе's.
+        {"a rule another copy moved to another point, moved",
+         "INSERT INTO dt103(ID, l1, l2) VALUES (3, 'Кафе', '');"
+         "INSERT INTO dt102(KodProd, ID_Real, Nac) VALUES (10, 1, 5)",
+         "UPDATE dt102 SET ID_Real = 3 WHERE ID_Real = 1", "Буфет",
+         "Это правило наценки другая копия программы перенесла на другую точку", "3:5;"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

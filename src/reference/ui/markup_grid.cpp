@@ -135,7 +135,7 @@ void MarkupGrid::commit(int row, int column, const QString& value) {
             // The rule of the row's own point moves to the chosen one.
             if (own > 0 && item(row, 1) && item(row, 1)->data(Qt::UserRole).isValid())
                 rule = item(row, 1)->data(Qt::UserRole).toLongLong();
-            s = prices_.setRulePoint(*code_, rule, choices_[size_t(index)].id);
+            s = prices_.setRulePoint(*code_, rule, own, choices_[size_t(index)].id);
         } else {
             const int point = pointOf(row);
             if (point <= 0 || !prices_.pointExists(point)) {

@@ -5,6 +5,7 @@
 
 #include <QtEndian>
 #include <cmath>
+#include <cstring>
 #include <set>
 
 namespace darvela::data {
@@ -140,6 +141,12 @@ QByteArray FieldDecoder::longValue(const AccessColumn& column, const MdbField& f
         size_t size = 0;
         if (mdb_find_pg_row(mdb_, at, &buffer, &start, &size) != 0 || !buffer)
             throw damaged(QStringLiteral("страница значения не читается"));
+        // Long values live on data pages marked as theirs: any other page read here would give
+        // the bytes of its rows for the value.
+        const auto* page = static_cast<const unsigned char*>(buffer);
+        if (page[0] != 0x01 || std::memcmp(page + 4, "LVAL", 4) != 0)
+            throw damaged(
+                QStringLiteral("на странице %1 нет длинных значений").arg(quint32(at) >> 8));
         start &= kOffsetMask;
         const size_t skip = chained ? 4 : 0;
         if (size < skip || size_t(start) + size > size_t(mdb_->fmt->pg_size))

@@ -26,9 +26,15 @@ constexpr int kPrimaryIndex = 1;
 constexpr int kRelationIndex = 2;
 
 QString cutShortText(const MissingPages& m) {
-    return QStringLiteral("файл обрезан: страниц в нём %1 из не менее чем %2")
-        .arg(m.inFile)
-        .arg(m.needed);
+    if (m.needed > 0)
+        return QStringLiteral("файл обрезан: страниц в нём %1 из не менее чем %2")
+            .arg(m.inFile)
+            .arg(m.needed);
+    if (m.written > 0)
+        return QStringLiteral("файл обрезан: из его %1 страниц записаны %2, дальше одни нули")
+            .arg(m.inFile)
+            .arg(m.written);
+    return QStringLiteral("файл повреждён: страница %1 из одних нулей").arg(m.blank);
 }
 
 } // namespace
