@@ -124,6 +124,9 @@ CostingCardCommands::BatchResult CostingCardCommands::Calc_Prev_All(bool bInOneB
     };
 
     try {
+        // What a store killed half-way left in the folder goes before new ones come.
+        if (folderMode)
+            Workbook::removeLeftovers(paths::host(sFlds));
         excel_.Excel_Start();
         for (const QString& key : nodeKeys) {
             if (!keys::hasPrefix(key, keys::DishNode))
@@ -150,6 +153,9 @@ CostingCardCommands::BatchResult CostingCardCommands::Calc_Prev_All(bool bInOneB
                         ++result.saved;
                     else
                         result.notSaved << line.FullName;
+                    for (const QString& f : outcome.failures)
+                        if (!result.failures.contains(f))
+                            result.failures << f;
                 }
                 if (outcome.noTemplate) {
                     result.stopped = true; // said once; the next card would say it again
@@ -202,13 +208,20 @@ void CostingCardCommands::CalcAllInFolder(const QStringList& nodeKeys, const QDa
     const BatchResult r = Calc_Prev_All(false, folder, nodeKeys, dtpDate);
     if (r.stopped)
         return;
-    if (r.notSaved.isEmpty()) {
+    // Every failure is said here, once: a full disk would otherwise give a box per card.
+    if (r.notSaved.isEmpty() && r.failures.isEmpty()) {
         context_.prompts.message(QStringLiteral("Карты сохранены в папку!"),
                                  Prompts::Icon::Information, Title);
     } else {
-        context_.prompts.message(QStringLiteral("Не сохранены карты:") + u'\r' +
-                                     r.notSaved.join(u'\r'),
-                                 Prompts::Icon::Critical, Title);
+        QStringList parts;
+        if (!r.notSaved.isEmpty())
+            parts << QStringLiteral("Не сохранены карты:") + u'\r' + r.notSaved.join(u'\r');
+        else
+            parts << QStringLiteral("Карты сохранены в папку с ошибками.");
+        if (!r.failures.isEmpty())
+            parts << QStringLiteral("Ошибки:") + u'\r' + r.failures.join(u'\r');
+        context_.prompts.message(parts.join(QStringLiteral("\r\r")), Prompts::Icon::Critical,
+                                 Title);
     }
     if (openFolder)
         openFolder(paths::host(folder));

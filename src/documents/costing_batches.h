@@ -33,6 +33,7 @@ public:
     struct BatchResult {
         int saved = 0;
         QStringList notSaved; // dish names whose card did not reach the folder
+        QStringList failures; // folder mode: what failed, each text once
         bool stopped = false; // the office went away; the user has been told
     };
     // Calc_Prev_All: a card per dish node of the tree; with bInOneBook one workbook per menu

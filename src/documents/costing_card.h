@@ -4,12 +4,15 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
+#include <memory>
 #include <optional>
 
 namespace darvela {
 
 struct Context;
 class Excel;
+class CardTemplate;
 
 // A card's file name from the dish name: the characters a file system refuses or a shell would
 // read removed, no leading dots, within the length a file name may have, never empty, always
@@ -32,6 +35,9 @@ public:
         QString savedPath;                         // folder mode: the file, when stored
         bool saved = false;
         int errors = 0; // Err_Count: the steps that failed and were reported
+        // Folder mode: the failed steps' texts, for the batch to say once in its summary
+        // rather than in a box per card.
+        QStringList failures;
     };
 
     // lngBl names the dish's list of product lines. With a folder the card is stored there as
@@ -44,6 +50,8 @@ public:
 private:
     Context& context_;
     Excel& excel_;
+    // What the cards learn of their template, kept for the later cards of one command.
+    std::shared_ptr<CardTemplate> template_;
 };
 
 } // namespace darvela

@@ -169,7 +169,14 @@ std::optional<sp::Workbook> ExportSvodVedToExcel(Context& ctx, Excel& excel, Men
         }
         sp::Sheet sheet = book->sheet(start.sheet);
         const int firstRow = start.range.firstRow;
+        // A long name wraps within its column, and its row grows as the name goes in, rather
+        // than being cut at the next column.
+        sheet.setWrap({firstRow, nameCol, firstRow + rows - 1, nameCol}, true);
         writeRuns(sheet, firstRow, columns, rows);
+        // Rows that keep a height of their own, in a kitchen's template, grow one by one.
+        if (sheet.hasFixedHeight(firstRow))
+            for (int r = firstRow; r < firstRow + rows; ++r)
+                sheet.growRowToFit(r);
         const int left = std::min({codeCol, nameCol, grossCol, netCol});
         const int right = std::max({codeCol, nameCol, grossCol, netCol});
         sheet.setBorders({firstRow, left, firstRow + rows - 1, right},

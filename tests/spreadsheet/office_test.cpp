@@ -17,7 +17,9 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 
 using namespace darvela;
 using namespace darvela::spreadsheet;
@@ -369,6 +371,63 @@ TEST(Office, AKilledOfficeGivesOneErrorAndStartsAgainAtTheNextUse) {
     next.activeSheet().setText(1, 1, QStringLiteral("снова"));
     EXPECT_EQ(next.activeSheet().text(1, 1), QStringLiteral("снова"));
     office.stop();
+}
+
+TEST(Office, AnOfficeKilledWhileStoringLeavesNothingInTheFolder) {
+    // Killed early in the store, late in it, or after it: the folder holds the finished file
+    // or nothing, never the office's lock or a temporary of the office or of ours.
+    Office::Options o;
+    QTemporaryDir profile;
+    o.profileFolder = profile.path();
+    o.headless = true;
+    Office office(o);
+    for (const int afterMs : {5, 40, 150, 400}) {
+        SCOPED_TRACE(afterMs);
+        Workbook book = office.newWorkbook();
+        book.activeSheet().setBlock(
+            1, 1, CellBlock(20000, CellRow(10, Cell::text(QStringLiteral("текст строки")))));
+        QTemporaryDir folder;
+        const qint64 pid = office.processId();
+        std::thread killer([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
+            ::kill(pid_t(pid), SIGKILL);
+        });
+        try {
+            book.saveAs(folder.filePath(QStringLiteral("карта.xls")));
+        } catch (const Error& e) {
+            EXPECT_EQ(e.number(), spreadsheet::errc::Gone);
+        }
+        killer.join();
+        const QStringList left =
+            QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        EXPECT_TRUE(left.isEmpty() || left == QStringList{QStringLiteral("карта.xls")})
+            << left.join(u' ').toStdString();
+    }
+    office.stop();
+}
+
+TEST(Office, AWorkbookStoredFromAnotherFileSystemArrivesWholeAndAlone) {
+    // The office writes where the program's temporary files go; a folder on another file
+    // system gets the finished file copied in and renamed, and nothing else.
+    QTemporaryDir folder;
+    if (!QFileInfo(QStringLiteral("/dev/shm")).isWritable())
+        GTEST_SKIP() << "no /dev/shm to hold temporary files on another file system";
+    QTemporaryDir elsewhere(QStringLiteral("/dev/shm/darvela-test-XXXXXX"));
+    const bool wasSet = qEnvironmentVariableIsSet("TMPDIR");
+    const QByteArray before = qgetenv("TMPDIR");
+    qputenv("TMPDIR", elsewhere.path().toLocal8Bit());
+    Workbook book = testOffice().newWorkbook();
+    book.activeSheet().setText(1, 1, QStringLiteral("через границу"));
+    const QString target = folder.filePath(QStringLiteral("карта.xls"));
+    EXPECT_NO_THROW(book.saveAs(target));
+    book.close();
+    if (wasSet)
+        qputenv("TMPDIR", before);
+    else
+        qunsetenv("TMPDIR");
+    EXPECT_EQ(XlsReader(target).cell("A1"), QVariant(QStringLiteral("через границу")));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              QStringList{QStringLiteral("карта.xls")});
 }
 
 TEST(Office, AnOfficeThatCannotStartIsOneError) {

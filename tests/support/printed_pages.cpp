@@ -63,6 +63,14 @@ PrintedPages printToPdf(const QString& workbookPath) {
 Printed::Printed(spreadsheet::Workbook& book, const QString& folder, const QString& name) {
     const QString xls = QDir(folder).filePath(name + QStringLiteral(".xls"));
     book.saveAs(xls);
+    read(xls);
+}
+
+Printed::Printed(const QString& storedWorkbook) {
+    read(storedWorkbook);
+}
+
+void Printed::read(const QString& xls) {
     const QString pdf = convertToPdf(xls);
     if (pdf.isEmpty())
         return;

@@ -33,6 +33,8 @@ struct PrintedWord {
 class Printed {
 public:
     Printed(spreadsheet::Workbook& book, const QString& folder, const QString& name);
+    // A workbook file as the program stored it.
+    explicit Printed(const QString& storedWorkbook);
 
     int pages() const { return pages_; }
     const QList<PrintedWord>& words() const { return words_; }
@@ -45,6 +47,8 @@ public:
     static QRectF bounds(const QList<PrintedWord>& words);
 
 private:
+    void read(const QString& xls);
+
     int pages_ = 0;
     QList<PrintedWord> words_;
 };

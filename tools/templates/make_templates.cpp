@@ -166,6 +166,8 @@ void statement(Workbook& book) {
     text(s, "D6", "Нетто, г");
     heading(s, cells("A6:D6"));
     s.setNumberFormat(cells("C7:D3000"), QStringLiteral("0.0"));
+    // A long product name wraps, and its row grows.
+    s.setWrap(cells("B7:B3000"), true);
     s.setAlignment(cells("A7:A3000"), Alignment::Center);
     s.printOnEveryPage(std::pair(6, 6), std::nullopt);
     book.addName(QString::fromUtf8("Старт_Табл"), 1, cells("A7"));

@@ -57,6 +57,8 @@ public:
     // Whether a cell of the range holds a value, a text, a formula or a comment: what writing
     // a block over the range would wipe.
     bool hasContent(const CellRange& range) const;
+    // The parts of the range that hold any of these, in one call.
+    QList<CellRange> contentRanges(const CellRange& range) const;
 
     void setBold(const CellRange& range, bool bold);
     // Several ranges in one call.
@@ -66,6 +68,8 @@ public:
     double fontSize(int row, int column) const;
     bool isBold(int row, int column) const;
     void merge(const CellRange& range);
+    // The merged area that holds the cell; the cell itself when it is not merged.
+    CellRange mergedArea(int row, int column) const;
     // Whether a merged area begins within the range.
     bool isMerged(const CellRange& range) const;
     void setAlignment(const CellRange& range, Alignment alignment);
@@ -80,10 +84,14 @@ public:
     void setNumberFormat(const CellRange& range, const QString& format);
     QString numberFormat(int row, int column) const;
     void setWrap(const CellRange& range, bool wrap);
+    // Several ranges in one call.
+    void setWrap(const QList<CellRange>& ranges, bool wrap);
     void setRowHeight(int row, double points);
     // Makes the row as high as the office needs for what it holds, wrapped text of a merged
     // cell included, and never lower than it is.
     void growRowToFit(int row);
+    // Whether the row keeps a height of its own, which the office does not fit to what it holds.
+    bool hasFixedHeight(int row) const;
     // Inserts count empty rows before row; the rows below move down with their formats.
     void insertRows(int row, int count);
     // Copies a whole row (values, formulas, formats) onto another row.

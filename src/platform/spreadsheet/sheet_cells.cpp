@@ -18,6 +18,7 @@
 #include <com/sun/star/text/XText.hpp>
 
 #include <QMap>
+#include <QRegularExpression>
 
 namespace darvela::spreadsheet {
 
@@ -30,6 +31,12 @@ using css::uno::UNO_QUERY_THROW;
 QString a1Formula(const Cell& cell, int row, int column) {
     return cell.kind() == Cell::Kind::FormulaR1C1 ? r1c1ToA1(cell.string(), row, column)
                                                   : cell.string();
+}
+
+// A formula that is one text in quotes, such as ="150/50": its result is that text.
+bool isTextLiteral(const QString& formula) {
+    static const QRegularExpression literal(QStringLiteral("^=\"([^\"]|\"\")*\"$"));
+    return literal.match(formula).hasMatch();
 }
 
 bool isFormula(const Cell& c) {
@@ -131,6 +138,7 @@ void Sheet::setBlock(int row, int column, const CellBlock& block) {
         // The R1C1 text every cell of the run holds, none between: such a run is filled down.
         QString same;
         bool alike = true;
+        bool literal = true; // every formula one text in quotes
     };
     QList<Run> runs;
     // The numbers that take a format of their own, by format.
@@ -175,8 +183,9 @@ void Sheet::setBlock(int row, int column, const CellBlock& block) {
                 while (run.firstRow + run.formulas.size() < r)
                     run.formulas << QString();
                 run.formulas << f;
+                run.literal = run.literal && isTextLiteral(f);
             } else {
-                runs << Run{c, r, {f}, r1c1 ? cell.string() : QString(), r1c1};
+                runs << Run{c, r, {f}, r1c1 ? cell.string() : QString(), r1c1, isTextLiteral(f)};
             }
         }
     }
@@ -185,9 +194,15 @@ void Sheet::setBlock(int row, int column, const CellBlock& block) {
             setFormat(*h, it.value(), numberFormatKey(*h->book, it.key()));
         Reference<css::sheet::XCellRangeData>(rangeOf(*h, whole), UNO_QUERY_THROW)
             ->setDataArray(data);
+        bool allLiteral = true;
         for (const Run& run : runs) {
             const CellRange r{run.firstRow, run.column, run.firstRow + int(run.formulas.size()) - 1,
                               run.column};
+            // A text in quotes is entered into the standard format at once, which the office
+            // stores as text, and needs no asking afterwards.
+            if (run.literal)
+                propertiesOf(*h, r)->setPropertyValue("NumberFormat", Any(sal_Int32(0)));
+            allLiteral = allLiteral && run.literal;
             // Cells given one by one join the formula group above them one at a time, which
             // costs the office a quarter of a millisecond each (a second for a price list's
             // 5,000 rows); filling down from the first cell makes the same formulas at once.
@@ -204,7 +219,7 @@ void Sheet::setBlock(int row, int column, const CellBlock& block) {
             Reference<css::sheet::XCellRangeFormula>(rangeOf(*h, r), UNO_QUERY_THROW)
                 ->setFormulaArray(f);
         }
-        if (!runs.isEmpty())
+        if (!allLiteral)
             keepTextResults(
                 Reference<css::sheet::XCellRangesQuery>(rangeOf(*h, whole), UNO_QUERY_THROW), true);
     });
@@ -234,6 +249,10 @@ QString Sheet::formula(int row, int column) const {
 }
 
 bool Sheet::hasContent(const CellRange& range) const {
+    return !contentRanges(range).isEmpty();
+}
+
+QList<CellRange> Sheet::contentRanges(const CellRange& range) const {
     checkRange(range);
     return guarded(*h->book->connection, [&] {
         namespace flags = css::sheet::CellFlags;
@@ -243,12 +262,17 @@ bool Sheet::hasContent(const CellRange& range) const {
                                     flags::ANNOTATION | flags::FORMULA)
                 ->getRangeAddresses();
         // The answer may name cells outside the range too (a text formula left of it does):
-        // only those inside count.
-        for (const css::table::CellRangeAddress& a : found)
-            if (a.StartRow + 1 <= range.lastRow && a.EndRow + 1 >= range.firstRow &&
-                a.StartColumn + 1 <= range.lastColumn && a.EndColumn + 1 >= range.firstColumn)
-                return true;
-        return false;
+        // only what lies inside counts.
+        QList<CellRange> out;
+        for (const css::table::CellRangeAddress& a : found) {
+            const CellRange r{std::max(a.StartRow + 1, range.firstRow),
+                              std::max(a.StartColumn + 1, range.firstColumn),
+                              std::min(a.EndRow + 1, range.lastRow),
+                              std::min(a.EndColumn + 1, range.lastColumn)};
+            if (r.firstRow <= r.lastRow && r.firstColumn <= r.lastColumn)
+                out << r;
+        }
+        return out;
     });
 }
 

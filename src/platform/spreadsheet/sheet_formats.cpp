@@ -10,6 +10,8 @@
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/lang/Locale.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/sheet/XSheetCellCursor.hpp>
+#include <com/sun/star/sheet/XSheetCellRange.hpp>
 #include <com/sun/star/sheet/XSheetCellRangeContainer.hpp>
 #include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
 #include <com/sun/star/table/BorderLine2.hpp>
@@ -82,6 +84,31 @@ void Sheet::setBold(const CellRange& range, bool bold) {
     });
 }
 
+namespace {
+
+// The ranges as one object, so that a property is set on all of them in one call.
+Reference<css::beans::XPropertySet> propertiesOf(const SheetHandle& h,
+                                                 const QList<CellRange>& ranges) {
+    const sal_Int16 index = sal_Int16(sheetIndexOf(h.sheet) - 1);
+    Sequence<css::table::CellRangeAddress> addresses(ranges.size());
+    auto* a = addresses.getArray();
+    for (qsizetype i = 0; i < ranges.size(); ++i) {
+        a[i].Sheet = index;
+        a[i].StartColumn = ranges[i].firstColumn - 1;
+        a[i].StartRow = ranges[i].firstRow - 1;
+        a[i].EndColumn = ranges[i].lastColumn - 1;
+        a[i].EndRow = ranges[i].lastRow - 1;
+    }
+    Reference<css::sheet::XSheetCellRangeContainer> list(
+        Reference<css::lang::XMultiServiceFactory>(h.book->document, UNO_QUERY_THROW)
+            ->createInstance("com.sun.star.sheet.SheetCellRanges"),
+        UNO_QUERY_THROW);
+    list->addRangeAddresses(addresses, false);
+    return Reference<css::beans::XPropertySet>(list, UNO_QUERY_THROW);
+}
+
+} // namespace
+
 void Sheet::setBold(const QList<CellRange>& ranges, bool bold) {
     if (ranges.isEmpty())
         return;
@@ -90,22 +117,7 @@ void Sheet::setBold(const QList<CellRange>& ranges, bool bold) {
     for (const CellRange& r : ranges)
         checkRange(r);
     guarded(*h->book->connection, [&] {
-        const sal_Int16 index = sal_Int16(sheetIndexOf(h->sheet) - 1);
-        Sequence<css::table::CellRangeAddress> addresses(ranges.size());
-        auto* a = addresses.getArray();
-        for (qsizetype i = 0; i < ranges.size(); ++i) {
-            a[i].Sheet = index;
-            a[i].StartColumn = ranges[i].firstColumn - 1;
-            a[i].StartRow = ranges[i].firstRow - 1;
-            a[i].EndColumn = ranges[i].lastColumn - 1;
-            a[i].EndRow = ranges[i].lastRow - 1;
-        }
-        Reference<css::sheet::XSheetCellRangeContainer> list(
-            Reference<css::lang::XMultiServiceFactory>(h->book->document, UNO_QUERY_THROW)
-                ->createInstance("com.sun.star.sheet.SheetCellRanges"),
-            UNO_QUERY_THROW);
-        list->addRangeAddresses(addresses, false);
-        Reference<css::beans::XPropertySet>(list, UNO_QUERY_THROW)
+        propertiesOf(*h, ranges)
             ->setPropertyValue("CharWeight", Any(bold ? BoldWeight : NormalWeight));
     });
 }
@@ -146,6 +158,19 @@ void Sheet::merge(const CellRange& range) {
     checkRange(range);
     guarded(*h->book->connection, [&] {
         Reference<css::util::XMergeable>(rangeOf(*h, range), UNO_QUERY_THROW)->merge(true);
+    });
+}
+
+CellRange Sheet::mergedArea(int row, int column) const {
+    checkPosition(row, column);
+    return guarded(*h->book->connection, [&] {
+        Reference<css::sheet::XSheetCellCursor> cursor =
+            h->sheet->createCursorByRange(Reference<css::sheet::XSheetCellRange>(
+                rangeOf(*h, CellRange::cell(row, column)), UNO_QUERY_THROW));
+        cursor->collapseToMergedArea();
+        const auto a = Reference<css::sheet::XCellRangeAddressable>(cursor, UNO_QUERY_THROW)
+                           ->getRangeAddress();
+        return CellRange{a.StartRow + 1, a.StartColumn + 1, a.EndRow + 1, a.EndColumn + 1};
     });
 }
 
@@ -279,6 +304,15 @@ void Sheet::setWrap(const CellRange& range, bool wrap) {
             [&] { propertiesOf(*h, range)->setPropertyValue("IsTextWrapped", Any(wrap)); });
 }
 
+void Sheet::setWrap(const QList<CellRange>& ranges, bool wrap) {
+    if (ranges.isEmpty())
+        return;
+    for (const CellRange& r : ranges)
+        checkRange(r);
+    guarded(*h->book->connection,
+            [&] { propertiesOf(*h, ranges)->setPropertyValue("IsTextWrapped", Any(wrap)); });
+}
+
 void Sheet::setRowHeight(int row, double points) {
     checkPosition(row, 1);
     guarded(*h->book->connection, [&] {
@@ -300,6 +334,17 @@ void Sheet::growRowToFit(int row) {
         r->getPropertyValue("Height") >>= fitted;
         if (fitted < before)
             r->setPropertyValue("Height", Any(before));
+    });
+}
+
+bool Sheet::hasFixedHeight(int row) const {
+    checkPosition(row, 1);
+    return guarded(*h->book->connection, [&] {
+        Reference<css::table::XColumnRowRange> cr(h->sheet, UNO_QUERY_THROW);
+        Reference<css::beans::XPropertySet> r(cr->getRows()->getByIndex(row - 1), UNO_QUERY_THROW);
+        bool optimal = true;
+        r->getPropertyValue("OptimalHeight") >>= optimal;
+        return !optimal;
     });
 }
 

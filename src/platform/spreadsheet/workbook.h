@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 namespace darvela::spreadsheet {
@@ -46,6 +47,10 @@ public:
     void saveAs(const QString& path, FileFormat format = FileFormat::Excel97);
     // Stores a workbook opened for editing into its own file.
     void save();
+    // Removes the temporary files of saveAs() in the folder that no store is writing any more:
+    // those of a process of this machine that has ended (killed while storing), and those of
+    // another machine or of an earlier version untouched for an hour. Gives the names removed.
+    static QStringList removeLeftovers(const QString& folder);
 
     // Shows the workbook's window and brings it to the front.
     void show();

@@ -4,27 +4,81 @@
 
 #include "platform/spreadsheet/book_p.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSysInfo>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <QUuid>
 
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 
+#include <cerrno>
 #include <filesystem>
+#include <signal.h>
 
 namespace darvela::spreadsheet {
 
 using css::uno::UNO_QUERY_THROW;
 
+namespace {
+
+// The temporary file of a store: hidden, and named after the machine and the process that
+// write it, so that a later export can tell one left by a killed process from a store under
+// way: ".~host-pid-0123456789ab.tmp".
+const QRegularExpression Temporary(QStringLiteral("^\\.~(.*)-(\\d+)-[0-9a-f]{12}\\.tmp$"));
+// The name an earlier version gave it.
+const QRegularExpression EarlierTemporary(QStringLiteral("^\\.~[0-9a-f]{12}\\.tmp$"));
+
+QString machine() {
+    QString host = QSysInfo::machineHostName();
+    host.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9.]")), QStringLiteral("_"));
+    return host;
+}
+
+bool processAlive(qint64 pid) {
+    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+}
+
+} // namespace
+
+QStringList Workbook::removeLeftovers(const QString& folder) {
+    QStringList removed;
+    const QDateTime hourAgo = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    const QFileInfoList files = QDir(folder).entryInfoList(
+        {QStringLiteral(".~*.tmp")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& f : files) {
+        const auto ours = Temporary.match(f.fileName());
+        bool stale = false;
+        if (ours.hasMatch() && ours.captured(1) == machine())
+            stale = !processAlive(ours.captured(2).toLongLong());
+        else if (ours.hasMatch() || EarlierTemporary.match(f.fileName()).hasMatch())
+            stale = f.lastModified().toUTC() < hourAgo;
+        if (stale && QFile::remove(f.absoluteFilePath()))
+            removed << f.fileName();
+    }
+    return removed;
+}
+
 void Workbook::saveAs(const QString& path, FileFormat format) {
+    namespace fs = std::filesystem;
     const QFileInfo target(path);
     const QString folder = target.absolutePath();
-    const QString temporary = folder + QStringLiteral("/.~") +
-                              QUuid::createUuid().toString(QUuid::Id128).left(12) +
-                              QStringLiteral(".tmp");
+    const QString temporary =
+        folder + QStringLiteral("/.~%1-%2-%3.tmp")
+                     .arg(machine())
+                     .arg(QCoreApplication::applicationPid())
+                     .arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
+    // The office writes into a folder of the program's own: what it keeps beside the file while
+    // writing (its lock, a temporary of its own) stays there when it dies, not in the user's
+    // folder. Where none can be made, it writes the hidden temporary beside the target.
+    QTemporaryDir staging(QDir::tempPath() + QStringLiteral("/darvela-store-XXXXXX"));
+    const QString stored = staging.isValid() ? staging.filePath(QStringLiteral("book")) : temporary;
     const char* filter =
         format == FileFormat::Excel97 ? "MS Excel 97" : "MS Excel 97 Vorlage/Template";
     auto failed = [&](const QString& detail) {
@@ -44,17 +98,30 @@ void Workbook::saveAs(const QString& path, FileFormat format) {
             css::beans::PropertyValue o;
             o.Name = "Overwrite";
             o.Value <<= true;
-            storable->storeToURL(toUno(QUrl::fromLocalFile(temporary).toString(QUrl::FullyEncoded)),
+            storable->storeToURL(toUno(QUrl::fromLocalFile(stored).toString(QUrl::FullyEncoded)),
                                  sequence<css::beans::PropertyValue>({f, o}));
         });
     } catch (const Error& e) {
-        if (e.number() == errc::Gone)
+        if (e.number() == errc::Gone) {
+            // An office that died while storing leaves what it had written.
+            QFile::remove(temporary);
             throw;
+        }
         throw failed(e.description());
     }
+    // Renamed over the target, so that a failure leaves an existing file as it was; from
+    // another file system it is first copied in beside the target under the hidden name.
+    const fs::path to(target.absoluteFilePath().toStdU16String());
     std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(temporary.toStdU16String()),
-                            std::filesystem::path(target.absoluteFilePath().toStdU16String()), ec);
+    fs::rename(fs::path(stored.toStdU16String()), to, ec);
+    if (ec == std::errc::cross_device_link) {
+        ec.clear();
+        const fs::path hidden(temporary.toStdU16String());
+        fs::copy_file(fs::path(stored.toStdU16String()), hidden,
+                      fs::copy_options::overwrite_existing, ec);
+        if (!ec)
+            fs::rename(hidden, to, ec);
+    }
     if (ec)
         throw failed(QString::fromLocal8Bit(ec.message()));
 }
