@@ -62,8 +62,10 @@ const clsProds& line1(const clsProds* first) {
 // About how many characters of the standard font (the width of its digits) a text needs:
 // capitals and the widest small letters more, blanks and stops less. Enough to tell a text
 // that may not fit a width, with room to spare, from one that surely does; a text that does
-// fit shows alike when wrapped.
+// fit shows alike when wrapped. A text of several lines needs a row of as many, however short.
 bool mayNotFit(const QString& text, double characters) {
+    if (text.contains(u'\n') || text.contains(u'\r'))
+        return true;
     static const QString wide = QStringLiteral("жшщюмыфЖШЩЮМЫФ");
     double needed = 0;
     for (QChar c : text)

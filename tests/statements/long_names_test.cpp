@@ -46,6 +46,12 @@ std::vector<Product> wideNamedProducts() {
     return out;
 }
 
+// Short names that a supplier's list broke into lines: each line needs the row's height.
+std::vector<Product> brokenNamedProducts() {
+    return {{201, s("Соль\nйодированная"), s("соль"), 10, 8, 0.5},
+            {202, s("Лук\r\nрепчатый"), s("лук"), 10, 8, 0.5}};
+}
+
 // The template as a kitchen may keep it: the rows from first to last of a height of their own.
 void fixRowHeights(const QString& templ, int first, int last) {
     spreadsheet::Workbook book = testOffice().openForEditing(templ);
@@ -106,6 +112,8 @@ TEST(LongNames, ACardPrintsEveryProductNameWhole) {
         auto products = longNamedProducts(40);
         for (const Product& p : wideNamedProducts())
             products.push_back(p);
+        for (const Product& p : brokenNamedProducts())
+            products.push_back(p);
         const int list = addDish(m, 1, s("Морковь тушёная"), s("200"), s("Гарниры"), products);
         CostingCard card(data.ctx(), data.excel);
         QString noFolder;
@@ -155,7 +163,9 @@ TEST(LongNames, AStatementPrintsEveryProductNameWhole) {
             fixRowHeights(data.templates() + s("/svod_calc.xlt"), 7, 160);
         MenuModel& m = data.ctx().model;
         m.recreateMenus({s("Обед")});
-        const auto products = longNamedProducts(150);
+        auto products = longNamedProducts(150);
+        for (const Product& p : brokenNamedProducts())
+            products.push_back(p);
         addDish(m, 1, s("Морковь тушёная"), s("200"), s("Гарниры"), products, s("10"));
         auto book = documents::productStatementCommand(data.ctx(), data.excel, m, Day);
         data.prompts.verifyDone();

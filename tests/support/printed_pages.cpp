@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QXmlStreamReader>
@@ -95,7 +96,7 @@ void Printed::read(const QString& xls) {
 
 QList<PrintedWord> Printed::phrase(const QString& text) const {
     QString wanted = text;
-    wanted.remove(u' ');
+    wanted.remove(QRegularExpression(QStringLiteral("\\s")));
     QString all;
     QList<int> owner; // the word of each character of all
     for (int i = 0; i < words_.size(); ++i) {

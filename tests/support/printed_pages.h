@@ -38,7 +38,7 @@ public:
 
     int pages() const { return pages_; }
     const QList<PrintedWord>& words() const { return words_; }
-    // The words that spell the text one after another, blanks aside; none when the text is not
+    // The words that spell the text one after another, blanks and line breaks aside; none when the text is not
     // printed whole.
     QList<PrintedWord> phrase(const QString& text) const;
     // The first word that is exactly the text.
