@@ -23,7 +23,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <functional>
+
+#include <sys/mount.h>
 
 using namespace darvela;
 using namespace darvela::testing;
@@ -203,6 +206,38 @@ TEST(CostingCardCommands, FolderFaultsAreSaidOnceInTheSummaryAndNoSuccessIsClaim
     QStringList left = QStringList(others) << u("Суп.xls");
     left.sort();
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name), left);
+}
+
+// A folder on a file system of its own that is almost full: every card is refused for want of room,
+// said as the system says it, and nothing but what was there stays.
+TEST(CostingCardCommands, AFolderExportOntoAFullDiskSaysThereIsNoRoom) {
+    Kitchen k;
+    for (const char* name : {"Суп", "Каша"})
+        k.addDish(1, u(name), u("250"), 0, ThreeProducts);
+    const QString folder = k.dir.filePath(u("флешка"));
+    QDir().mkpath(folder);
+    if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "a file system cannot be mounted here";
+    struct Unmount {
+        QByteArray path;
+        ~Unmount() { ::umount2(path.constData(), MNT_DETACH); }
+    } guard{QFile::encodeName(folder)};
+    {
+        QFile full(folder + u("/full"));
+        ASSERT_TRUE(full.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        // Some room is left, less than a card takes.
+        ASSERT_EQ(full.write(QByteArray(56 * 1024, 'x')), 56 * 1024);
+    }
+    k.prompts.expectFolder(u("Выберите папку"), folder);
+    k.prompts.expectMessage(u("Не сохранены карты:\rСуп\rКаша\r\rОшибки:\r"));
+    CostingCardCommands(k.context, k.excel)
+        .CalcAllInFolder(menuTreeKeys(k.context.model), QDate(2024, 3, 5), {});
+    k.prompts.verifyDone();
+    const QString summary = k.prompts.shown.back();
+    EXPECT_EQ(summary.count(QString::fromLocal8Bit(std::strerror(ENOSPC))), 2)
+        << summary.toStdString();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              QStringList{u("full")});
 }
 
 TEST(CostingCardCommands, AFolderExportSaysAFaultEveryCardMeetsOnce) {

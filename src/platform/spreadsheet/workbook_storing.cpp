@@ -18,9 +18,12 @@
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 
+#include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <signal.h>
+#include <unistd.h>
 
 namespace darvela::spreadsheet {
 
@@ -43,6 +46,37 @@ QString machine() {
 
 bool processAlive(qint64 pid) {
     return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+}
+
+// Copies the file as copy_file does, keeping the system's own reason: copy_file takes the
+// short write of a disk that fills midway for an input/output error.
+std::error_code copyFile(const QString& from, const QString& to) {
+    auto failure = [] { return std::error_code(errno, std::generic_category()); };
+    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return failure();
+    const int out =
+        ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    std::error_code ec = out < 0 ? failure() : std::error_code();
+    char buffer[65536];
+    while (!ec) {
+        const ssize_t got = ::read(in, buffer, sizeof buffer);
+        if (got <= 0) {
+            if (got < 0)
+                ec = failure();
+            break;
+        }
+        for (ssize_t done = 0; !ec && done < got;) {
+            const ssize_t put = ::write(out, buffer + done, size_t(got - done));
+            if (put < 0 && errno != EINTR)
+                ec = failure();
+            done += std::max<ssize_t>(put, 0);
+        }
+    }
+    if (out >= 0 && ::close(out) != 0 && !ec)
+        ec = failure();
+    ::close(in);
+    return ec;
 }
 
 } // namespace
@@ -117,8 +151,7 @@ void Workbook::saveAs(const QString& path, FileFormat format) {
     if (ec == std::errc::cross_device_link) {
         ec.clear();
         const fs::path hidden(temporary.toStdU16String());
-        fs::copy_file(fs::path(stored.toStdU16String()), hidden,
-                      fs::copy_options::overwrite_existing, ec);
+        ec = copyFile(stored, temporary);
         if (!ec)
             fs::rename(hidden, to, ec);
     }
