@@ -448,7 +448,8 @@ void CardWriter::wrapLongNames(Sheet& sheet, const CardLayout& l, const colBludo
                 last = c - 1;
         if (last == 0)
             last = l.lName;
-        // A template whose name cells are merged already keeps its own.
+        // A template whose name cells are merged already keeps its own, in the rows it merged
+        // them; rows below those are merged alike, or a name there wraps in its first column.
         const CellRange own = template_.mergedArea(sheet, top, l.lName);
         const bool merged = own.lastColumn > own.firstColumn;
         if (merged)
@@ -461,8 +462,10 @@ void CardWriter::wrapLongNames(Sheet& sheet, const CardLayout& l, const colBludo
         for (int i = 1; i <= n; ++i)
             if (mayNotFit(lines.Item(i).FullName, width))
                 names << CellRange{l.r(i), l.lName, l.r(i), last};
-        if (!merged && last > l.lName)
-            for (const CellRange& r : names)
+        for (const CellRange& r : names)
+            if (last > l.lName &&
+                (!merged || (!template_.holds({r.firstRow, l.lName + 1, r.firstRow, last}) &&
+                             !sheet.isMerged(r))))
                 sheet.merge(r);
         sheet.setWrap(names, true);
         // Rows of a height of their own do not grow by themselves.

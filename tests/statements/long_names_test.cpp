@@ -62,9 +62,22 @@ void fixRowHeights(const QString& templ, int first, int last) {
     book.close();
 }
 
+// The template as a kitchen may keep it: the name merged over the columns up to the norm in the
+// rows from first to last, and not below them.
+void mergeNameCells(const QString& templ, int first, int last) {
+    spreadsheet::Workbook book = testOffice().openForEditing(templ);
+    spreadsheet::Sheet sheet = book.activeSheet();
+    for (int row = first; row <= last; ++row)
+        sheet.merge({row, 2, row, 8});
+    book.save();
+    book.close();
+}
+
 // Each name printed whole, and clear of the name above it: a row too low for its wrapped name
-// would print its first line over the row above, or not at all.
-void expectEveryNameWhole(const Printed& paper, const std::vector<Product>& products) {
+// would print its first line over the row above, or not at all. With maxLines, none takes more
+// lines than that: a name wrapped in a column narrower than its own takes many.
+void expectEveryNameWhole(const Printed& paper, const std::vector<Product>& products,
+                          int maxLines = 0) {
     EXPECT_GT(paper.pages(), 0);
     QRectF above;
     int abovePage = 0;
@@ -74,6 +87,10 @@ void expectEveryNameWhole(const Printed& paper, const std::vector<Product>& prod
         if (words.isEmpty())
             continue;
         const QRectF box = Printed::bounds(words);
+        if (maxLines > 0) {
+            EXPECT_LE(box.height(), maxLines * words.front().box.height() * 1.3)
+                << p.name.toStdString();
+        }
         if (words.front().page == abovePage) {
             // Glyphs of tight rows may touch; a line printed over another overlaps it whole.
             EXPECT_LE(above.bottom(), box.top() + words.front().box.height() / 2)
@@ -93,11 +110,13 @@ TEST(LongNames, ACardPrintsEveryProductNameWhole) {
         const char* what;
         std::vector<std::pair<const char*, const char*>> settings;
         bool fixedRows = false;
+        bool mergedFirstRows = false;
     };
     const Case cases[] = {
         {"shipped layout", {}},
         {"norm beside the name", {{"lNorm", "3"}, {"lPrice", "D"}, {"lSumm", "E"}}},
         {"rows of a fixed height", {}, true},
+        {"name cells merged in the first rows", {}, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -107,6 +126,8 @@ TEST(LongNames, ACardPrintsEveryProductNameWhole) {
             data.setCalc(s(key), s(value));
         if (c.fixedRows)
             fixRowHeights(data.templates() + s("/calc.xlt"), 8, 80);
+        if (c.mergedFirstRows)
+            mergeNameCells(data.templates() + s("/calc.xlt"), 8, 20);
         MenuModel& m = data.ctx().model;
         m.recreateMenus({s("Обед")});
         auto products = longNamedProducts(40);
@@ -122,7 +143,8 @@ TEST(LongNames, ACardPrintsEveryProductNameWhole) {
         ASSERT_TRUE(out.book);
         Printed paper(*out.book, data.dir.path(), s("карта"));
         out.book->close();
-        expectEveryNameWhole(paper, products);
+        // The names take two lines in the columns up to the norm, the widest three.
+        expectEveryNameWhole(paper, products, c.settings.empty() ? 3 : 0);
     }
 }
 
