@@ -38,8 +38,8 @@ public:
 
     int pages() const { return pages_; }
     const QList<PrintedWord>& words() const { return words_; }
-    // The words that spell the text one after another, blanks and line breaks aside; none when the text is not
-    // printed whole.
+    // The words that spell the text one after another, blanks and line breaks aside; none when
+    // the text is not printed whole.
     QList<PrintedWord> phrase(const QString& text) const;
     // The first word that is exactly the text.
     std::optional<PrintedWord> word(const QString& text) const;
