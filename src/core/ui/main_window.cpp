@@ -5,6 +5,7 @@
 #include "core/ui/icons.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -47,6 +48,8 @@ MainWindow::MainWindow() {
     closeChild->setShortcut(CloseChildKey);
     connect(closeChild, &QAction::triggered, mdi_, &QMdiArea::closeActiveSubWindow);
     addAction(closeChild);
+    // An open popup takes every key, and shortcuts match only in its own window.
+    qApp->installEventFilter(this);
 }
 
 void MainWindow::buildMenu() {
@@ -179,6 +182,20 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QMainWindow::keyPressEvent(event);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress ||
+        static_cast<QKeyEvent*>(event)->keyCombination() != CloseChildKey[0])
+        return QMainWindow::eventFilter(watched, event);
+    QWidget* popup = QApplication::activePopupWidget();
+    if (!popup || !popup->parentWidget() || !mdi_->isAncestorOf(popup->parentWidget()))
+        return QMainWindow::eventFilter(watched, event);
+    // The popup goes first, so that the window's own close handling is not met by it.
+    for (QWidget* open = popup; open && open->close(); open = QApplication::activePopupWidget()) {
+    }
+    mdi_->closeActiveSubWindow();
+    return true;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -47,6 +47,8 @@ protected:
     // first) says so by the property AsksBeforeClosing, and is closed before the others.
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Ctrl+F4 pressed in a list, calendar or menu open over a child window.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildMenu();
