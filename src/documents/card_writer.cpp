@@ -5,7 +5,6 @@
 #include "platform/numbers.h"
 #include "platform/paths.h"
 
-#include <QFileInfo>
 
 namespace darvela {
 

@@ -10,10 +10,7 @@
 #include "platform/prompts.h"
 
 #include <QDate>
-#include <QDateTime>
 #include <QString>
-#include <functional>
-#include <map>
 #include <optional>
 
 namespace darvela {

@@ -10,14 +10,10 @@
 #include "platform/paths.h"
 #include "platform/prompts.h"
 
-#include <QDir>
 #include <QFileInfo>
-#include <map>
 
 namespace darvela {
 
-using spreadsheet::Cell;
-using spreadsheet::CellRange;
 using spreadsheet::Sheet;
 using spreadsheet::Workbook;
 
