@@ -101,13 +101,20 @@ std::optional<double> readTypedNumber(Prompts& prompts, const QString& typed) {
     return v;
 }
 
-std::optional<double> readTypedYield(Prompts& prompts, const QString& typed) {
+bool yieldPartsAre(const QString& typed, const std::function<bool(const QString&)>& isNumber) {
     for (const QString& part :
          QString(typed).replace(QLatin1Char('\\'), QLatin1Char('/')).split(u'/'))
-        if (!part.trimmed().isEmpty() && !numbers::parse(part)) {
-            refuseTypedNumber(prompts, typed);
-            return std::nullopt;
-        }
+        if (!part.trimmed().isEmpty() && !isNumber(part))
+            return false;
+    return true;
+}
+
+std::optional<double> readTypedYield(Prompts& prompts, const QString& typed) {
+    if (!yieldPartsAre(typed,
+                       [](const QString& part) { return numbers::parse(part).has_value(); })) {
+        refuseTypedNumber(prompts, typed);
+        return std::nullopt;
+    }
     return Summ_Out(typed);
 }
 

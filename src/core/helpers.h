@@ -3,6 +3,7 @@
 #include <QChar>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <optional>
 
 namespace darvela {
@@ -33,6 +34,8 @@ std::optional<double> readTypedNumber(Prompts& prompts, const QString& typed);
 void refuseTypedNumber(Prompts& prompts, const QString& typed);
 // A yield typed in parts (150/50), each part a number or empty: its Summ_Out, or the message.
 std::optional<double> readTypedYield(Prompts& prompts, const QString& typed);
+// Whether each part of a yield typed in parts (150/50 or 150\50) is empty or a number by isNumber.
+bool yieldPartsAre(const QString& typed, const std::function<bool(const QString&)>& isNumber);
 
 // Folder_Writable: whether a file can be made and removed in the folder. The folder text gets
 // a final "\" when it lacks one, as the caller then sees it.

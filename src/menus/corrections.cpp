@@ -60,10 +60,9 @@ std::optional<double> typedNumber(const QString& typed, bool signedNumber) {
 
 // A yield typed in parts (150/50), each part such a number or empty: its value, or nothing.
 std::optional<double> typedYield(const QString& typed) {
-    for (const QString& part :
-         QString(typed).replace(QLatin1Char('\\'), QLatin1Char('/')).split(u'/'))
-        if (!part.trimmed().isEmpty() && !typedNumber(part, false))
-            return std::nullopt;
+    if (!yieldPartsAre(typed,
+                       [](const QString& part) { return typedNumber(part, false).has_value(); }))
+        return std::nullopt;
     return Summ_Out(typed.trimmed());
 }
 
