@@ -17,6 +17,10 @@ struct PriceSetting {
     // their own: then it stands for `noNumber`, which `noNumberMeans` tells the user.
     const char* noNumber = nullptr;
     const char* noNumberMeans = nullptr;
+
+    // Whether the figure makes sense for the setting: the one bound that the readers and the
+    // settings window both keep.
+    constexpr bool admits(double v) const { return v >= least && v <= most; }
 };
 
 namespace priceSettings {

@@ -112,7 +112,7 @@ QString Settings::priced(const PriceSetting& setting) const {
     if (text.trimmed().isEmpty())
         return QString();
     const auto v = numbers::parse(text);
-    if (v && *v >= setting.least && *v <= setting.most)
+    if (v && setting.admits(*v))
         return text;
     const QString unit = QString::fromUtf8(setting.unit);
     auto withUnit = [&](const QString& figure) {

@@ -50,7 +50,7 @@ SettingNumberBox::SettingNumberBox(Context& ctx, const Guard& guard, const Price
 
 bool SettingNumberBox::acceptable(const QString& text) const {
     const auto v = numbers::parse(text);
-    return v && *v >= setting_.least && *v <= setting_.most;
+    return v && setting_.admits(*v);
 }
 
 void SettingNumberBox::changed(const QString& text) {
