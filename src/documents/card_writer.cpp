@@ -5,7 +5,6 @@
 #include "platform/numbers.h"
 #include "platform/paths.h"
 
-
 namespace darvela {
 
 using spreadsheet::Cell;
